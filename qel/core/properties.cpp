@@ -1,0 +1,109 @@
+#include "qel/core/properties.h"
+
+#include "qel/core/convert.h"
+#include "qel/core/format.h"
+#include "qel/core/text.h"
+#include "qel/resources/core.h"
+
+namespace qel {
+
+TPropertyTable::TPropertyTable(std::string className, const TPropertyTable* parent,
+                               std::vector<TPropertyInfo> properties)
+    : className_(std::move(className)), parent_(parent), properties_(std::move(properties)) {}
+
+const TPropertyInfo* TPropertyTable::Find(std::string_view name) const {
+  for (const TPropertyTable* table = this; table; table = table->parent_)
+    for (const TPropertyInfo& info : table->properties_)
+      if (SameText(info.Name, name)) return &info;
+  return nullptr;
+}
+
+std::vector<const TPropertyInfo*> TPropertyTable::GetPropList() const {
+  std::vector<const TPropertyInfo*> list = parent_ ? parent_->GetPropList() : std::vector<const TPropertyInfo*>{};
+  for (const TPropertyInfo& info : properties_) list.push_back(&info);
+  return list;
+}
+
+std::vector<const TPropertyInfo*> GetStringPropList(const TPropertyTable& table) {
+  std::vector<const TPropertyInfo*> list;
+  for (const TPropertyInfo* info : table.GetPropList())
+    if (info->Kind == TPropertyKind::tkString) list.push_back(info);
+  return list;
+}
+
+namespace {
+
+const TPropertyInfo& findProperty(const TPersistent& object, std::string_view name) {
+  const TPropertyInfo* info = object.GetPropertyTable().Find(name);
+  if (!info) throw EPropertyError(Format(SUnknownProperty, {name}));
+  return *info;
+}
+
+}  // namespace
+
+bool IsPublishedProp(const TPersistent& object, std::string_view name) {
+  return object.GetPropertyTable().Find(name) != nullptr;
+}
+
+TPropertyValue GetPropValue(const TPersistent& object, std::string_view name) {
+  const TPropertyInfo& info = findProperty(object, name);
+  TPropertyValue value = info.Get(object);
+  if (info.Kind == TPropertyKind::tkEnumeration) {
+    const std::int64_t ordinal = std::get<std::int64_t>(value);
+    if (ordinal >= 0 && ordinal < static_cast<std::int64_t>(info.EnumNames.size())) return info.EnumNames[ordinal];
+  }
+  return value;
+}
+
+std::string GetStrProp(const TPersistent& object, std::string_view name) {
+  return detail::toString(GetPropValue(object, name));
+}
+
+std::int64_t GetOrdProp(const TPersistent& object, std::string_view name) {
+  const TPropertyInfo& info = findProperty(object, name);
+  return detail::toInteger(info.Get(object));
+}
+
+bool GetBoolProp(const TPersistent& object, std::string_view name) {
+  return detail::toBoolean(GetPropValue(object, name));
+}
+
+void SetPropValue(TPersistent& object, std::string_view name, const TPropertyValue& value) {
+  const TPropertyInfo& info = findProperty(object, name);
+  if (info.IsReadOnly()) throw EPropertyError(Format(SReadOnlyProperty, {info.Name}));
+  info.Set(object, value);
+}
+
+namespace detail {
+
+std::int64_t toInteger(const TPropertyValue& value) {
+  if (auto* b = std::get_if<bool>(&value)) return *b ? 1 : 0;
+  if (auto* i = std::get_if<std::int64_t>(&value)) return *i;
+  return StrToInt64(std::get<std::string>(value));
+}
+
+bool toBoolean(const TPropertyValue& value) {
+  if (auto* b = std::get_if<bool>(&value)) return *b;
+  if (auto* i = std::get_if<std::int64_t>(&value)) return *i != 0;
+  return StrToBoolean(std::get<std::string>(value));
+}
+
+std::string toString(const TPropertyValue& value) {
+  if (auto* b = std::get_if<bool>(&value)) return BoolToStr(*b, true);
+  if (auto* i = std::get_if<std::int64_t>(&value)) return IntToStr(*i);
+  return std::get<std::string>(value);
+}
+
+std::int64_t toOrdinal(const TPropertyValue& value, const std::vector<std::string>& names) {
+  if (auto* text = std::get_if<std::string>(&value)) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (SameText(names[i], *text)) return static_cast<std::int64_t>(i);
+  }
+  const std::int64_t ordinal = toInteger(value);
+  if (ordinal < 0 || ordinal >= static_cast<std::int64_t>(names.size())) throw ERangeError(SRangeError);
+  return ordinal;
+}
+
+}  // namespace detail
+
+}  // namespace qel

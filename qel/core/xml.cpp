@@ -1,0 +1,378 @@
+#include "qel/core/xml.h"
+
+#include <algorithm>
+
+#include "qel/core/convert.h"
+#include "qel/core/errors.h"
+#include "qel/core/fileio.h"
+#include "qel/core/format.h"
+#include "qel/core/text.h"
+#include "qel/resources/core.h"
+
+namespace qel {
+
+// ---- entities ----
+
+namespace {
+
+// Decodes the references starting with "&" that the flags allow; others stay as written.
+std::string decodeReferences(std::string_view text, bool named, bool numeric) {
+  if (text.find('&') == std::string_view::npos) return std::string(text);
+  static constexpr struct {
+    std::string_view name;
+    char value;
+  } kNamed[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t amp = text.find('&', pos);
+    if (amp == std::string_view::npos) {
+      out.append(text.substr(pos));
+      break;
+    }
+    out.append(text.substr(pos, amp - pos));
+    const std::size_t semicolon = text.find(';', amp);
+    const std::string_view body = semicolon == std::string_view::npos ? std::string_view()
+                                                                      : text.substr(amp + 1, semicolon - amp - 1);
+    bool decoded = false;
+    if (!body.empty() && body.size() <= 10) {
+      if (body[0] == '#' && numeric) {
+        const bool hex = body.size() > 1 && (body[1] == 'x' || body[1] == 'X');
+        const std::string_view digits = body.substr(hex ? 2 : 1);
+        char32_t code = 0;
+        bool valid = !digits.empty();
+        for (char c : digits) {
+          const int digit = (c >= '0' && c <= '9') ? c - '0'
+                            : hex && (AsciiLower(c) >= 'a' && AsciiLower(c) <= 'f') ? AsciiLower(c) - 'a' + 10
+                                                                                     : -1;
+          if (digit < 0 || code > 0x10FFFF) {
+            valid = false;
+            break;
+          }
+          code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+        }
+        if (valid && code > 0 && code <= 0x10FFFF) {
+          AppendUtf8(out, code);
+          decoded = true;
+        }
+      } else if (named) {
+        for (const auto& entity : kNamed) {
+          if (body == entity.name) {
+            out += entity.value;
+            decoded = true;
+            break;
+          }
+        }
+      }
+    }
+    if (decoded) {
+      pos = semicolon + 1;
+    } else {
+      out += '&';
+      pos = amp + 1;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string XMLDecode(std::string_view text) { return decodeReferences(text, true, true); }
+
+std::string XMLEncode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// ---- TQelSimpleData ----
+
+bool TQelSimpleData::GetBoolValue(bool defaultValue) const {
+  if (FValue.empty()) return defaultValue;
+  try {
+    return StrToBoolean(FValue);
+  } catch (const EConvertError&) {
+    return defaultValue;
+  }
+}
+
+std::int64_t TQelSimpleData::GetIntValue(std::int64_t defaultValue) const {
+  return TryStrToInt64(FValue).value_or(defaultValue);
+}
+
+// ---- attributes ----
+
+void TQelSimpleXMLProp::SetName(std::string name) {
+  FName = std::move(name);
+  FModified = true;
+}
+
+void TQelSimpleXMLProp::SetValue(std::string value) {
+  if (value == FValue && !FModified) return;  // the same value keeps its source form
+  FValue = std::move(value);
+  FModified = true;
+}
+
+TQelSimpleXMLProp& TQelSimpleXMLProps::GetItem(int index) const {
+  if (index < 0 || index >= GetCount()) throw EListError(Format(SListIndexError, {index}));
+  return *FItems[index];
+}
+
+TQelSimpleXMLProp* TQelSimpleXMLProps::ItemNamed(std::string_view name) const {
+  for (const auto& prop : FItems)
+    if (prop->GetName() == name) return prop.get();
+  return nullptr;
+}
+
+std::string TQelSimpleXMLProps::Value(std::string_view name, std::string_view defaultValue) const {
+  const TQelSimpleXMLProp* prop = ItemNamed(name);
+  return prop ? prop->GetValue() : std::string(defaultValue);
+}
+
+bool TQelSimpleXMLProps::BoolValue(std::string_view name, bool defaultValue) const {
+  const TQelSimpleXMLProp* prop = ItemNamed(name);
+  return prop ? prop->GetBoolValue(defaultValue) : defaultValue;
+}
+
+std::int64_t TQelSimpleXMLProps::IntValue(std::string_view name, std::int64_t defaultValue) const {
+  const TQelSimpleXMLProp* prop = ItemNamed(name);
+  return prop ? prop->GetIntValue(defaultValue) : defaultValue;
+}
+
+TQelSimpleXMLProp& TQelSimpleXMLProps::Add(std::string name, std::string value) {
+  auto prop = std::make_unique<TQelSimpleXMLProp>();
+  prop->FParent = FParent;
+  prop->FName = std::move(name);
+  prop->FValue = std::move(value);
+  FItems.push_back(std::move(prop));
+  return *FItems.back();
+}
+
+void TQelSimpleXMLProps::Delete(int index) {
+  GetItem(index);
+  FItems.erase(FItems.begin() + index);
+}
+
+void TQelSimpleXMLProps::Delete(std::string_view name) {
+  std::erase_if(FItems, [&](const auto& prop) { return prop->GetName() == name; });
+}
+
+void TQelSimpleXMLProps::Clear() { FItems.clear(); }
+
+// ---- children ----
+
+TQelSimpleXMLElem& TQelSimpleXMLElems::GetItem(int index) const {
+  if (index < 0 || index >= GetCount()) throw EListError(Format(SListIndexError, {index}));
+  return *FItems[index];
+}
+
+bool TQelSimpleXMLElems::sameName(std::string_view a, std::string_view b) const {
+  if (FDocument && FDocument->HasOption(TQelSimpleXMLOption::sxoCaseInsensitive)) return SameText(a, b);
+  return a == b;
+}
+
+TQelSimpleXMLElem* TQelSimpleXMLElems::Find(std::string_view name) const {
+  for (const auto& item : FItems)
+    if (item->IsClassic() && sameName(item->GetName(), name)) return item.get();
+  return nullptr;
+}
+
+TQelSimpleXMLElem* TQelSimpleXMLElems::ItemNamed(std::string_view name) {
+  if (TQelSimpleXMLElem* found = Find(name)) return found;
+  if (FDocument && FDocument->HasOption(TQelSimpleXMLOption::sxoAutoCreate)) return &Add(std::string(name));
+  return nullptr;
+}
+
+int TQelSimpleXMLElems::IndexOf(const TQelSimpleXMLElem* item) const {
+  for (std::size_t i = 0; i < FItems.size(); ++i)
+    if (FItems[i].get() == item) return static_cast<int>(i);
+  return -1;
+}
+
+std::string TQelSimpleXMLElems::Value(std::string_view name, std::string_view defaultValue) const {
+  const TQelSimpleXMLElem* item = Find(name);
+  return item ? item->GetValue() : std::string(defaultValue);
+}
+
+bool TQelSimpleXMLElems::BoolValue(std::string_view name, bool defaultValue) const {
+  const TQelSimpleXMLElem* item = Find(name);
+  return item ? item->GetBoolValue(defaultValue) : defaultValue;
+}
+
+namespace {
+
+std::string indentOf(const std::string& leading) {
+  const std::size_t lineBreak = leading.find_last_of("\r\n");
+  return lineBreak == std::string::npos ? std::string() : leading.substr(lineBreak + 1);
+}
+
+}  // namespace
+
+TQelSimpleXMLElem& TQelSimpleXMLElems::insertNode(int index, std::unique_ptr<TQelSimpleXMLElem> node) {
+  if (index < 0 || index > GetCount()) throw EListError(Format(SListIndexError, {index}));
+  const bool indent = FDocument && FDocument->HasOption(TQelSimpleXMLOption::sxoAutoIndent);
+  if (indent && FParent) {
+    // A new node is laid out like its siblings: it takes the white space of the node it
+    // goes before (or of the last one); the first child of an element gets one indent
+    // level more than the element, and the end tag moves to a line of its own.
+    if (!FItems.empty()) {
+      node->FLeading = FItems[std::min<std::size_t>(index, FItems.size() - 1)]->FLeading;
+    } else {
+      const std::string parentIndent = indentOf(FParent->FLeading);
+      node->FLeading = FDocument->FLineBreak + parentIndent + FDocument->FIndent;
+      FParent->FTrailing = FDocument->FLineBreak + parentIndent;
+    }
+  } else if (indent && !FItems.empty()) {
+    node->FLeading = FDocument->FLineBreak;
+  }
+  FItems.insert(FItems.begin() + index, std::move(node));
+  return *FItems[index];
+}
+
+TQelSimpleXMLElem& TQelSimpleXMLElems::Add(std::string name, std::string value) {
+  return Insert(GetCount(), std::move(name), std::move(value));
+}
+
+TQelSimpleXMLElem& TQelSimpleXMLElems::Insert(int index, std::string name, std::string value) {
+  auto node = std::make_unique<TQelSimpleXMLElem>(FDocument, FParent);
+  node->FName = std::move(name);
+  node->FValue = std::move(value);
+  node->FValueModified = true;
+  return insertNode(index, std::move(node));
+}
+
+TQelSimpleXMLElem& TQelSimpleXMLElems::AddComment(std::string text) {
+  auto node = std::make_unique<TQelSimpleXMLElemComment>(FDocument, FParent);
+  node->FValue = std::move(text);
+  node->FValueModified = true;
+  return insertNode(GetCount(), std::move(node));
+}
+
+void TQelSimpleXMLElems::Delete(int index) {
+  GetItem(index);
+  FItems.erase(FItems.begin() + index);
+  // An element whose last child went away closes right after its start tag again.
+  if (FItems.empty() && FParent) FParent->FTrailing.clear();
+}
+
+void TQelSimpleXMLElems::Remove(const TQelSimpleXMLElem* item) {
+  const int index = IndexOf(item);
+  if (index >= 0) Delete(index);
+}
+
+void TQelSimpleXMLElems::Clear() {
+  FItems.clear();
+  if (FParent) FParent->FTrailing.clear();
+}
+
+// ---- elements ----
+
+TQelSimpleXMLElem::TQelSimpleXMLElem(TQelSimpleXML* document, TQelSimpleXMLElem* parent)
+    : FDocument(document), FParent(parent), FItems(document, this), FProps(this) {}
+
+TQelSimpleXMLElem::~TQelSimpleXMLElem() = default;
+
+void TQelSimpleXMLElem::SetName(std::string name) {
+  if (name == FName) return;
+  FName = std::move(name);
+  FNameModified = true;
+}
+
+void TQelSimpleXMLElem::SetValue(std::string value) {
+  if (value == FValue && !FValueModified) return;  // the same value keeps its source form
+  FValue = std::move(value);
+  FValueModified = true;
+}
+
+// ---- document ----
+
+TQelSimpleXML::TQelSimpleXML() : FTopLevel(this, nullptr) {}
+
+TQelSimpleXML::~TQelSimpleXML() = default;
+
+void TQelSimpleXML::clear() {
+  FTopLevel.Clear();
+  FTrailing.clear();
+  FLoaded = false;
+  FEncoding = TTextEncoding::teUtf8;
+  FLineBreak = "\r\n";
+  FIndent = "  ";
+}
+
+bool TQelSimpleXML::HasRoot() const {
+  return std::any_of(FTopLevel.begin(), FTopLevel.end(), [](const auto& node) { return node->IsClassic(); });
+}
+
+TQelSimpleXMLElem& TQelSimpleXML::GetRoot() {
+  for (const auto& node : FTopLevel)
+    if (node->IsClassic()) return *node;
+  TQelSimpleXMLElem& root = FTopLevel.Add("");
+  if (FTopLevel.GetCount() > 1) root.FLeading = FLineBreak;
+  return root;
+}
+
+std::string TQelSimpleXML::DecodeValue(std::string_view raw) {
+  std::string value = decodeReferences(raw, HasOption(TQelSimpleXMLOption::sxoAutoEncodeValue),
+                                       HasOption(TQelSimpleXMLOption::sxoAutoEncodeEntity));
+  if (FOnDecodeValue) FOnDecodeValue(*this, value);
+  return value;
+}
+
+std::string TQelSimpleXML::EncodeValue(std::string_view value, char quote) {
+  std::string out;
+  if (HasOption(TQelSimpleXMLOption::sxoAutoEncodeValue)) {
+    out.reserve(value.size());
+    for (char c : value) {
+      switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+      }
+    }
+  } else {
+    out = std::string(value);
+  }
+  if (HasOption(TQelSimpleXMLOption::sxoAutoEncodeEntity)) {
+    std::string escaped;
+    for (char c : out) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x20 && c != '\t' && c != '\n' && c != '\r')
+        escaped += "&#" + std::to_string(b) + ";";
+      else
+        escaped += c;
+    }
+    out.swap(escaped);
+  }
+  if (FOnEncodeValue) FOnEncodeValue(*this, out);
+  // Whatever the handlers did, the attribute's own quote must not end its value early.
+  if (quote) out = StringReplace(out, std::string(1, quote), quote == '"' ? "&quot;" : "&apos;", {TReplaceFlag::rfReplaceAll});
+  return out;
+}
+
+void TQelSimpleXML::LoadFromFile(const std::string& fileName) {
+  const std::string bytes = ReadFileBytes(fileName);
+  FFileName = fileName;
+  LoadFromBytes(bytes);
+}
+
+void TQelSimpleXML::SaveToFile(const std::string& fileName) const { WriteFileAtomic(fileName, SaveToBytes()); }
+
+std::string TQelSimpleXML::SaveToBytes() const {
+  TTextEncoding encoding = FEncoding;
+  if (encoding == TTextEncoding::teUtf8Bom && HasOption(TQelSimpleXMLOption::sxoDoNotSaveBOM))
+    encoding = TTextEncoding::teUtf8;
+  return EncodeText(SaveToString(), encoding);
+}
+
+}  // namespace qel

@@ -1,0 +1,305 @@
+// The XML document of the MSBuild and option-file readers: a tree of elements with names,
+// text values, attributes and children in document order, comments kept among the children.
+//
+// Saving preserves the source: a document loaded and saved unchanged is written back byte
+// for byte (declaration, quote style, "<X />" and "<X></X>", white space, line breaks,
+// encoding and byte-order mark), and a changed value, attribute or added element changes
+// only its own bytes. Each node keeps the source text of its pieces; the writer copies what
+// was not changed and generates the rest. Users keep project files in version control and
+// expect a one-line diff for a one-value change.
+//
+// Values pass through the document's value handling: with sxoAutoEncodeValue the five
+// predefined entities are decoded on reading and "&", "<", ">" encoded on writing; with
+// sxoAutoEncodeEntity numeric character references are decoded too; then the decode and
+// encode events, when assigned, see every value read and every changed value written.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qel/core/object.h"
+#include "qel/core/set.h"
+#include "qel/core/textfile.h"
+
+namespace qel {
+
+class TQelSimpleXML;
+class TQelSimpleXMLElem;
+
+enum class TQelSimpleXMLOption {
+  sxoAutoCreate,        // looking up a missing child by name adds it
+  sxoAutoIndent,        // added elements are indented like their siblings
+  sxoAutoEncodeValue,   // the predefined entities are decoded and encoded
+  sxoAutoEncodeEntity,  // numeric character references are decoded, control characters encoded
+  sxoDoNotSaveProlog,   // only the root element is written
+  sxoDoNotSaveBOM,      // no byte-order mark is written
+  sxoCaseInsensitive,   // child lookup by name ignores ASCII letter case
+};
+using TQelSimpleXMLOptions = Set<TQelSimpleXMLOption>;
+
+using TQelSimpleXMLValueEvent = std::function<void(TQelSimpleXML& sender, std::string& value)>;
+
+// The decoded form of XML text: the five predefined entities and numeric character
+// references; an unknown or malformed reference stays as written.
+std::string XMLDecode(std::string_view text);
+// "&", "<", ">", '"' and "'" as entities.
+std::string XMLEncode(std::string_view text);
+
+// A name with a value: the common part of attributes and elements.
+class TQelSimpleData : public TObject {
+ public:
+  const std::string& GetName() const { return FName; }
+  virtual void SetName(std::string name) { FName = std::move(name); }
+  const std::string& GetValue() const { return FValue; }
+  virtual void SetValue(std::string value) { FValue = std::move(value); }
+
+  // "true", "yes", "on", "1" and the other spellings of StrToBoolean; `defaultValue` when
+  // the value is empty or no Boolean.
+  bool GetBoolValue(bool defaultValue = false) const;
+  void SetBoolValue(bool value) { SetValue(value ? "true" : "false"); }
+  std::int64_t GetIntValue(std::int64_t defaultValue = 0) const;
+  void SetIntValue(std::int64_t value) { SetValue(std::to_string(value)); }
+
+ protected:
+  std::string FName;
+  std::string FValue;
+};
+
+// An attribute.
+class TQelSimpleXMLProp : public TQelSimpleData {
+ public:
+  void SetName(std::string name) override;
+  void SetValue(std::string value) override;
+  TQelSimpleXMLElem* GetParent() const { return FParent; }
+
+ private:
+  friend class TQelSimpleXMLProps;
+  friend class XmlSourceReader;
+  friend class XmlWriter;
+  TQelSimpleXMLElem* FParent = nullptr;
+  std::string FLeading = " ";  // white space before the name
+  std::string FAssign = "=";   // "=" with the blanks around it
+  char FQuote = '"';
+  std::string FRawValue;       // the value as written between the quotes
+  bool FModified = true;       // no source, or changed since loading
+};
+
+// The attributes of an element, in document order.
+class TQelSimpleXMLProps {
+ public:
+  explicit TQelSimpleXMLProps(TQelSimpleXMLElem* parent) : FParent(parent) {}
+
+  int GetCount() const { return static_cast<int>(FItems.size()); }
+  TQelSimpleXMLProp& GetItem(int index) const;
+  TQelSimpleXMLProp* ItemNamed(std::string_view name) const;  // nullptr when absent
+  std::string Value(std::string_view name, std::string_view defaultValue = "") const;
+  bool BoolValue(std::string_view name, bool defaultValue = false) const;
+  std::int64_t IntValue(std::string_view name, std::int64_t defaultValue = 0) const;
+
+  TQelSimpleXMLProp& Add(std::string name, std::string value);
+  void Delete(int index);
+  void Delete(std::string_view name);
+  void Clear();
+
+  auto begin() const { return FItems.begin(); }
+  auto end() const { return FItems.end(); }
+
+ private:
+  friend class XmlSourceReader;
+  TQelSimpleXMLElem* FParent;
+  std::vector<std::unique_ptr<TQelSimpleXMLProp>> FItems;
+};
+
+enum class TQelSimpleXMLElemKind { ekClassic, ekComment, ekCData, ekText, ekProcessingInstruction, ekHeader, ekDocType };
+
+// The children of an element (or the top level of a document), in document order.
+class TQelSimpleXMLElems {
+ public:
+  TQelSimpleXMLElems(TQelSimpleXML* document, TQelSimpleXMLElem* parent) : FDocument(document), FParent(parent) {}
+
+  int GetCount() const { return static_cast<int>(FItems.size()); }
+  TQelSimpleXMLElem& GetItem(int index) const;
+  TQelSimpleXMLElem& operator[](int index) const { return GetItem(index); }
+  // The first element child with that name; with sxoAutoCreate a missing one is added,
+  // otherwise nullptr.
+  TQelSimpleXMLElem* ItemNamed(std::string_view name);
+  TQelSimpleXMLElem* Find(std::string_view name) const;  // never adds
+  int IndexOf(const TQelSimpleXMLElem* item) const;
+  std::string Value(std::string_view name, std::string_view defaultValue = "") const;
+  bool BoolValue(std::string_view name, bool defaultValue = false) const;
+
+  TQelSimpleXMLElem& Add(std::string name, std::string value = "");
+  TQelSimpleXMLElem& Insert(int index, std::string name, std::string value = "");
+  TQelSimpleXMLElem& AddComment(std::string text);
+  void Delete(int index);
+  void Remove(const TQelSimpleXMLElem* item);
+  void Clear();
+
+  auto begin() const { return FItems.begin(); }
+  auto end() const { return FItems.end(); }
+
+ private:
+  friend class XmlSourceReader;
+  TQelSimpleXMLElem& insertNode(int index, std::unique_ptr<TQelSimpleXMLElem> node);
+  bool sameName(std::string_view a, std::string_view b) const;
+
+  TQelSimpleXML* FDocument;
+  TQelSimpleXMLElem* FParent;  // nullptr at the top level
+  std::vector<std::unique_ptr<TQelSimpleXMLElem>> FItems;
+};
+
+// An element; the other node kinds derive from it.
+class TQelSimpleXMLElem : public TQelSimpleData {
+ public:
+  TQelSimpleXMLElem(TQelSimpleXML* document, TQelSimpleXMLElem* parent);
+  ~TQelSimpleXMLElem() override;
+
+  virtual TQelSimpleXMLElemKind GetKind() const { return TQelSimpleXMLElemKind::ekClassic; }
+  bool IsClassic() const { return GetKind() == TQelSimpleXMLElemKind::ekClassic; }
+  bool IsComment() const { return GetKind() == TQelSimpleXMLElemKind::ekComment; }
+
+  void SetName(std::string name) override;
+  void SetValue(std::string value) override;
+
+  TQelSimpleXMLElem* GetParent() const { return FParent; }
+  TQelSimpleXML* GetSimpleXML() const { return FDocument; }
+  TQelSimpleXMLElems& GetItems() { return FItems; }
+  const TQelSimpleXMLElems& GetItems() const { return FItems; }
+  int GetItemCount() const { return FItems.GetCount(); }
+  TQelSimpleXMLProps& GetProperties() { return FProps; }
+  const TQelSimpleXMLProps& GetProperties() const { return FProps; }
+  int GetPropertyCount() const { return FProps.GetCount(); }
+
+  // The element as XML text, as it would be saved.
+  std::string SaveToString() const;
+
+ private:
+  friend class TQelSimpleXMLElems;
+  friend class TQelSimpleXML;
+  friend class XmlSourceReader;
+  friend class XmlWriter;
+
+  TQelSimpleXML* FDocument;
+  TQelSimpleXMLElem* FParent;
+  TQelSimpleXMLElems FItems;
+  TQelSimpleXMLProps FProps;
+
+  // The source pieces; a node without source has FHasSource false and is generated.
+  bool FHasSource = false;
+  std::string FLeading;           // white space before the node among its siblings
+  std::string FTagTail = "/>";    // white space and ">" or "/>" ending the start tag
+  std::string FRawContent;        // the content as written, for an element holding only text
+  std::string FTrailing;          // white space between the last child and the end tag
+  std::string FCloseTag;          // the end tag as written; empty for "<X/>"
+  bool FNameModified = false;
+  bool FValueModified = false;
+};
+
+class TQelSimpleXMLElemComment : public TQelSimpleXMLElem {
+ public:
+  using TQelSimpleXMLElem::TQelSimpleXMLElem;
+  TQelSimpleXMLElemKind GetKind() const override { return TQelSimpleXMLElemKind::ekComment; }
+};
+
+class TQelSimpleXMLElemCData : public TQelSimpleXMLElem {
+ public:
+  using TQelSimpleXMLElem::TQelSimpleXMLElem;
+  TQelSimpleXMLElemKind GetKind() const override { return TQelSimpleXMLElemKind::ekCData; }
+};
+
+// Text standing between child elements (mixed content).
+class TQelSimpleXMLElemText : public TQelSimpleXMLElem {
+ public:
+  using TQelSimpleXMLElem::TQelSimpleXMLElem;
+  TQelSimpleXMLElemKind GetKind() const override { return TQelSimpleXMLElemKind::ekText; }
+};
+
+class TQelSimpleXMLElemProcessingInstruction : public TQelSimpleXMLElem {
+ public:
+  using TQelSimpleXMLElem::TQelSimpleXMLElem;
+  TQelSimpleXMLElemKind GetKind() const override { return TQelSimpleXMLElemKind::ekProcessingInstruction; }
+};
+
+// The XML declaration; its version, encoding and standalone values are its properties.
+class TQelSimpleXMLElemHeader : public TQelSimpleXMLElem {
+ public:
+  using TQelSimpleXMLElem::TQelSimpleXMLElem;
+  TQelSimpleXMLElemKind GetKind() const override { return TQelSimpleXMLElemKind::ekHeader; }
+};
+
+class TQelSimpleXMLElemDocType : public TQelSimpleXMLElem {
+ public:
+  using TQelSimpleXMLElem::TQelSimpleXMLElem;
+  TQelSimpleXMLElemKind GetKind() const override { return TQelSimpleXMLElemKind::ekDocType; }
+};
+
+class TQelSimpleXML {
+ public:
+  static TQelSimpleXMLOptions DefaultOptions() {
+    return {TQelSimpleXMLOption::sxoAutoCreate, TQelSimpleXMLOption::sxoAutoIndent,
+            TQelSimpleXMLOption::sxoAutoEncodeValue, TQelSimpleXMLOption::sxoAutoEncodeEntity};
+  }
+
+  TQelSimpleXML();
+  ~TQelSimpleXML();
+  TQelSimpleXML(const TQelSimpleXML&) = delete;
+  TQelSimpleXML& operator=(const TQelSimpleXML&) = delete;
+
+  TQelSimpleXMLOptions GetOptions() const { return FOptions; }
+  void SetOptions(TQelSimpleXMLOptions options) { FOptions = options; }
+  bool HasOption(TQelSimpleXMLOption option) const { return FOptions.Contains(option); }
+  void SetOnEncodeValue(TQelSimpleXMLValueEvent handler) { FOnEncodeValue = std::move(handler); }
+  void SetOnDecodeValue(TQelSimpleXMLValueEvent handler) { FOnDecodeValue = std::move(handler); }
+
+  // Loading replaces the content; malformed text raises EQelXmlError and leaves the
+  // document empty. The encoding is detected from the byte-order mark, else UTF-8 when
+  // the bytes are valid UTF-8, else Windows-1252.
+  void LoadFromFile(const std::string& fileName);
+  void LoadFromBytes(std::string_view bytes);
+  void LoadFromString(std::string_view text);  // UTF-8 text
+  // Saving writes the encoding and byte-order mark the document was loaded with (UTF-8
+  // without mark for a new document); SaveToFile replaces the file only once written.
+  void SaveToFile(const std::string& fileName) const;
+  std::string SaveToBytes() const;
+  std::string SaveToString() const;  // UTF-8 text
+
+  const std::string& GetFileName() const { return FFileName; }
+  TTextEncoding GetEncoding() const { return FEncoding; }
+  void SetEncoding(TTextEncoding encoding) { FEncoding = encoding; }
+  const std::string& GetLineBreak() const { return FLineBreak; }
+
+  // The root element; an empty document gets one named `name`.
+  TQelSimpleXMLElem& GetRoot();
+  bool HasRoot() const;
+  // Every node at the top level: declaration, comments, processing instructions,
+  // document type and the root.
+  TQelSimpleXMLElems& GetTopLevel() { return FTopLevel; }
+
+  // The value handling of the document, applied to every value read and written.
+  std::string DecodeValue(std::string_view raw);
+  std::string EncodeValue(std::string_view value, char quote);
+
+ private:
+  friend class XmlSourceReader;
+  friend class XmlWriter;
+  friend class TQelSimpleXMLElems;
+
+  void clear();
+
+  TQelSimpleXMLOptions FOptions = DefaultOptions();
+  TQelSimpleXMLValueEvent FOnEncodeValue;
+  TQelSimpleXMLValueEvent FOnDecodeValue;
+  std::string FFileName;
+  TTextEncoding FEncoding = TTextEncoding::teUtf8;
+  std::string FLineBreak = "\r\n";
+  std::string FIndent = "  ";
+  std::string FTrailing;  // white space after the last top-level node
+  bool FLoaded = false;
+  TQelSimpleXMLElems FTopLevel;
+};
+
+}  // namespace qel

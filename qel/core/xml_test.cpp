@@ -1,0 +1,193 @@
+#include "qel/core/xml.h"
+
+#include <gtest/gtest.h>
+
+#include "qel/core/errors.h"
+#include "qel/core/fileio.h"
+#include "qel/core/text.h"
+#include "tests/support/test_support.h"
+
+namespace qel {
+namespace {
+
+const char kProject[] =
+    "<?xml version='1.0' encoding='utf-8'?>\r\n"
+    "<!-- a project -->\r\n"
+    "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\" ToolsVersion = '4.0' >\r\n"
+    "    <PropertyGroup Condition=\"'$(Config)'=='Base'\">\r\n"
+    "        <DCC_Define>DEBUG;$(DCC_Define)</DCC_Define>\r\n"
+    "        <DCC_Empty/>\r\n"
+    "        <DCC_Spaced />\r\n"
+    "        <DCC_Pair></DCC_Pair>\r\n"
+    "        <Escaped>a &amp; b &lt; c &#65;</Escaped>\r\n"
+    "    </PropertyGroup>\r\n"
+    "    <ItemGroup>\r\n"
+    "        <!-- units -->\r\n"
+    "        <DCCReference Include=\"..\\src\\A.pas\"/>\r\n"
+    "    </ItemGroup>\r\n"
+    "</Project>\r\n";
+
+TEST(Xml, ReadsTheTreeInDocumentOrder) {
+  TQelSimpleXML xml;
+  xml.LoadFromString(kProject);
+  TQelSimpleXMLElem& root = xml.GetRoot();
+  EXPECT_EQ(root.GetName(), "Project");
+  EXPECT_EQ(root.GetProperties().Value("ToolsVersion"), "4.0");
+  ASSERT_EQ(root.GetItemCount(), 2);
+  TQelSimpleXMLElem& group = root.GetItems()[0];
+  EXPECT_EQ(group.GetProperties().Value("Condition"), "'$(Config)'=='Base'");
+  EXPECT_EQ(group.GetItems().Value("DCC_Define"), "DEBUG;$(DCC_Define)");
+  EXPECT_EQ(group.GetItems().Value("Escaped"), "a & b < c A");
+  const TQelSimpleXMLElems& items = root.GetItems()[1].GetItems();
+  ASSERT_EQ(items.GetCount(), 2);
+  EXPECT_TRUE(items[0].IsComment());
+  EXPECT_EQ(items[0].GetValue(), " units ");
+  EXPECT_EQ(items[1].GetProperties().Value("Include"), "..\\src\\A.pas");
+  EXPECT_EQ(xml.SaveToString(), kProject);
+}
+
+TEST(Xml, ChangesTouchOnlyTheirOwnBytes) {
+  TQelSimpleXML xml;
+  xml.LoadFromString(kProject);
+  TQelSimpleXMLElems& props = xml.GetRoot().GetItems()[0].GetItems();
+  props.Find("DCC_Define")->SetValue("RELEASE");
+  props.Find("DCC_Empty")->SetValue("x<y");
+  props.Find("DCC_Spaced")->SetValue("1");
+  xml.GetRoot().GetProperties().ItemNamed("ToolsVersion")->SetValue("12.0");
+  xml.GetRoot().GetItems()[1].GetItems()[1].GetProperties().Add("Form", "Main");
+  std::string expected = kProject;
+  const auto replace = [&](const std::string& from, const std::string& to) {
+    const std::size_t at = expected.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    expected.replace(at, from.size(), to);
+  };
+  replace("DEBUG;$(DCC_Define)", "RELEASE");
+  replace("<DCC_Empty/>", "<DCC_Empty>x&lt;y</DCC_Empty>");
+  replace("<DCC_Spaced />", "<DCC_Spaced>1</DCC_Spaced>");
+  replace("'4.0'", "'12.0'");
+  replace("A.pas\"/>", "A.pas\" Form=\"Main\"/>");
+  EXPECT_EQ(xml.SaveToString(), expected);
+}
+
+TEST(Xml, AddedElementsAreIndentedLikeTheirSiblings) {
+  TQelSimpleXML xml;
+  xml.LoadFromString("<Project>\n\t<PropertyGroup>\n\t\t<A>1</A>\n\t</PropertyGroup>\n\t<ItemGroup/>\n</Project>");
+  xml.GetRoot().GetItems()[0].GetItems().Add("B", "2");
+  xml.GetRoot().GetItems()[1].GetItems().Add("C", "3");
+  EXPECT_EQ(xml.SaveToString(),
+            "<Project>\n\t<PropertyGroup>\n\t\t<A>1</A>\n\t\t<B>2</B>\n\t</PropertyGroup>\n"
+            "\t<ItemGroup>\n\t\t<C>3</C>\n\t</ItemGroup>\n</Project>");
+  xml.GetRoot().GetItems()[1].GetItems().Delete(0);
+  EXPECT_EQ(xml.SaveToString(),
+            "<Project>\n\t<PropertyGroup>\n\t\t<A>1</A>\n\t\t<B>2</B>\n\t</PropertyGroup>\n"
+            "\t<ItemGroup/>\n</Project>");
+}
+
+TEST(Xml, AutomaticCreationOfMissingChildrenCanBeSwitchedOff) {
+  TQelSimpleXML xml;
+  xml.LoadFromString("<BorlandProject><PersonalityInfo/></BorlandProject>");
+  TQelSimpleXMLElems& children = xml.GetRoot().GetItems();
+  TQelSimpleXMLOptions options = xml.GetOptions();
+  xml.SetOptions(options.Exclude(TQelSimpleXMLOption::sxoAutoCreate));
+  EXPECT_EQ(children.ItemNamed("Delphi.Personality"), nullptr);
+  EXPECT_EQ(children.GetCount(), 1);
+  xml.SetOptions(TQelSimpleXML::DefaultOptions());
+  ASSERT_NE(children.ItemNamed("Delphi.Personality"), nullptr);
+  EXPECT_EQ(children.GetCount(), 2);
+  TQelSimpleXMLElem* created = children.ItemNamed("personalityinfo");  // names are exact: a third child
+  EXPECT_EQ(created, &children[2]);
+  xml.SetOptions(TQelSimpleXML::DefaultOptions().Include(TQelSimpleXMLOption::sxoCaseInsensitive));
+  EXPECT_EQ(children.ItemNamed("PERSONALITYINFO"), &children[0]);
+}
+
+TEST(Xml, ValueHandlingCanBeReplacedByEvents) {
+  // The MSBuild set-up: the library's own handling off, the two hooks on.
+  TQelSimpleXML xml;
+  TQelSimpleXMLOptions options = xml.GetOptions();
+  options.Exclude(TQelSimpleXMLOption::sxoAutoEncodeValue).Exclude(TQelSimpleXMLOption::sxoAutoEncodeEntity);
+  xml.SetOptions(options);
+  int decoded = 0;
+  xml.SetOnDecodeValue([&](TQelSimpleXML&, std::string& value) {
+    ++decoded;
+    value = XMLDecode(value);
+  });
+  xml.SetOnEncodeValue([](TQelSimpleXML&, std::string& value) {
+    StrReplace(value, "&", "&amp;", {TReplaceFlag::rfReplaceAll});
+    StrReplace(value, "<", "&lt;", {TReplaceFlag::rfReplaceAll});
+  });
+  xml.LoadFromString("<P A=\"&quot;q&quot;\"><V>&#x41;&amp;&unknown;</V></P>");
+  EXPECT_EQ(decoded, 2);
+  EXPECT_EQ(xml.GetRoot().GetProperties().Value("A"), "\"q\"");
+  EXPECT_EQ(xml.GetRoot().GetItems().Value("V"), "A&&unknown;");
+  xml.GetRoot().GetItems()[0].SetValue("a<b&c\"");
+  xml.GetRoot().GetProperties().ItemNamed("A")->SetValue("say \"hi\"");  // its own quote is escaped
+  EXPECT_EQ(xml.SaveToString(), "<P A=\"say &quot;hi&quot;\"><V>a&lt;b&amp;c\"</V></P>");
+
+  TQelSimpleXML raw;
+  raw.SetOptions(options);
+  raw.LoadFromString("<V>&amp;</V>");
+  EXPECT_EQ(raw.GetRoot().GetValue(), "&amp;");  // neither the library nor a hook decoded it
+}
+
+TEST(Xml, BooleanAndIntegerValues) {
+  TQelSimpleXML xml;
+  xml.LoadFromString("<T KeepDuplicateOutputs=\"true\" Required=\"False\" Odd=\"maybe\" N=\"12\"/>");
+  const TQelSimpleXMLProps& props = xml.GetRoot().GetProperties();
+  EXPECT_TRUE(props.BoolValue("KeepDuplicateOutputs"));
+  EXPECT_FALSE(props.BoolValue("Required", true));
+  EXPECT_TRUE(props.BoolValue("Odd", true));
+  EXPECT_FALSE(props.BoolValue("Missing"));
+  EXPECT_EQ(props.IntValue("N"), 12);
+}
+
+TEST(Xml, MalformedTextRaisesAndLeavesTheDocumentEmpty) {
+  for (const char* bad : {"", "<a>", "<a></b>", "<a x='1></a>", "text", "<a/><b/>", "<a/>junk", "<a x='1' x='2'/>"}) {
+    TQelSimpleXML xml;
+    EXPECT_THROW(xml.LoadFromString(bad), EQelXmlError) << bad;
+    EXPECT_FALSE(xml.HasRoot()) << bad;
+  }
+}
+
+TEST(Xml, MixedContentCDataAndDocType) {
+  const char text[] = "<!DOCTYPE r [<!ENTITY e \"x\">]>\n<r>a<b/>c<![CDATA[<raw>]]><?pi data?></r>\n";
+  TQelSimpleXML xml;
+  xml.LoadFromString(text);
+  const TQelSimpleXMLElems& items = xml.GetRoot().GetItems();
+  ASSERT_EQ(items.GetCount(), 5);
+  EXPECT_EQ(items[0].GetKind(), TQelSimpleXMLElemKind::ekText);
+  EXPECT_EQ(items[3].GetKind(), TQelSimpleXMLElemKind::ekCData);
+  EXPECT_EQ(items[3].GetValue(), "<raw>");
+  EXPECT_EQ(items[4].GetKind(), TQelSimpleXMLElemKind::ekProcessingInstruction);
+  EXPECT_EQ(xml.SaveToString(), text);
+  TQelSimpleXML cdata;
+  cdata.LoadFromString("<Task><![CDATA[if (a < b) {}]]></Task>");
+  EXPECT_EQ(cdata.GetRoot().GetValue(), "if (a < b) {}");
+}
+
+TEST(Xml, NewDocumentsAndEncodings) {
+  TQelSimpleXML xml;
+  TQelSimpleXMLElem& root = xml.GetRoot();
+  root.SetName("Project");
+  root.GetItems().Add("PropertyGroup").GetItems().Add("Name", "a&b");
+  EXPECT_EQ(xml.SaveToString(),
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Project>\r\n  <PropertyGroup>\r\n"
+            "    <Name>a&amp;b</Name>\r\n  </PropertyGroup>\r\n</Project>\r\n");
+
+  testing::TempFolder folder;
+  const std::string utf16 = std::string("\xFF\xFE<\0r\0>\0\xE9\0<\0/\0r\0>\0", 18);
+  testing::WriteBytes(folder.File("a.xml"), utf16);
+  TQelSimpleXML wide;
+  wide.LoadFromFile(folder.File("a.xml"));
+  EXPECT_EQ(wide.GetRoot().GetValue(), "\xC3\xA9");
+  EXPECT_EQ(wide.GetEncoding(), TTextEncoding::teUtf16LE);
+  wide.SaveToFile(folder.File("b.xml"));
+  EXPECT_EQ(ReadFileBytes(folder.File("b.xml")), utf16);
+
+  TQelSimpleXML latin;
+  latin.LoadFromBytes("<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>caf\xE9</r>");
+  EXPECT_EQ(latin.GetRoot().GetValue(), "caf\xC3\xA9");
+  EXPECT_EQ(latin.SaveToBytes(), "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>caf\xE9</r>");
+}
+
+}  // namespace
+}  // namespace qel
