@@ -64,7 +64,7 @@ void WriteFileAtomic(const std::string& fileName, std::string_view bytes) {
     }
   }
   std::string error;
-  if (!ReplaceFile(temporary, target, error)) {
+  if (!RenameReplacing(temporary, target, error)) {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
     throw EFileError(Format(SFCreateError, {fileName, error}));

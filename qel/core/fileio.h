@@ -18,6 +18,6 @@ std::string ReadFileBytes(const std::string& fileName);
 void WriteFileAtomic(const std::string& fileName, std::string_view bytes);
 
 // Renames `from` over `to`, replacing an existing file (host-specific).
-bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error);
+bool RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error);
 
 }  // namespace qel

@@ -160,6 +160,8 @@ namespace {
 
 // ---- the format-string scanner ----
 
+constexpr long long kMaxWidth = 1 << 20;  // widths, precisions and indexes
+
 class Formatter {
  public:
   Formatter(std::string_view format, std::span<const FormatArg> args) : format_(format), args_(args) {}
@@ -197,13 +199,15 @@ class Formatter {
     if (pos_ < format_.size() && format_[pos_] == '*') {
       ++pos_;
       const FormatArg& arg = nextArg();
-      if (!arg.IsInteger()) invalid();
+      if (!arg.IsInteger() || arg.AsInt64() > kMaxWidth || arg.AsInt64() < -kMaxWidth) invalid();
       return static_cast<int>(arg.AsInt64());
     }
     if (pos_ >= format_.size() || !CharIsDigit(static_cast<unsigned char>(format_[pos_]))) return -1;
     long long value = 0;
     while (pos_ < format_.size() && CharIsDigit(static_cast<unsigned char>(format_[pos_]))) {
-      value = std::min(value * 10 + (format_[pos_] - '0'), 1LL << 30);
+      value = value * 10 + (format_[pos_] - '0');
+      // A width no text needs would only exhaust memory; it is a malformed specifier.
+      if (value > kMaxWidth) invalid();
       ++pos_;
     }
     return static_cast<int>(value);

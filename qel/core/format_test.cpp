@@ -95,6 +95,8 @@ TEST(Format, RejectsMalformedSpecifiersAndWrongArguments) {
       {"%s %s", {"a"}, "No argument for format '%s %s'"},
       {"%2:s", {"a"}, "No argument for format '%2:s'"},
       {"%5", {1}, "Format '%5' invalid or incompatible with argument"},
+      {"%9999999999d", {1}, "Format '%9999999999d' invalid or incompatible with argument"},
+      {"%*d", {1 << 30, 1}, "Format '%*d' invalid or incompatible with argument"},
   };
   for (const FormatCase& c : kInvalid) {
     try {

@@ -108,18 +108,22 @@ void TMemIniFile::WriteString(std::string_view section, std::string_view ident, 
     // A new section is set off from the one before it by a blank line, as the IDEs write them.
     Section& last = sections_.back();
     if (!last.lines.empty() && !Trim(last.lines.back().raw).empty()) last.lines.push_back(Line{});
-    sections_.push_back(Section{std::string(section), "[" + std::string(section) + "]", {}});
+    std::string header(1, '[');
+    header.append(section).append(1, ']');
+    sections_.push_back(Section{std::string(section), std::move(header), {}});
     target = &sections_.back();
   }
-  const std::string raw = std::string(ident) + "=" + std::string(value);
   if (const Line* existing = findLine(*target, ident)) {
     Line& line = const_cast<Line&>(*existing);
-    line.raw = line.ident + "=" + std::string(value);
+    line.raw = line.ident;
+    line.raw.append(1, '=').append(value);
     line.value = Trim(value);
   } else {
     std::size_t insertAt = target->lines.size();
     while (insertAt > 0 && Trim(target->lines[insertAt - 1].raw).empty()) --insertAt;
-    target->lines.insert(target->lines.begin() + insertAt, Line{raw, std::string(ident), Trim(value)});
+    std::string raw(ident);
+    raw.append(1, '=').append(value);
+    target->lines.insert(target->lines.begin() + insertAt, Line{std::move(raw), std::string(ident), Trim(value)});
   }
   Changed();
 }

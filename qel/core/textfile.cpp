@@ -60,6 +60,23 @@ std::string encodeUtf16(std::string_view text, bool bigEndian) {
   return out;
 }
 
+// The text with every malformed sequence replaced by U+FFFD: a file that announces UTF-8
+// with its byte-order mark is read as UTF-8, as Windows reads it.
+std::string validUtf8(std::string_view bytes) {
+  if (IsValidUtf8(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size() + 8);
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const DecodedChar decoded = DecodeUtf8(bytes, pos);
+    if (decoded.code == kReplacementChar && decoded.length == 1)
+      AppendUtf8(out, kReplacementChar);
+    else
+      out.append(bytes.substr(pos, decoded.length));
+    pos += decoded.length;
+  }
+  return out;
+}
+
 bool hasPrefix(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
@@ -107,7 +124,7 @@ std::string DecodeText(std::string_view bytes, TTextEncoding* detected) {
   const TTextEncoding encoding = DetectTextEncoding(bytes);
   if (detected) *detected = encoding;
   switch (encoding) {
-    case TTextEncoding::teUtf8Bom: return std::string(bytes.substr(3));
+    case TTextEncoding::teUtf8Bom: return validUtf8(bytes.substr(3));
     case TTextEncoding::teUtf16LE: return decodeUtf16(bytes.substr(2), false);
     case TTextEncoding::teUtf16BE: return decodeUtf16(bytes.substr(2), true);
     case TTextEncoding::teWindows1252: return Windows1252ToUtf8(bytes);

@@ -65,6 +65,12 @@ TEST(TextFile, MissingFileRaises) {
   EXPECT_THROW(LoadTextFile(folder.File("absent.txt")), EFileError);
 }
 
+TEST(TextFile, DecodedTextIsAlwaysValidUtf8) {
+  // A UTF-8 byte-order mark followed by bytes that are no UTF-8.
+  EXPECT_EQ(DecodeText("\xEF\xBB\xBF" "a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(DecodeText(std::string("\xFF\xFE\x00\xD8", 4)), "\xEF\xBF\xBD");  // a lone surrogate
+}
+
 TEST(TextFile, Windows1252CannotHoldEverything) {
   EXPECT_EQ(EncodeText("\xE2\x82\xAC \xE4\xB8\xAD", TTextEncoding::teWindows1252), "\x80 ?");
 }

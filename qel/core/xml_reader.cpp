@@ -276,9 +276,36 @@ class XmlSourceReader {
   std::size_t pos_ = 0;
 };
 
+namespace {
+
+// The encoding named by the XML declaration at the start of `bytes`, lower case; empty
+// when there is none.
+std::string declaredEncoding(std::string_view bytes) {
+  if (!StrHasPrefix(bytes, "<?xml")) return std::string();
+  const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+  const std::size_t key = declaration.find("encoding");
+  if (key == std::string_view::npos) return std::string();
+  const std::size_t quote = declaration.find_first_of("\"'", key);
+  if (quote == std::string_view::npos) return std::string();
+  const std::size_t end = declaration.find(declaration[quote], quote + 1);
+  if (end == std::string_view::npos) return std::string();
+  return LowerCase(declaration.substr(quote + 1, end - quote - 1));
+}
+
+bool isSingleByteWesternEncoding(const std::string& name) {
+  return name == "windows-1252" || name == "iso-8859-1" || name == "latin1" || name == "cp1252";
+}
+
+}  // namespace
+
 void TQelSimpleXML::LoadFromBytes(std::string_view bytes) {
-  TTextEncoding encoding;
-  const std::string text = DecodeText(bytes, &encoding);
+  TTextEncoding encoding = DetectTextEncoding(bytes);
+  // Without a byte-order mark, a declared Western single-byte encoding wins over the
+  // guess, so that text which happens to be valid UTF-8 is still read as declared.
+  if (encoding == TTextEncoding::teUtf8 && isSingleByteWesternEncoding(declaredEncoding(bytes)))
+    encoding = TTextEncoding::teWindows1252;
+  const std::string text =
+      encoding == TTextEncoding::teWindows1252 ? Windows1252ToUtf8(bytes) : DecodeText(bytes, &encoding);
   LoadFromString(text);
   FEncoding = encoding;
 }

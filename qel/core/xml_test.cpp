@@ -187,6 +187,10 @@ TEST(Xml, NewDocumentsAndEncodings) {
   latin.LoadFromBytes("<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>caf\xE9</r>");
   EXPECT_EQ(latin.GetRoot().GetValue(), "caf\xC3\xA9");
   EXPECT_EQ(latin.SaveToBytes(), "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>caf\xE9</r>");
+  // Declared Latin-1 text that is also valid UTF-8 is read as declared.
+  latin.LoadFromBytes("<?xml version='1.0' encoding='ISO-8859-1'?><r>\xC3\xA9</r>");
+  EXPECT_EQ(latin.GetRoot().GetValue(), "\xC3\x83\xC2\xA9");
+  EXPECT_EQ(latin.SaveToBytes(), "<?xml version='1.0' encoding='ISO-8859-1'?><r>\xC3\xA9</r>");
 }
 
 }  // namespace

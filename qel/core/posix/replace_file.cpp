@@ -7,7 +7,7 @@
 namespace qel {
 
 // rename(2) replaces the target atomically.
-bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
+bool RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
   error = std::strerror(errno);
   return false;

@@ -1,0 +1,23 @@
+// XML text: loading either succeeds or raises EQelXmlError; a loaded document saves back
+// to exactly its text, and the saved text loads again.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "qel/core/errors.h"
+#include "qel/core/xml.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  qel::TQelSimpleXML xml;
+  try {
+    xml.LoadFromBytes(bytes);
+  } catch (const qel::EQelXmlError&) {
+    return 0;
+  }
+  const std::string saved = xml.SaveToBytes();
+  qel::TQelSimpleXML again;
+  again.LoadFromBytes(saved);
+  if (again.SaveToBytes() != saved) std::abort();
+  return 0;
+}

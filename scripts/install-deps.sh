@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs every package the builds and tests need on a Debian machine (run as root, or
+# with sudo available). Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  # the Linux build
+  cmake ninja-build g++ pkg-config
+  libpugixml-dev libutf8proc-dev libcli11-dev nlohmann-json3-dev
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
+  # the Windows build and its tests under Wine; Debian source packages for its libraries
+  mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev xz-utils ca-certificates
+)
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update
+$sudo apt-get install -y --no-install-recommends "${packages[@]}"
