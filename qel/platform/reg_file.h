@@ -1,0 +1,71 @@
+// .reg files as regedit reads and writes them: "REGEDIT4" (8-bit text, strings in the
+// ANSI code page) and "Windows Registry Editor Version 5.00" (UTF-16LE with a byte-order
+// mark as regedit writes it, or UTF-8); keys, key deletions ("[-KEY]"), string, dword,
+// hex and hex(N) values (expandable and multi-strings, qwords, any other type), value
+// deletions ("name"=-), the default value ("@"), escapes and continued hex lines.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "qel/platform/registry.h"
+#include "qel/platform/registry_tree.h"
+
+namespace qel {
+
+enum class TRegFileFormat { rfRegedit4, rfRegedit5 };
+
+struct TRegFileValue {
+  std::string name;               // "" for the default value
+  std::optional<TRegValue> value;  // none: delete the value
+};
+
+struct TRegFileKey {
+  TRootKey root;
+  std::string path;
+  bool deleteKey = false;
+  std::vector<TRegFileValue> values;
+};
+
+struct TRegFile {
+  TRegFileFormat format = TRegFileFormat::rfRegedit5;
+  std::vector<TRegFileKey> keys;
+};
+
+// Raises EQelRegistryError naming the file and line of the first error.
+TRegFile ParseRegFile(std::string_view bytes, std::string_view fileName);
+// Carries out the file's keys, deletions and values in order.
+void ApplyRegFile(const TRegFile& file, Registry& registry);
+// Reads the whole file first, so a malformed file changes nothing.
+void ImportRegFile(const std::string& fileName, Registry& registry);
+
+// The keys with everything below them, in the given format and its encoding (UTF-16LE
+// with a byte-order mark for version 5.00, Windows-1252 for REGEDIT4), with CR LF line
+// breaks. A key that does not exist is left out.
+std::string ExportRegFile(Registry& registry, const std::vector<std::pair<TRootKey, std::string>>& keys,
+                          TRegFileFormat format = TRegFileFormat::rfRegedit5);
+void ExportRegFileTo(const std::string& fileName, Registry& registry,
+                     const std::vector<std::pair<TRootKey, std::string>>& keys,
+                     TRegFileFormat format = TRegFileFormat::rfRegedit5);
+
+// A .reg file as the registry: its keys are read into memory, and Flush writes the whole
+// registry back to the file (version 5.00, in the file's own encoding) when it changed.
+class RegFileRegistry : public MemoryRegistry {
+ public:
+  // A missing file is an empty registry that Flush creates.
+  explicit RegFileRegistry(std::string fileName);
+  void Flush() override;
+  const std::string& GetFileName() const { return fileName_; }
+
+ protected:
+  void BeforeChange(TRootKey) override { changed_ = true; }
+
+ private:
+  std::string fileName_;
+  bool changed_ = false;
+};
+
+}  // namespace qel

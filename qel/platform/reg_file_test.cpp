@@ -1,0 +1,156 @@
+#include "qel/platform/reg_file.h"
+
+#include <gtest/gtest.h>
+
+#include "qel/core/fileio.h"
+#include "qel/core/textfile.h"
+#include "tests/support/test_support.h"
+
+namespace qel {
+namespace {
+
+constexpr TRootKey HKCU = TRootKey::rkCurrentUser;
+constexpr TRootKey HKLM = TRootKey::rkLocalMachine;
+
+const char kVersion5[] =
+    "Windows Registry Editor Version 5.00\r\n"
+    "\r\n"
+    "; settings of Delphi 7\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\7.0\\Library]\r\n"
+    "\"Search Path\"=\"$(DELPHI)\\\\Lib;\\\"quoted\\\"\"\r\n"
+    "@=\"default\"\r\n"
+    "\"Count\"=dword:0000000a\r\n"
+    "\"Bytes\"=hex:01,ff,\\\r\n"
+    "  10\r\n"
+    "\"Expand\"=hex(2):25,00,50,00,41,00,54,00,48,00,25,00,00,00\r\n"
+    "\"Multi\"=hex(7):61,00,00,00,62,00,00,00,00,00\r\n"
+    "\"Big\"=hex(b):88,77,66,55,44,33,22,11\r\n"
+    "\"Odd\"=hex(ffff0007):01\r\n"
+    "\r\n"
+    "[HKEY_LOCAL_MACHINE\\Software\\Old]\r\n"
+    "\"Gone\"=-\r\n"
+    "\r\n"
+    "[-HKEY_LOCAL_MACHINE\\Software\\Old\\Sub]\r\n";
+
+TEST(RegFile, ReadsEveryValueKind) {
+  const TRegFile file = ParseRegFile(EncodeText(kVersion5, TTextEncoding::teUtf16LE), "settings.reg");
+  EXPECT_EQ(file.format, TRegFileFormat::rfRegedit5);
+  ASSERT_EQ(file.keys.size(), 3u);
+  const TRegFileKey& library = file.keys[0];
+  EXPECT_EQ(library.root, HKCU);
+  EXPECT_EQ(library.path, "Software\\Borland\\Delphi\\7.0\\Library");
+  ASSERT_EQ(library.values.size(), 8u);
+  EXPECT_EQ(library.values[0].value->AsString(), "$(DELPHI)\\Lib;\"quoted\"");
+  EXPECT_EQ(library.values[1].name, "");
+  EXPECT_EQ(library.values[2].value->AsDword(), 10u);
+  EXPECT_EQ(library.values[3].value->data, "\x01\xff\x10");
+  EXPECT_EQ(library.values[4].value->GetType(), TRegValueType::rvExpandString);
+  EXPECT_EQ(library.values[4].value->AsString(), "%PATH%");
+  EXPECT_EQ(library.values[5].value->AsMultiString(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(library.values[6].value->AsQword(), 0x1122334455667788ULL);
+  EXPECT_EQ(library.values[7].value->type, 0xffff0007u);
+  EXPECT_FALSE(file.keys[1].values[0].value.has_value());  // "Gone"=-
+  EXPECT_TRUE(file.keys[2].deleteKey);
+}
+
+TEST(RegFile, Regedit4TextIsAnsi) {
+  const std::string bytes =
+      "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\X]\r\n\"Name\"=\"Caf\xE9\"\r\n"
+      "\"Exp\"=hex(2):25,41,25,00\r\n";
+  const TRegFile file = ParseRegFile(bytes, "old.reg");
+  EXPECT_EQ(file.format, TRegFileFormat::rfRegedit4);
+  EXPECT_EQ(file.keys[0].values[0].value->AsString(), "Caf\xC3\xA9");
+  EXPECT_EQ(file.keys[0].values[1].value->AsString(), "%A%");
+  MemoryRegistry registry;
+  ApplyRegFile(file, registry);
+  EXPECT_EQ(ExportRegFile(registry, {{HKCU, "Software\\X"}}, TRegFileFormat::rfRegedit4), bytes + "\r\n");
+}
+
+TEST(RegFile, ErrorsNameTheFileAndLine) {
+  struct Case { const char* text; const char* message; };
+  const Case kCases[] = {
+      {"not a reg file\r\n", "bad.reg is not a registry file"},
+      {"REGEDIT4\r\n\"a\"=\"b\"\r\n", "bad.reg, line 2: a value outside of a key"},
+      {"REGEDIT4\r\n[HKEY_NOWHERE\\X]\r\n", "bad.reg, line 2: Unknown registry root key"},
+      {"REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\r\n\"a\"=dword:xyz\r\n", "bad.reg, line 3: \"xyz\" is no dword"},
+      {"REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\r\n\"a\"=hex:1,zz\r\n", "bad.reg, line 3: \"zz\" is no hexadecimal byte"},
+      {"REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\r\n\"a=\"b\r\n", "bad.reg, line 3:"},
+      {"REGEDIT4\r\n[HKEY_CURRENT_USER\\X\r\n", "bad.reg, line 2: a key without its closing"},
+  };
+  for (const Case& c : kCases) {
+    try {
+      ParseRegFile(c.text, "bad.reg");
+      ADD_FAILURE() << c.text;
+    } catch (const EQelRegistryError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(RegFile, ExportThenImportGivesTheSameKeysAndValues) {
+  MemoryRegistry source;
+  const std::string key = "Software\\Embarcadero\\BDS\\23.0";
+  source.WriteValue(HKCU, key, "RootDir", TRegValue::String("C:\\Program Files (x86)\\Embarcadero\\Studio\\23.0\\"));
+  source.WriteValue(HKCU, key, "", TRegValue::String("default \"quoted\" \\"));
+  source.WriteValue(HKCU, key, "Lines", TRegValue::String("two\nlines"));  // not plain text: written as hex(1)
+  source.WriteValue(HKCU, key, "Count", TRegValue::Dword(0xDEADBEEF));
+  source.WriteValue(HKCU, key, "Path", TRegValue::String("%BDS%\\bin;" + std::string(200, 'x'), TRegValueType::rvExpandString));
+  source.WriteValue(HKCU, key, "Multi", TRegValue::MultiString({"one", "zwei \xC3\xBC"}));
+  source.WriteValue(HKCU, key, "Q", TRegValue::Qword(1));
+  source.WriteValue(HKCU, key, "Raw", TRegValue::Binary(std::string("\0\x01\x02", 3)));
+  source.WriteValue(HKCU, key, "Unterminated", TRegValue::Binary("a", 1));
+  source.WriteValue(HKCU, key + "\\Globals", "DontManagePaths", TRegValue::String("1"));
+
+  testing::TempFolder folder;
+  const std::string fileName = folder.File("bds.reg");
+  ExportRegFileTo(fileName, source, {{HKCU, key}, {HKLM, "Software\\Absent"}});
+  const std::string bytes = ReadFileBytes(fileName);
+  EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");  // UTF-16LE with its mark, as regedit writes it
+  const std::string text = DecodeText(bytes);
+  EXPECT_NE(text.find("\"Count\"=dword:deadbeef\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("@=\"default \\\"quoted\\\" \\\\\"\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"Lines\"=hex(1):"), std::string::npos) << text;
+  for (const std::string& line : SplitLines(text).lines) EXPECT_LE(line.size(), 80u) << line;
+
+  MemoryRegistry copy;
+  ImportRegFile(fileName, copy);
+  for (const std::string& path : {key, key + "\\Globals"}) {
+    EXPECT_EQ(copy.GetValueNames(HKCU, path), source.GetValueNames(HKCU, path));
+    for (const std::string& name : source.GetValueNames(HKCU, path))
+      EXPECT_EQ(copy.ReadValue(HKCU, path, name), source.ReadValue(HKCU, path, name)) << name;
+  }
+}
+
+TEST(RegFile, AFileAsTheRegistry) {
+  testing::TempFolder folder;
+  const std::string fileName = folder.File("machine.reg");
+  {
+    RegFileRegistry registry(fileName);  // a missing file is an empty registry
+    RegWriteString(registry, HKLM, "Software\\Borland\\Delphi\\7.0", "RootDir", "C:\\D7\\");
+    registry.Flush();
+  }
+  RegFileRegistry again(fileName);
+  EXPECT_EQ(RegReadString(again, HKLM, "Software\\Borland\\Delphi\\7.0", "RootDir"), "C:\\D7\\");
+  const std::string before = ReadFileBytes(fileName);
+  again.Flush();  // unchanged: not rewritten
+  EXPECT_EQ(ReadFileBytes(fileName), before);
+
+  testing::WriteBytes(folder.File("broken.reg"), "REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\r\n\"a\"=dword:\r\n");
+  EXPECT_THROW(RegFileRegistry(folder.File("broken.reg")), EQelRegistryError);
+  EXPECT_EQ(ReadFileBytes(folder.File("broken.reg")), "REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\r\n\"a\"=dword:\r\n");
+}
+
+TEST(RegFile, CorpusFilesRead) {
+  if (testing::CorpusDir().empty()) GTEST_SKIP() << "no corpus";
+  for (const std::string& fileName : testing::CorpusFiles("reg")) {
+    MemoryRegistry registry;
+    ASSERT_NO_THROW(ImportRegFile(fileName, registry)) << fileName;
+    EXPECT_FALSE(registry.Roots().empty()) << fileName;
+  }
+  MemoryRegistry registry;
+  ImportRegFile(testing::CorpusDir() + "/reg/apache_xerces-c_BCB6_DontManagePaths.reg", registry);
+  EXPECT_EQ(RegReadString(registry, HKCU, "Software\\Borland\\C++Builder\\6.0\\Globals", "DontManagePaths"), "1");
+}
+
+}  // namespace
+}  // namespace qel

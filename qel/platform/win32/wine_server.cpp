@@ -1,0 +1,9 @@
+#include "qel/platform/wine_registry.h"
+
+namespace qel {
+
+// A Windows program reads a Wine prefix's files only as files; no wineserver of that
+// prefix can be seen from here.
+bool WineRegistry::ServerRunning(const std::string&) { return false; }
+
+}  // namespace qel

@@ -1,0 +1,131 @@
+#include "qel/platform/wine_registry.h"
+
+#include <gtest/gtest.h>
+
+#include "qel/core/fileio.h"
+#include "tests/support/test_support.h"
+
+namespace qel {
+namespace {
+
+constexpr TRootKey HKCU = TRootKey::rkCurrentUser;
+constexpr TRootKey HKLM = TRootKey::rkLocalMachine;
+
+// The shape of a 64-bit prefix's system.reg, as Wine 8 writes it.
+const char kSystemReg[] =
+    "WINE REGISTRY Version 2\n"
+    ";; All keys relative to \\\\Machine\n"
+    "\n"
+    "#arch=win64\n"
+    "\n"
+    "[Software\\\\Borland\\\\Delphi\\\\7.0] 1797910981\n"
+    "#time=1dd91c68af7bba8\n"
+    "\"RootDir\"=\"C:\\\\Program Files\\\\Borland\\\\Delphi7\\\\\"\n"
+    "\n"
+    "[Software\\\\Wow6432Node\\\\Borland\\\\Delphi\\\\7.0] 1797910981\n"
+    "#time=1dd91c68af7bba8\n"
+    "@=\"default\"\n"
+    "\"Bin\"=hex:01,02,ab,cd,ef\n"
+    "\"Dw\"=dword:12345678\n"
+    "\"Exp\"=str(2):\"%PATH%;x\"\n"
+    "\"Multi\"=str(7):\"a\\0b\\0\"\n"
+    "\"Qw\"=hex(b):f0,de,bc,9a,78,56,34,12\n"
+    "\"RootDir\"=\"C:\\\\Program Files (x86)\\\\Borland\\\\Delphi7\\\\\"\n"
+    "\"Str\"=\"Hello \\\"W\\\" \\\\ \\xe9\\x00e9a\"\n"
+    "\"Wide\"=hex(6):5c,00,52,00,65,00,67,00,69,00,73,00,74,00,72,00,79,00,5c,00,4d,00,61,00,63,00,68,00,\\\n"
+    "  69,00,6e,00,65,00\n"
+    "\n"
+    "[Software\\\\Wow6432Node\\\\Registered Applications] 1797910976\n"
+    "#time=1dd91c687f05fa0\n"
+    "#link\n"
+    "\n";
+
+class WinePrefix : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::WriteBytes(folder.File("system.reg"), kSystemReg); }
+  std::string systemReg() const { return ReadFileBytes(folder.File("system.reg")); }
+  testing::TempFolder folder;
+};
+
+TEST_F(WinePrefix, ReadsEveryValueTypeInThe32BitView) {
+  WineRegistry registry(HostPathText(folder.Path()));
+  EXPECT_TRUE(registry.Is64Bit());
+  const std::string key = "Software\\Borland\\Delphi\\7.0";
+  EXPECT_EQ(registry.StoredPath(HKLM, key), "Software\\Wow6432Node\\Borland\\Delphi\\7.0");
+  EXPECT_EQ(RegReadString(registry, HKLM, key, "RootDir"), "C:\\Program Files (x86)\\Borland\\Delphi7\\");
+  EXPECT_EQ(RegReadString(registry, HKLM, key, ""), "default");
+  EXPECT_EQ(registry.ReadValue(HKLM, key, "Bin")->data, "\x01\x02\xab\xcd\xef");
+  EXPECT_EQ(registry.ReadValue(HKLM, key, "Dw")->AsDword(), 0x12345678u);
+  EXPECT_EQ(registry.ReadValue(HKLM, key, "Exp")->GetType(), TRegValueType::rvExpandString);
+  EXPECT_EQ(registry.ReadValue(HKLM, key, "Exp")->AsString(), "%PATH%;x");
+  EXPECT_EQ(registry.ReadValue(HKLM, key, "Multi")->AsMultiString(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(registry.ReadValue(HKLM, key, "Qw")->AsQword(), 0x123456789abcdef0ULL);
+  EXPECT_EQ(registry.ReadValue(HKLM, key, "Str")->AsString(), "Hello \"W\" \\ \xC3\xA9\xC3\xA9" "a");
+  EXPECT_EQ(registry.ReadValue(HKLM, key, "Wide")->AsString(), "\\Registry\\Machine");
+  EXPECT_EQ(registry.GetValueNames(HKLM, key).size(), 9u);
+  EXPECT_TRUE(registry.KeyExists(HKLM, "Software\\Registered Applications"));
+  EXPECT_FALSE(registry.KeyExists(HKCU, "Software"));  // no user.reg: an empty hive
+}
+
+TEST_F(WinePrefix, UnchangedFilesComeBackByteForByte) {
+  WineRegistry registry(HostPathText(folder.Path()));
+  registry.Flush();
+  EXPECT_EQ(systemReg(), kSystemReg);
+  // A change marks the hive; writing it keeps every other key as it was.
+  registry.WriteValue(HKLM, "Software\\Borland\\Delphi\\7.0", "Dw", TRegValue::Dword(1));
+  registry.Flush();
+  WineRegistry again(HostPathText(folder.Path()));
+  again.Flush();
+  const std::string text = systemReg();
+  EXPECT_NE(text.find("\"Dw\"=dword:00000001\n"), std::string::npos);
+  EXPECT_NE(text.find("[Software\\\\Borland\\\\Delphi\\\\7.0] 1797910981\n#time=1dd91c68af7bba8\n"), std::string::npos);
+  EXPECT_NE(text.find("\"Str\"=\"Hello \\\"W\\\" \\\\ \\xe9\\x00e9a\"\n"), std::string::npos);
+  EXPECT_NE(text.find("#link\n"), std::string::npos);
+  EXPECT_EQ(text.find("[Software\\\\Wow6432Node\\\\Borland\\\\Delphi\\\\7.0] 1797910981"), std::string::npos);  // new time
+}
+
+TEST_F(WinePrefix, WritesWhatWineReads) {
+  {
+    WineRegistry registry(HostPathText(folder.Path()));
+    RegWriteString(registry, HKCU, "Software\\Borland\\Delphi\\7.0\\Library", "Search Path", "$(DELPHI)\\Lib;\xC3\xA9\x01");
+    registry.WriteValue(HKCU, "Software\\Borland\\Delphi\\7.0\\Library", "Big",
+                        TRegValue::Binary(std::string(100, '\x7f')));
+    registry.WriteValue(HKCU, "Software\\Borland\\Delphi\\7.0\\Library", "M", TRegValue::MultiString({"x", "y"}));
+    registry.DeleteKeyTree(HKLM, "Software\\Registered Applications");
+    registry.Flush();
+  }
+  WineRegistry registry(HostPathText(folder.Path()));
+  EXPECT_EQ(RegReadString(registry, HKCU, "Software\\Borland\\Delphi\\7.0\\Library", "Search Path"),
+            "$(DELPHI)\\Lib;\xC3\xA9\x01");
+  EXPECT_EQ(registry.ReadValue(HKCU, "Software\\Borland\\Delphi\\7.0\\Library", "Big")->data, std::string(100, '\x7f'));
+  EXPECT_EQ(registry.ReadValue(HKCU, "Software\\Borland\\Delphi\\7.0\\Library", "M")->AsMultiString(),
+            (std::vector<std::string>{"x", "y"}));
+  EXPECT_FALSE(registry.KeyExists(HKLM, "Software\\Registered Applications"));
+  const std::string user = ReadFileBytes(folder.File("user.reg"));
+  EXPECT_EQ(user.find("[Software\\\\Borland]"), std::string::npos);  // keys with only subkeys are implied
+  EXPECT_NE(user.find("\"Search Path\"=\"$(DELPHI)\\\\Lib;\\xe9\\x1\"\n"), std::string::npos) << user;
+}
+
+TEST_F(WinePrefix, MalformedFilesAreErrorsWithTheirLine) {
+  testing::WriteBytes(folder.File("user.reg"), "WINE REGISTRY Version 2\n\n[Software] 1\n\"a\"=dword:zz\n");
+  try {
+    WineRegistry registry(HostPathText(folder.Path()));
+    FAIL();
+  } catch (const EQelRegistryError& e) {
+    EXPECT_NE(std::string(e.what()).find("user.reg, line 4: a malformed dword"), std::string::npos) << e.what();
+  }
+  testing::WriteBytes(folder.File("user.reg"), "not a registry\n");
+  EXPECT_THROW(WineRegistry(HostPathText(folder.Path())), EQelRegistryError);
+}
+
+TEST(WineEscapes, RoundTrip) {
+  bool ok;
+  EXPECT_EQ(WineUnescape("a\\\\b\\\"c\\n\\x41\\x00e9\\0", ok), std::string("a\0\\\0b\0\"\0c\0\n\0A\0\xe9\0\0\0", 18));
+  EXPECT_TRUE(ok);
+  WineUnescape("bad\\", ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(WineEscape(Utf8ToUtf16LE("\xC3\xA9" "a \xC3\xA9g")), "\\x00e9a \\xe9g");
+}
+
+}  // namespace
+}  // namespace qel

@@ -1,0 +1,22 @@
+// Message texts of the platform layer, under their resource-string names.
+#pragma once
+
+namespace qel {
+
+inline constexpr const char* RsERegUnknownRootKey = "Unknown registry root key \"%s\"";
+inline constexpr const char* RsERegReadFailed = "Unable to read registry value %s\\%s\\%s";
+inline constexpr const char* RsERegWriteFailed = "Unable to write registry value %s\\%s\\%s: %s";
+inline constexpr const char* RsERegKeyFailed = "Unable to open registry key %s\\%s: %s";
+inline constexpr const char* RsERegFileSyntax = "%s, line %d: %s";
+inline constexpr const char* RsERegNotRegFile = "%s is not a registry file (no REGEDIT4 or \"Windows Registry Editor Version 5.00\" header)";
+inline constexpr const char* RsEWineRegSyntax = "%s, line %d: %s";
+inline constexpr const char* RsEWineServerRunning =
+    "the Wine prefix %s is in use (its wineserver is running); registry changes would be lost. "
+    "Close its programs or run \"wineserver -k\" with WINEPREFIX=%s, then try again";
+inline constexpr const char* RsENoMachine =
+    "no machine to work on: give --wine-prefix DIR, --registry FILE, --native or --demo (or set WINEPREFIX)";
+inline constexpr const char* RsEFileNotMapped = "the path %s is on no known drive";
+inline constexpr const char* RsEFileOperation = "%s failed for %s: %s";
+inline constexpr const char* RsENotPEFile = "%s is not a Windows executable or library";
+
+}  // namespace qel
