@@ -169,42 +169,42 @@ bool AnsiSameText(std::string_view a, std::string_view b) { return AnsiCompareTe
 std::uint16_t StrCharTypes(char32_t code) {
   if (code < 0x80) {
     std::uint16_t flags = 0;
-    if (code >= 'A' && code <= 'Z') flags |= C1_UPPER | C1_ALPHA;
-    if (code >= 'a' && code <= 'z') flags |= C1_LOWER | C1_ALPHA;
-    if (code >= '0' && code <= '9') flags |= C1_DIGIT | C1_XDIGIT;
-    if ((code >= 'A' && code <= 'F') || (code >= 'a' && code <= 'f')) flags |= C1_XDIGIT;
-    if ((code >= 9 && code <= 13) || code == ' ') flags |= C1_SPACE;
-    if (code == ' ' || code == '\t') flags |= C1_BLANK;
-    if (code < 32 || code == 127) flags |= C1_CNTRL;
-    if (code > 32 && code < 127 && !(flags & (C1_ALPHA | C1_DIGIT))) flags |= C1_PUNCT;
+    if (code >= 'A' && code <= 'Z') flags |= ctUpper | ctAlpha;
+    if (code >= 'a' && code <= 'z') flags |= ctLower | ctAlpha;
+    if (code >= '0' && code <= '9') flags |= ctDigit | ctHexDigit;
+    if ((code >= 'A' && code <= 'F') || (code >= 'a' && code <= 'f')) flags |= ctHexDigit;
+    if ((code >= 9 && code <= 13) || code == ' ') flags |= ctSpace;
+    if (code == ' ' || code == '\t') flags |= ctBlank;
+    if (code < 32 || code == 127) flags |= ctControl;
+    if (code > 32 && code < 127 && !(flags & (ctAlpha | ctDigit))) flags |= ctPunct;
     return flags;
   }
   std::uint16_t flags = 0;
   switch (utf8proc_category(static_cast<utf8proc_int32_t>(code))) {
     case UTF8PROC_CATEGORY_LU:
     case UTF8PROC_CATEGORY_LT:
-      flags = C1_UPPER | C1_ALPHA;
+      flags = ctUpper | ctAlpha;
       break;
     case UTF8PROC_CATEGORY_LL:
-      flags = C1_LOWER | C1_ALPHA;
+      flags = ctLower | ctAlpha;
       break;
     case UTF8PROC_CATEGORY_LM:
     case UTF8PROC_CATEGORY_LO:
-      flags = C1_ALPHA;
+      flags = ctAlpha;
       break;
     case UTF8PROC_CATEGORY_ND:
-      flags = C1_DIGIT;
+      flags = ctDigit;
       break;
     case UTF8PROC_CATEGORY_ZS:
-      flags = C1_SPACE | C1_BLANK;
+      flags = ctSpace | ctBlank;
       break;
     case UTF8PROC_CATEGORY_ZL:
     case UTF8PROC_CATEGORY_ZP:
-      flags = C1_SPACE;
+      flags = ctSpace;
       break;
     case UTF8PROC_CATEGORY_CC:
-      flags = C1_CNTRL;
-      if (code == 0x85) flags |= C1_SPACE;
+      flags = ctControl;
+      if (code == 0x85) flags |= ctSpace;
       break;
     case UTF8PROC_CATEGORY_PC:
     case UTF8PROC_CATEGORY_PD:
@@ -217,7 +217,7 @@ std::uint16_t StrCharTypes(char32_t code) {
     case UTF8PROC_CATEGORY_SC:
     case UTF8PROC_CATEGORY_SK:
     case UTF8PROC_CATEGORY_SO:
-      flags = C1_PUNCT;
+      flags = ctPunct;
       break;
     default:
       break;
@@ -227,14 +227,14 @@ std::uint16_t StrCharTypes(char32_t code) {
 
 bool CharIsDigit(char32_t code) { return code >= '0' && code <= '9'; }
 bool CharIsFracDigit(char32_t code) { return CharIsDigit(code) || code == '.'; }
-bool CharIsSpace(char32_t code) { return (StrCharTypes(code) & C1_SPACE) != 0; }
+bool CharIsSpace(char32_t code) { return (StrCharTypes(code) & ctSpace) != 0; }
 bool CharIsWhiteSpace(char32_t code) { return code == ' ' || (code >= 9 && code <= 13); }
 bool CharIsReturn(char32_t code) { return code == '\r' || code == '\n'; }
 bool CharIsDriveLetter(char32_t code) { return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z'); }
 
 bool CharIsValidIdentifierLetter(char32_t code) {
   if (code < 0x80) return CharIsDriveLetter(code) || CharIsDigit(code) || code == '_';
-  return (StrCharTypes(code) & (C1_ALPHA | C1_DIGIT)) != 0;
+  return (StrCharTypes(code) & (ctAlpha | ctDigit)) != 0;
 }
 
 // ---- searching ----

@@ -56,17 +56,18 @@ int AnsiCompareText(std::string_view a, std::string_view b);
 
 // ---- character classes ----
 
-// Flags of the character-type table, as Windows reports them (CT_CTYPE1).
+// Flags of the character-type table, with the values Windows gives them (CT_CTYPE1:
+// C1_UPPER, C1_LOWER, ...); ctAlpha, 256, is the letter flag.
 enum : std::uint16_t {
-  C1_UPPER = 0x0001,
-  C1_LOWER = 0x0002,
-  C1_DIGIT = 0x0004,
-  C1_SPACE = 0x0008,
-  C1_PUNCT = 0x0010,
-  C1_CNTRL = 0x0020,
-  C1_BLANK = 0x0040,
-  C1_XDIGIT = 0x0080,
-  C1_ALPHA = 0x0100,
+  ctUpper = 0x0001,
+  ctLower = 0x0002,
+  ctDigit = 0x0004,
+  ctSpace = 0x0008,
+  ctPunct = 0x0010,
+  ctControl = 0x0020,
+  ctBlank = 0x0040,
+  ctHexDigit = 0x0080,
+  ctAlpha = 0x0100,
 };
 std::uint16_t StrCharTypes(char32_t code);
 

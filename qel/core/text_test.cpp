@@ -53,10 +53,10 @@ TEST(CharacterClasses, FollowTheCoreLibrary) {
   EXPECT_FALSE(CharIsReturn(' '));
   for (char32_t c : {U'a', U'Z', U'0', U'_', U'\u00E9', U'\u0416'}) EXPECT_TRUE(CharIsValidIdentifierLetter(c));
   for (char32_t c : {U'$', U'.', U'|', U'-', U' '}) EXPECT_FALSE(CharIsValidIdentifierLetter(c));
-  EXPECT_EQ(StrCharTypes('a') & C1_ALPHA, C1_ALPHA);
-  EXPECT_EQ(StrCharTypes(U'\u00C9') & (C1_ALPHA | C1_UPPER), C1_ALPHA | C1_UPPER);
-  EXPECT_EQ(StrCharTypes('_') & C1_ALPHA, 0);
-  EXPECT_EQ(StrCharTypes('5') & C1_ALPHA, 0);
+  EXPECT_EQ(StrCharTypes('a') & ctAlpha, ctAlpha);
+  EXPECT_EQ(StrCharTypes(U'\u00C9') & (ctAlpha | ctUpper), ctAlpha | ctUpper);
+  EXPECT_EQ(StrCharTypes('_') & ctAlpha, 0);
+  EXPECT_EQ(StrCharTypes('5') & ctAlpha, 0);
 }
 
 TEST(StringFunctions, SearchAndCompare) {

@@ -36,6 +36,10 @@ class WineRegistry : public MemoryRegistry {
   // The key path as it is stored in the hive file.
   std::string StoredPath(TRootKey root, std::string_view key) const;
 
+  // The same registry with HKEY_LOCAL_MACHINE in its 64-bit view: the prefix's own layout,
+  // where Wine keeps the system's settings (shell folders, environment).
+  Registry& View64() { return view64_; }
+
   // Whether a wineserver runs for the prefix (it holds the lock of its server folder).
   static bool ServerRunning(const std::string& prefixDir);
 
@@ -53,8 +57,38 @@ class WineRegistry : public MemoryRegistry {
   void load(Hive& hive);
   void save(Hive& hive);
 
+  class NativeView final : public Registry {
+   public:
+    explicit NativeView(WineRegistry& owner) : owner_(owner) {}
+    bool KeyExists(TRootKey root, std::string_view key) override { return owner_.MemoryRegistry::KeyExists(root, key); }
+    std::vector<std::string> GetKeyNames(TRootKey root, std::string_view key) override {
+      return owner_.MemoryRegistry::GetKeyNames(root, key);
+    }
+    std::vector<std::string> GetValueNames(TRootKey root, std::string_view key) override {
+      return owner_.MemoryRegistry::GetValueNames(root, key);
+    }
+    std::optional<TRegValue> ReadValue(TRootKey root, std::string_view key, std::string_view name) override {
+      return owner_.MemoryRegistry::ReadValue(root, key, name);
+    }
+    void WriteValue(TRootKey root, std::string_view key, std::string_view name, const TRegValue& value) override {
+      owner_.MemoryRegistry::WriteValue(root, key, name, value);
+    }
+    bool DeleteValue(TRootKey root, std::string_view key, std::string_view name) override {
+      return owner_.MemoryRegistry::DeleteValue(root, key, name);
+    }
+    void CreateKey(TRootKey root, std::string_view key) override { owner_.MemoryRegistry::CreateKey(root, key); }
+    bool DeleteKeyTree(TRootKey root, std::string_view key) override {
+      return owner_.MemoryRegistry::DeleteKeyTree(root, key);
+    }
+    void Flush() override { owner_.Flush(); }
+
+   private:
+    WineRegistry& owner_;
+  };
+
   std::string prefixDir_;
   bool win64_ = false;
+  NativeView view64_{*this};
   Hive machine_;
   Hive user_;
 };

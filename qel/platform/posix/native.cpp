@@ -1,0 +1,65 @@
+#include <cstdlib>
+
+#include "qel/platform/host_processes.h"
+#include "qel/platform/mapped_file_system.h"
+#include "qel/platform/native.h"
+#include "qel/resources/platform.h"
+
+extern char** environ;
+
+namespace qel {
+
+bool HasNativeRegistry() { return false; }
+
+std::unique_ptr<Registry> CreateNativeRegistry() { throw EQelPlatformUnavailable(RsENoMachine); }
+
+std::unique_ptr<FileSystem> CreateNativeFileSystem() { return std::make_unique<MappedFileSystem>(TDriveTable{{'Z', "/"}}); }
+
+}  // namespace qel
+
+namespace qel {
+
+std::unique_ptr<Processes> CreateNativeProcesses(FileSystem& fileSystem) {
+  return std::make_unique<HostProcesses>(fileSystem, std::string());
+}
+
+}  // namespace qel
+
+namespace qel {
+
+namespace {
+
+class HostEnvironment final : public Environment {
+ public:
+  TEnvironmentVariables GetVariables() override {
+    TEnvironmentVariables variables;
+    for (char** variable = environ; *variable; ++variable) {
+      const std::string_view text(*variable);
+      const std::size_t equals = text.find('=');
+      if (equals != std::string_view::npos && equals > 0)
+        variables.emplace_back(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
+    }
+    return variables;
+  }
+  std::string GetUILanguageAbbreviation() override {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+      if (const char* value = std::getenv(name); value && *value) return LanguageAbbreviationOfLocale(value);
+    return "ENU";
+  }
+};
+
+// A host without a Windows machine has none of the Windows special folders.
+class HostShellFolders final : public ShellFolders {
+ public:
+  std::string GetSpecialFolderLocation(TSpecialFolder) override { return std::string(); }
+};
+
+}  // namespace
+
+std::unique_ptr<Environment> CreateNativeEnvironment() { return std::make_unique<HostEnvironment>(); }
+std::unique_ptr<ShellFolders> CreateNativeShellFolders() { return std::make_unique<HostShellFolders>(); }
+std::unique_ptr<ModuleResources> CreateNativeModuleResources(FileSystem& fileSystem) {
+  return std::make_unique<PEModuleResources>(fileSystem);
+}
+
+}  // namespace qel

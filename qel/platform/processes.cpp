@@ -1,0 +1,107 @@
+#include "qel/platform/processes.h"
+
+#include "qel/core/text.h"
+#include "qel/core/textfile.h"
+
+namespace qel {
+
+std::vector<std::string> SplitWindowsCommandLine(std::string_view line) {
+  std::vector<std::string> args;
+  std::size_t pos = 0;
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  while (pos < line.size() && isBlank(line[pos])) ++pos;
+  if (pos >= line.size()) return args;
+  // The program name: quoted without escapes, or up to the first blank.
+  std::string program;
+  if (line[pos] == '"') {
+    const std::size_t close = line.find('"', pos + 1);
+    program = std::string(line.substr(pos + 1, close == std::string_view::npos ? std::string_view::npos : close - pos - 1));
+    pos = close == std::string_view::npos ? line.size() : close + 1;
+  }
+  while (pos < line.size() && !isBlank(line[pos])) program += line[pos++];
+  args.push_back(std::move(program));
+
+  while (true) {
+    while (pos < line.size() && isBlank(line[pos])) ++pos;
+    if (pos >= line.size()) break;
+    std::string arg;
+    bool quoted = false;
+    while (pos < line.size() && (quoted || !isBlank(line[pos]))) {
+      const char c = line[pos];
+      if (c == '\\') {
+        std::size_t count = 0;
+        while (pos < line.size() && line[pos] == '\\') ++count, ++pos;
+        if (pos < line.size() && line[pos] == '"') {
+          arg.append(count / 2, '\\');
+          if (count % 2 == 1) {
+            arg += '"';
+            ++pos;
+          }
+        } else {
+          arg.append(count, '\\');
+        }
+      } else if (c == '"') {
+        if (quoted && pos + 1 < line.size() && line[pos + 1] == '"') {
+          arg += '"';
+          pos += 2;
+        } else {
+          quoted = !quoted;
+          ++pos;
+        }
+      } else {
+        arg += c;
+        ++pos;
+      }
+    }
+    args.push_back(std::move(arg));
+  }
+  return args;
+}
+
+std::string QuoteWindowsArgument(std::string_view argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string_view::npos) return std::string(argument);
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') out.append(backslashes * 2 + 1, '\\');
+    else out.append(backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, '\\');
+  return out + "\"";
+}
+
+void LineSplitter::Feed(std::string_view chunk) {
+  for (char c : chunk) {
+    if (c == '\n') {
+      if (!lastWasCR_) emit();
+      lastWasCR_ = false;
+    } else if (c == '\r') {
+      emit();
+      lastWasCR_ = true;
+    } else {
+      pending_ += c;
+      lastWasCR_ = false;
+    }
+  }
+}
+
+void LineSplitter::Finish() {
+  if (!pending_.empty()) emit();
+}
+
+void LineSplitter::emit() {
+  if (handler_) handler_(OutputToUtf8(pending_));
+  pending_.clear();
+}
+
+std::string OutputToUtf8(std::string_view bytes) {
+  return IsValidUtf8(bytes) ? std::string(bytes) : Windows1252ToUtf8(bytes);
+}
+
+}  // namespace qel

@@ -1,0 +1,95 @@
+// Processes on Windows: CreateProcess with the command line as given and one pipe for
+// standard output and standard error; the running processes through a Toolhelp snapshot.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include "qel/platform/native.h"
+#include "qel/platform/win32/wide.h"
+
+namespace qel {
+
+namespace {
+
+class Handle {
+ public:
+  explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
+  ~Handle() { Close(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE* Out() { return &handle_; }
+  HANDLE Get() const { return handle_; }
+  void Close() {
+    if (handle_ && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+class Win32Processes final : public Processes {
+ public:
+  bool ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) override {
+    options.ExitCode = 0;
+    options.Output.clear();
+    SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    Handle readEnd, writeEnd;
+    if (!CreatePipe(readEnd.Out(), writeEnd.Out(), &security, 0)) return false;
+    SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
+    Handle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &security, OPEN_EXISTING, 0, nullptr));
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input.Get();
+    startup.hStdOutput = writeEnd.Get();
+    startup.hStdError = writeEnd.Get();
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = ToWide(options.CommandLine);
+    const std::wstring folder = ToWide(options.CurrentFolder);
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process))
+      return false;
+    Handle processHandle(process.hProcess), threadHandle(process.hThread);
+    writeEnd.Close();  // the child holds the only write end now, so reading ends with it
+
+    LineSplitter lines(options.OutputLineCallback);
+    char buffer[8192];
+    DWORD count = 0;
+    while (ReadFile(readEnd.Get(), buffer, sizeof buffer, &count, nullptr) && count > 0) {
+      if (options.OutputLineCallback)
+        lines.Feed(std::string_view(buffer, count));
+      else
+        options.Output.append(buffer, count);
+    }
+    lines.Finish();
+    options.Output = OutputToUtf8(options.Output);
+    WaitForSingleObject(processHandle.Get(), INFINITE);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(processHandle.Get(), &exitCode);
+    options.ExitCode = exitCode;
+    return true;
+  }
+
+  std::optional<std::vector<std::string>> RunningProcessesList() override {
+    Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (snapshot.Get() == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::vector<std::string> paths;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+      Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+      if (!process.Get()) continue;
+      wchar_t path[MAX_PATH * 4];
+      DWORD length = static_cast<DWORD>(std::size(path));
+      if (QueryFullProcessImageNameW(process.Get(), 0, path, &length)) paths.push_back(FromWide(std::wstring_view(path, length)));
+    }
+    return paths;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Processes> CreateNativeProcesses(FileSystem&) { return std::make_unique<Win32Processes>(); }
+
+}  // namespace qel
