@@ -8,7 +8,40 @@ function(qel_add_tests name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE QEL_CORPUS_DIR="${QEL_CORPUS_DIR}"
-    QEL_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+    QEL_FIXTURES_DIR="${QEL_HOST_PREFIX}${PROJECT_SOURCE_DIR}/tests/fixtures"
+    QEL_GENERATED_FIXTURES_DIR="${QEL_HOST_PREFIX}${PROJECT_BINARY_DIR}/fixtures"
+    QEL_TEST_CHILD="${QEL_HOST_PREFIX}$<TARGET_FILE:qel_test_child>")
+  add_dependencies(${name} qel_test_child)
+  if(TARGET qel_generated_fixtures)
+    add_dependencies(${name} qel_generated_fixtures)
+  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()
+
+# What the tests run and read besides themselves: the child program of the process tests,
+# and a resource-only Windows library built with mingw's windres for the module resource
+# tests (on Linux too, when mingw is installed).
+function(qel_add_test_support)
+  if(NOT QEL_BUILD_TESTS)
+    return()
+  endif()
+  add_executable(qel_test_child ${PROJECT_SOURCE_DIR}/tests/support/child_main.cpp)
+  if(WIN32)
+    set(windres ${CMAKE_RC_COMPILER})
+    set(mingw_gcc ${CMAKE_C_COMPILER})
+  else()
+    find_program(windres x86_64-w64-mingw32-windres)
+    find_program(mingw_gcc x86_64-w64-mingw32-gcc)
+  endif()
+  if(windres AND mingw_gcc)
+    set(out ${PROJECT_BINARY_DIR}/fixtures)
+    add_custom_command(OUTPUT ${out}/resources.dll
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
+      COMMAND ${windres} -i ${PROJECT_SOURCE_DIR}/tests/fixtures/resources.rc -o ${out}/resources.res.o
+      COMMAND ${mingw_gcc} -shared -nostdlib -Wl,-e,0 -o ${out}/resources.dll ${out}/resources.res.o
+      DEPENDS ${PROJECT_SOURCE_DIR}/tests/fixtures/resources.rc
+      COMMENT "Building the resource fixture library")
+    add_custom_target(qel_generated_fixtures ALL DEPENDS ${out}/resources.dll)
+  endif()
 endfunction()

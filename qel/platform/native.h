@@ -24,6 +24,9 @@ std::unique_ptr<FileSystem> CreateNativeFileSystem();
 // Windows: CreateProcess. Elsewhere: the host's programs (see host_processes.h), Windows
 // programs through Wine's default prefix.
 std::unique_ptr<Processes> CreateNativeProcesses(FileSystem& fileSystem);
+// The processes of a machine whose files are mapped: elsewhere Windows programs run
+// through Wine in `winePrefix`; on Windows they run directly.
+std::unique_ptr<Processes> CreateMappedProcesses(FileSystem& fileSystem, const std::string& winePrefix);
 // Windows: the process environment and the shell's folders. Elsewhere: the process
 // environment, and no special folders.
 std::unique_ptr<Environment> CreateNativeEnvironment();

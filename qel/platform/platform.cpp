@@ -6,7 +6,6 @@
 
 #include "qel/core/fileio.h"
 #include "qel/core/format.h"
-#include "qel/platform/host_processes.h"
 #include "qel/platform/mapped_file_system.h"
 #include "qel/platform/native.h"
 #include "qel/platform/reg_file.h"
@@ -75,7 +74,7 @@ Machine::Services hostServices(std::unique_ptr<Registry> registry, TDriveTable d
   Machine::Services services;
   services.registry = std::move(registry);
   services.fileSystem = std::make_unique<MappedFileSystem>(std::move(drives));
-  services.processes = std::make_unique<HostProcesses>(*services.fileSystem, winePrefix);
+  services.processes = CreateMappedProcesses(*services.fileSystem, winePrefix);
   services.moduleResources = std::make_unique<PEModuleResources>(*services.fileSystem);
   services.help2 = std::make_unique<AbsentHelp2Services>();
   return services;

@@ -76,22 +76,33 @@ std::string QuoteWindowsArgument(std::string_view argument) {
   return out + "\"";
 }
 
+// A run of carriage returns before a line feed ends one line: programs that write CR LF
+// through a text-mode stream put out CR CR LF. Carriage returns without a line feed
+// each end a line.
 void LineSplitter::Feed(std::string_view chunk) {
   for (char c : chunk) {
-    if (c == '\n') {
-      if (!lastWasCR_) emit();
-      lastWasCR_ = false;
-    } else if (c == '\r') {
-      emit();
-      lastWasCR_ = true;
-    } else {
-      pending_ += c;
-      lastWasCR_ = false;
+    switch (c) {
+      case '\r':
+        if (pendingCRs_++ == 0) emit();
+        break;
+      case '\n':
+        if (pendingCRs_ == 0) emit();
+        pendingCRs_ = 0;
+        break;
+      default:
+        flushCRs();
+        pending_ += c;
     }
   }
 }
 
+void LineSplitter::flushCRs() {
+  for (; pendingCRs_ > 1; --pendingCRs_) emit();
+  pendingCRs_ = 0;
+}
+
 void LineSplitter::Finish() {
+  flushCRs();
   if (!pending_.empty()) emit();
 }
 

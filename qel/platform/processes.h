@@ -52,8 +52,8 @@ std::vector<std::string> SplitWindowsCommandLine(std::string_view commandLine);
 // Quotes one argument so that SplitWindowsCommandLine gives it back.
 std::string QuoteWindowsArgument(std::string_view argument);
 
-// Splits program output into lines: at LF, CR LF and CR; a last line without line break
-// is a line too. Feed it chunks as they arrive; Finish flushes the last line.
+// Splits program output into lines: at LF, CR LF (also CR CR LF) and CR; a last line
+// without line break is a line too. Feed it chunks as they arrive; Finish flushes the last line.
 class LineSplitter {
  public:
   explicit LineSplitter(TTextHandler handler) : handler_(std::move(handler)) {}
@@ -62,9 +62,10 @@ class LineSplitter {
 
  private:
   void emit();
+  void flushCRs();
   TTextHandler handler_;
   std::string pending_;
-  bool lastWasCR_ = false;
+  int pendingCRs_ = 0;
 };
 
 // Program output as UTF-8: valid UTF-8 stays, anything else is read as Windows-1252.

@@ -23,6 +23,10 @@ std::unique_ptr<Processes> CreateNativeProcesses(FileSystem& fileSystem) {
   return std::make_unique<HostProcesses>(fileSystem, std::string());
 }
 
+std::unique_ptr<Processes> CreateMappedProcesses(FileSystem& fileSystem, const std::string& winePrefix) {
+  return std::make_unique<HostProcesses>(fileSystem, winePrefix);
+}
+
 }  // namespace qel
 
 namespace qel {

@@ -92,4 +92,8 @@ class Win32Processes final : public Processes {
 
 std::unique_ptr<Processes> CreateNativeProcesses(FileSystem&) { return std::make_unique<Win32Processes>(); }
 
+std::unique_ptr<Processes> CreateMappedProcesses(FileSystem&, const std::string&) {
+  return std::make_unique<Win32Processes>();
+}
+
 }  // namespace qel

@@ -1,0 +1,107 @@
+#include "qel/platform/processes.h"
+
+#include <gtest/gtest.h>
+
+#include "qel/core/fileio.h"
+#include "qel/platform/platform.h"
+#include "tests/support/test_support.h"
+
+namespace qel {
+namespace {
+
+TEST(WindowsCommandLine, SplitsByTheWindowsRules) {
+  struct Case { const char* line; std::vector<std::string> args; };
+  const Case kCases[] = {
+      {"dcc32.exe -B pkg.dpk", {"dcc32.exe", "-B", "pkg.dpk"}},
+      {"\"C:\\Program Files\\Delphi\\dcc32.exe\" \"a b\"", {"C:\\Program Files\\Delphi\\dcc32.exe", "a b"}},
+      {"p a\\\\\\\"b c", {"p", "a\\\"b", "c"}},         // 3 backslashes + quote: one backslash, a literal quote
+      {"p a\\\\\"b c\"", {"p", "a\\b c"}},              // 2 backslashes + quote: one backslash, quote opens
+      {"p C:\\dir\\ \"C:\\dir\\\\\"", {"p", "C:\\dir\\", "C:\\dir\\"}},
+      {"p \"a\"\"b\"", {"p", "a\"b"}},                  // "" inside quotes
+      {"p \"\" x", {"p", "", "x"}},
+      {"  p\t a  ", {"p", "a"}},
+      {"\"C:\\a\\\" b", {"C:\\a\\", "b"}},              // the program name takes no escapes
+      {"p -U\"C:\\Lib;D:\\x\"", {"p", "-UC:\\Lib;D:\\x"}},
+      {"", {}},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(SplitWindowsCommandLine(c.line), c.args) << c.line;
+  for (const char* arg : {"plain", "two words", "quote\"inside", "trailing\\", "both\\\" ", ""}) {
+    const auto args = SplitWindowsCommandLine("p " + QuoteWindowsArgument(arg));
+    ASSERT_EQ(args.size(), 2u) << arg;
+    EXPECT_EQ(args[1], arg);
+  }
+}
+
+TEST(LineSplitter, EveryLineBreakStyleAndTheLastLine) {
+  std::vector<std::string> lines;
+  LineSplitter splitter([&](const std::string& line) { lines.push_back(line); });
+  for (const char* chunk : {"a\r", "\nb\n\nc", "\rd\r\n", "e\r", "\r\nf\r\rg", "\r\r"}) splitter.Feed(chunk);
+  splitter.Finish();
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "", "c", "d", "e", "f", "", "g", ""}));
+}
+
+// A Windows child writes CR LF in text mode; the test compares lines.
+std::string withoutCR(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+class ChildProcess : public ::testing::Test {
+ protected:
+  ChildProcess() : machine(HostIsWindows() ? CreateNativeMachine() : CreateMemoryMachine({{'Z', "/"}})) {}
+  static bool HostIsWindows() {
+#ifdef _WIN32
+    return true;
+#else
+    return false;
+#endif
+  }
+  std::string child() const { return QuoteWindowsArgument(QEL_TEST_CHILD); }
+  std::unique_ptr<Machine> machine;
+};
+
+TEST_F(ChildProcess, ArgumentsArriveAsTheWindowsRulesSay) {
+  TQelExecuteCmdProcessOptions options(child() + " args \"two words\" a\\\\\\\"b \"C:\\dir\\\\\" -U\"C:\\Lib;D:\\x\" ;$(BDS)`id`");
+  ASSERT_TRUE(machine->GetProcesses().ExecuteCmdProcess(options));
+  EXPECT_EQ(options.ExitCode, 0u);
+  // Text that a shell would act on (";", "$(...)", backquotes) arrives as text.
+  EXPECT_EQ(withoutCR(options.Output), "[two words]\n[a\\\"b]\n[C:\\dir\\]\n[-UC:\\Lib;D:\\x]\n[;$(BDS)`id`]\n");
+}
+
+TEST_F(ChildProcess, EveryLineInOrderThroughTheCallback) {
+  std::vector<std::string> lines;
+  TQelExecuteCmdProcessOptions options(child() + " lines 5000");
+  options.OutputLineCallback = [&](const std::string& line) { lines.push_back(line); };
+  ASSERT_TRUE(machine->GetProcesses().ExecuteCmdProcess(options));
+  ASSERT_EQ(lines.size(), 5000u);
+  EXPECT_EQ(lines.front(), "line 1");
+  EXPECT_EQ(lines.back(), "line 5000");  // the last line has no line break
+  EXPECT_TRUE(options.Output.empty());
+
+  lines.clear();
+  TQelExecuteCmdProcessOptions mixed(child() + " mixed");
+  mixed.OutputLineCallback = [&](const std::string& line) { lines.push_back(line); };
+  ASSERT_TRUE(machine->GetProcesses().ExecuteCmdProcess(mixed));
+  ASSERT_EQ(lines.size(), 20u);
+  for (int i = 1; i <= 20; ++i) EXPECT_EQ(lines[i - 1], (i % 2 ? "out " : "err ") + std::to_string(i));
+}
+
+TEST_F(ChildProcess, ExitCodesAndMissingPrograms) {
+  TQelExecuteCmdProcessOptions failing(child() + " exit 3");
+  ASSERT_TRUE(machine->GetProcesses().ExecuteCmdProcess(failing));
+  EXPECT_EQ(failing.ExitCode, 3u);
+  TQelExecuteCmdProcessOptions missing("\"Z:\\no\\such\\program.exe\" -B");
+  EXPECT_FALSE(machine->GetProcesses().ExecuteCmdProcess(missing));
+  // A name that a shell would run as a command names no file here.
+  TQelExecuteCmdProcessOptions injected("\"" + std::string(QEL_TEST_CHILD) + ";echo\" args");
+  EXPECT_FALSE(machine->GetProcesses().ExecuteCmdProcess(injected));
+}
+
+TEST_F(ChildProcess, RunningProcessesIncludeThisOne) {
+  const auto running = machine->GetProcesses().RunningProcessesList();
+  ASSERT_TRUE(running.has_value());
+  EXPECT_FALSE(running->empty());
+}
+
+}  // namespace
+}  // namespace qel
