@@ -97,6 +97,14 @@ TEST_F(ChildProcess, ExitCodesAndMissingPrograms) {
   EXPECT_FALSE(machine->GetProcesses().ExecuteCmdProcess(injected));
 }
 
+TEST_F(ChildProcess, TheRunEndsWithTheProgramNotWithItsPipe) {
+  // Programs started by the tool (Wine's services, for one) inherit its output; the run
+  // must not wait for them, or it would never end.
+  TQelExecuteCmdProcessOptions options(child() + " orphan");
+  ASSERT_TRUE(machine->GetProcesses().ExecuteCmdProcess(options));
+  EXPECT_EQ(withoutCR(options.Output), "early\n");
+}
+
 TEST_F(ChildProcess, RunningProcessesIncludeThisOne) {
   const auto running = machine->GetProcesses().RunningProcessesList();
   ASSERT_TRUE(running.has_value());

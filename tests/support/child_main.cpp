@@ -4,9 +4,52 @@
 //   child lines N        N numbered lines, the last without a line break
 //   child mixed          lines on standard output and standard error, interleaved
 //   child exit N         exits with N
+//   child orphan         starts a grandchild that keeps the output open and writes "late"
+//                        seconds after this one has ended
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+void sleepSeconds(int seconds) {
+#ifdef _WIN32
+  Sleep(static_cast<DWORD>(seconds) * 1000);
+#else
+  sleep(static_cast<unsigned>(seconds));
+#endif
+}
+
+void startOrphan() {
+#ifdef _WIN32
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  char commandLine[MAX_PATH + 16];
+  std::snprintf(commandLine, sizeof commandLine, "\"%s\" late", self);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+  }
+#else
+  if (fork() == 0) {
+    sleepSeconds(3);
+    std::printf("late\n");
+    std::fflush(stdout);
+    _exit(0);
+  }
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return 100;
@@ -28,5 +71,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (std::strcmp(argv[1], "exit") == 0 && argc > 2) return std::atoi(argv[2]);
+  if (std::strcmp(argv[1], "orphan") == 0) {
+    startOrphan();
+    std::printf("early\n");
+    return 0;
+  }
+  if (std::strcmp(argv[1], "late") == 0) {
+    sleepSeconds(3);
+    std::printf("late\n");
+    return 0;
+  }
   return 100;
 }

@@ -4,6 +4,7 @@
 // directly.
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -149,26 +150,44 @@ bool HostProcesses::ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) {
   output.closeWrite();
   if (spawned != 0) return false;
 
+  // The run ends when the program ends, not when the pipe closes: programs it starts
+  // (Wine's services, for one) inherit the pipe and may hold it open long after it.
   LineSplitter lines(options.OutputLineCallback);
+  const auto deliver = [&](const char* data, std::size_t size) {
+    if (options.OutputLineCallback)
+      lines.Feed(std::string_view(data, size));
+    else
+      options.Output.append(data, size);
+  };
+  ::fcntl(output.Read(), F_SETFL, ::fcntl(output.Read(), F_GETFL) | O_NONBLOCK);
+  int status = 0;
+  bool exited = false;
   char buffer[8192];
   while (true) {
-    const ssize_t count = ::read(output.Read(), buffer, sizeof buffer);
-    if (count > 0) {
-      if (options.OutputLineCallback)
-        lines.Feed(std::string_view(buffer, static_cast<std::size_t>(count)));
-      else
-        options.Output.append(buffer, static_cast<std::size_t>(count));
-      continue;
+    pollfd ready{output.Read(), POLLIN, 0};
+    const int polled = ::poll(&ready, 1, exited ? 0 : 50);
+    bool closed = false;
+    if (polled > 0) {
+      while (true) {
+        const ssize_t count = ::read(output.Read(), buffer, sizeof buffer);
+        if (count > 0) {
+          deliver(buffer, static_cast<std::size_t>(count));
+          continue;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        closed = count == 0;  // every writer is gone
+        break;
+      }
     }
-    if (count < 0 && errno == EINTR) continue;
-    break;
+    if (!exited) exited = ::waitpid(pid, &status, WNOHANG) == pid;
+    if (closed || (exited && polled == 0)) break;
   }
+  if (!exited)
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
   lines.Finish();
   options.Output = OutputToUtf8(options.Output);
 
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
   if (WIFEXITED(status))
     options.ExitCode = static_cast<std::uint32_t>(WEXITSTATUS(status));
   else if (WIFSIGNALED(status))

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
+
 #include "qel/platform/native.h"
 #include "qel/platform/win32/wide.h"
 
@@ -53,14 +55,25 @@ class Win32Processes final : public Processes {
     Handle processHandle(process.hProcess), threadHandle(process.hThread);
     writeEnd.Close();  // the child holds the only write end now, so reading ends with it
 
+    // The run ends when the program ends, not when the pipe closes: programs it starts
+    // inherit the pipe and may hold it open long after it.
     LineSplitter lines(options.OutputLineCallback);
     char buffer[8192];
-    DWORD count = 0;
-    while (ReadFile(readEnd.Get(), buffer, sizeof buffer, &count, nullptr) && count > 0) {
-      if (options.OutputLineCallback)
-        lines.Feed(std::string_view(buffer, count));
-      else
-        options.Output.append(buffer, count);
+    bool exited = false;
+    while (true) {
+      DWORD available = 0;
+      if (!PeekNamedPipe(readEnd.Get(), nullptr, 0, nullptr, &available, nullptr)) break;  // every writer is gone
+      if (available > 0) {
+        DWORD count = 0;
+        if (!ReadFile(readEnd.Get(), buffer, std::min<DWORD>(available, sizeof buffer), &count, nullptr) || count == 0) break;
+        if (options.OutputLineCallback)
+          lines.Feed(std::string_view(buffer, count));
+        else
+          options.Output.append(buffer, count);
+        continue;
+      }
+      if (exited) break;
+      exited = WaitForSingleObject(processHandle.Get(), 50) == WAIT_OBJECT_0;
     }
     lines.Finish();
     options.Output = OutputToUtf8(options.Output);
