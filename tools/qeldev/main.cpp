@@ -1,45 +1,70 @@
 // qeldev: the command-line tool over the QelDevTools library. Errors go to standard error
-// as one line "qeldev: ..."; exit status 0 success, 1 failure, 2 bad usage, 3 environment.
+// as one line "qeldev: ..."; exit status 0 success, 1 failure, 2 bad usage or bad input,
+// 3 an environment problem (no machine to work on, a Wine prefix in use).
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <exception>
 #include <iostream>
 
+#include "qel/platform/native.h"
+#include "qel/platform/registry.h"
+#include "tools/qeldev/machine.h"
+#include "tools/qeldev/reg_commands.h"
 #include "tools/qeldev/version.h"
 
+namespace qeldev {
 namespace {
 
-enum ExitStatus { kSuccess = 0, kFailure = 1, kBadUsage = 2, kEnvironment = 3 };
+int fail(int status, const std::string& message) {
+  std::cerr << "qeldev: " << message << "\n";
+  return status;
+}
 
 int run(int argc, char** argv) {
   CLI::App app{"Developer tools for the Delphi and C++Builder IDEs", "qeldev"};
   app.set_version_flag("--version", std::string("qeldev ") + QELDEV_VERSION);
   app.require_subcommand(0, 1);
+  // The global options may stand after the command too ("qeldev reg list KEY --json").
+  app.fallthrough();
+  MachineOptions machine;
+  machine.AddTo(app);
+  int status = kSuccess;
+  AddRegCommands(app, machine, status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "qeldev: " << e.what() << "\n";
-    return kBadUsage;
+    return fail(kBadUsage, e.what());
   }
-  if (argc <= 1) {
+  if (app.get_subcommands().empty()) {
     std::cout << app.help();
     return kBadUsage;
   }
-  return kSuccess;
+  return status;
 }
 
 }  // namespace
+}  // namespace qeldev
 
 int main(int argc, char** argv) {
+  using namespace qeldev;
   try {
     return run(argc, argv);
+  } catch (const CommandError& e) {
+    return fail(e.Status(), e.what());
+  } catch (const qel::EQelPlatformUnavailable& e) {
+    return fail(kEnvironment, e.what());
+  } catch (const qel::EQelRegistryBusy& e) {
+    return fail(kEnvironment, e.what());
+  } catch (const qel::EQelRegistryError& e) {
+    // A malformed registry file of the machine itself is bad input.
+    return fail(kBadUsage, e.what());
   } catch (const std::exception& e) {
-    std::cerr << "qeldev: " << e.what() << "\n";
-    return kFailure;
+    return fail(kFailure, e.what());
   }
 }
