@@ -3,6 +3,7 @@
 // native registry, and asking for one raises EQelPlatformUnavailable.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "qel/core/errors.h"
@@ -33,5 +34,7 @@ std::unique_ptr<Environment> CreateNativeEnvironment();
 std::unique_ptr<ShellFolders> CreateNativeShellFolders();
 // Windows: LoadLibraryEx and the resource API. Elsewhere: the PE reader.
 std::unique_ptr<ModuleResources> CreateNativeModuleResources(FileSystem& fileSystem);
+// Windows: MessageBeep with the default sound. Elsewhere: none (an empty function).
+std::function<void()> NativeBeep();
 
 }  // namespace qel

@@ -93,6 +93,7 @@ std::unique_ptr<Machine> CreateNativeMachine() {
   services.help2 = std::make_unique<AbsentHelp2Services>();
   auto machine = std::make_unique<Machine>(std::move(services));
   machine->SetDescription("native");
+  machine->SetBeepHook(NativeBeep());
   return machine;
 }
 

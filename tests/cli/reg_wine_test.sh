@@ -7,7 +7,7 @@ set -euo pipefail
 qeldev=$1
 command -v wine >/dev/null || exit 77
 work=$(mktemp -d)
-trap 'WINEPREFIX=$work/a wineserver -k 2>/dev/null; WINEPREFIX=$work/b wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
+trap 'WINEPREFIX=$work/a wineserver -k 2>/dev/null || true; WINEPREFIX=$work/b wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -62,6 +62,8 @@ class HostShellFolders final : public ShellFolders {
 
 std::unique_ptr<Environment> CreateNativeEnvironment() { return std::make_unique<HostEnvironment>(); }
 std::unique_ptr<ShellFolders> CreateNativeShellFolders() { return std::make_unique<HostShellFolders>(); }
+std::function<void()> NativeBeep() { return {}; }
+
 std::unique_ptr<ModuleResources> CreateNativeModuleResources(FileSystem& fileSystem) {
   return std::make_unique<PEModuleResources>(fileSystem);
 }

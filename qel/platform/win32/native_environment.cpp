@@ -47,4 +47,8 @@ class Win32ShellFolders final : public ShellFolders {
 std::unique_ptr<Environment> CreateNativeEnvironment() { return std::make_unique<Win32Environment>(); }
 std::unique_ptr<ShellFolders> CreateNativeShellFolders() { return std::make_unique<Win32ShellFolders>(); }
 
+std::function<void()> NativeBeep() {
+  return [] { MessageBeep(MB_OK); };
+}
+
 }  // namespace qel
