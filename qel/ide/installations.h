@@ -1,0 +1,271 @@
+// IDE installations: one object per installed version of an IDE, read from the registry
+// in its constructor, and the collection that discovers them (Parts "IDE kinds and
+// installation discovery", "Installation core", "Library and output paths").
+//
+// An installation reads its identity from the version key under HKEY_LOCAL_MACHINE and
+// HKEY_CURRENT_USER (root folder, versions, edition, update pack, executable), offers a
+// read-write view of its per-user configuration, and derives the names, capabilities,
+// environment variables and paths that installers use. It owns everything it creates.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qel/core/strings.h"
+#include "qel/help/openhelp.h"
+#include "qel/ide/vocabulary.h"
+#include "qel/platform/platform.h"
+#include "qel/platform/registry_ini.h"
+
+namespace qel {
+
+class TQelBorRADToolInstallation;
+class TQelBorRADToolIdeTool;
+class TQelBorRADToolPalette;
+class TQelBorRADToolRepository;
+
+// The base of the objects an installation owns (tools menu, palette, repository, package
+// lists); the installation outlives them.
+class TQelBorRADToolInstallationObject {
+ public:
+  explicit TQelBorRADToolInstallationObject(TQelBorRADToolInstallation& installation) : FInstallation(installation) {}
+  virtual ~TQelBorRADToolInstallationObject() = default;
+  TQelBorRADToolInstallation& GetInstallation() const { return FInstallation; }
+
+ private:
+  TQelBorRADToolInstallation& FInstallation;
+};
+
+class TQelBorRADToolInstallation {
+ public:
+  virtual ~TQelBorRADToolInstallation();
+  TQelBorRADToolInstallation(const TQelBorRADToolInstallation&) = delete;
+  TQelBorRADToolInstallation& operator=(const TQelBorRADToolInstallation&) = delete;
+
+  // ---- class-level operations (the base raises EAbstractError) ----
+  virtual TQelBorRADToolKind RadToolKind() const;
+  virtual int GetLatestUpdatePackForVersion(int version) const;
+  virtual std::string PackageSourceFileExtension() const;
+  virtual std::string ProjectSourceFileExtension() const;
+  virtual std::string RadToolName() const;
+
+  // ---- identity ----
+  TRegistryIniFile& GetConfigData() { return *FConfigData; }
+  const std::string& GetConfigDataLocation() const { return FConfigDataLocation; }
+  TRootKey GetRootKey() const { return FRootKey; }
+  const TStrings& GetGlobals() const { return FGlobals; }
+  const std::string& GetRootDir() const { return FRootDir; }
+  const std::string& GetBinFolderName() const { return FBinFolderName; }
+  std::string GetIdeExeFileName() const { return FGlobals.GetValue("App"); }
+  std::string GetIdeExeBuildNumber() const;
+  int GetIDEVersionNumber() const { return FIDEVersionNumber; }
+  int GetVersionNumber() const { return FIDEVersionNumber; }
+  const std::string& GetIDEVersionNumberStr() const { return FIDEVersionNumberStr; }
+  const std::string& GetVersionNumberStr() const { return FIDEVersionNumberStr; }
+  int GetIDEPackageVersionNumber() const { return FIDEPackageVersionNumber; }
+  int GetPackageVersionNumber() const { return FPackageVersionNumber; }
+  std::string GetIDEPackageVersionNumberStr() const { return versionSuffix(FIDEPackageVersionNumber); }
+  std::string GetPackageVersionNumberStr() const { return versionSuffix(FPackageVersionNumber); }
+  float GetDCCVersion() const { return FDCCVersion; }
+  TQelBorRADToolEdition GetEdition() const { return FEdition; }
+  std::string GetEditionAsText() const;
+  virtual std::string GetName() const;
+  std::string GetDescription() const;
+  int GetInstalledUpdatePack() const { return FInstalledUpdatePack; }
+  int GetLatestUpdatePack() const { return GetLatestUpdatePackForVersion(FIDEVersionNumber); }
+  bool GetUpdateNeeded() const { return GetInstalledUpdatePack() < GetLatestUpdatePack(); }
+  virtual bool GetValid() const;
+  bool GetIsTurboExplorer() const;
+  TCommandLineTools GetCommandLineTools() const { return FCommandLineTools; }
+  TQelBorPersonalities GetPersonalities() const { return FPersonalities; }
+
+  // ---- capabilities ----
+  bool GetSupportsLibSuffix() const;
+  bool GetSupportsNoConfig() const;
+  bool GetSupportsPlatform() const;
+  bool GetLongPathBug() const;
+  TQelCompilerSettingsFormat GetCompilerSettingsFormat() const;
+  bool SupportsVCL();
+  bool SupportsVisualCLX();
+
+  // ---- environment ----
+  // The IDE's environment variables as name=value lines, built on the first call.
+  virtual TStrings& GetEnvironmentVariables();
+  // Replaces the $(NAME) references by the values of the environment variables (letter
+  // case ignored), then collapses doubled backslashes.
+  std::string SubstitutePath(std::string_view path);
+  virtual std::string GetDefaultProjectsDir();
+  virtual std::string GetCommonProjectsDir();
+
+  // ---- folders under the root (each checks the platform first) ----
+  virtual std::string GetLibFolderName(TQelBDSPlatform platform);
+  virtual std::string GetObjFolderName(TQelBDSPlatform platform);
+  virtual std::string GetLibDebugFolderName(TQelBDSPlatform platform);
+
+  // ---- library and output paths (paths.cpp) ----
+  virtual std::string GetLibrarySearchPath(TQelBDSPlatform platform);
+  virtual std::string GetRawLibrarySearchPath(TQelBDSPlatform platform);
+  virtual void SetRawLibrarySearchPath(TQelBDSPlatform platform, const std::string& value);
+  virtual std::string GetLibraryBrowsingPath(TQelBDSPlatform platform);
+  virtual std::string GetRawLibraryBrowsingPath(TQelBDSPlatform platform);
+  virtual void SetRawLibraryBrowsingPath(TQelBDSPlatform platform, const std::string& value);
+  virtual std::string GetDebugDCUPath(TQelBDSPlatform platform);
+  virtual std::string GetRawDebugDCUPath(TQelBDSPlatform platform);
+  virtual void SetRawDebugDCUPath(TQelBDSPlatform platform, const std::string& value);
+  bool AddToLibrarySearchPath(const std::string& path, TQelBDSPlatform platform);
+  bool AddToLibraryBrowsingPath(const std::string& path, TQelBDSPlatform platform);
+  bool AddToDebugDCUPath(const std::string& path, TQelBDSPlatform platform);
+  bool RemoveFromLibrarySearchPath(const std::string& path, TQelBDSPlatform platform);
+  bool RemoveFromLibraryBrowsingPath(const std::string& path, TQelBDSPlatform platform);
+  bool RemoveFromDebugDCUPath(const std::string& path, TQelBDSPlatform platform);
+  virtual std::string GetBPLOutputPath(TQelBDSPlatform platform);
+  virtual std::string GetDCPOutputPath(TQelBDSPlatform platform);
+  virtual std::string GetVclIncludeDir(TQelBDSPlatform platform);
+  static void ExtractPaths(const std::string& path, TStrings& list);
+  int FindFolderInPath(const std::string& folder, const TStrings& list);
+
+  // ---- owned objects ----
+  TQelBorRADToolIdeTool& GetIdeTools() { return *FIdeTools; }
+  TQelBorRADToolPalette& GetPalette();
+  TQelBorRADToolRepository& GetRepository();
+  TQelBorlandOpenHelp& GetOpenHelp() { return *FOpenHelp; }
+
+  // ---- build switches (the builds come with the workflow issues) ----
+  bool GetMapCreate() const { return FMapCreate; }
+  void SetMapCreate(bool value) { FMapCreate = value; }
+  bool GetTdbgCreate() const { return FTdbgCreate; }
+  void SetTdbgCreate(bool value) { FTdbgCreate = value; }
+  bool GetTdbgInsert() const { return FTdbgInsert; }
+  void SetTdbgInsert(bool value) { FTdbgInsert = value; }
+  bool GetMapDelete() const { return FMapDelete; }
+  void SetMapDelete(bool value) { FMapDelete = value; }
+
+  // Whether the IDE's executable is running (paths compared without regard to case).
+  bool AnyInstanceRunning() const;
+
+  Platform& GetPlatform() const { return FPlatform; }
+
+ protected:
+  // `rootKey` 0 means HKEY_CURRENT_USER. `kind` is the class's RadToolKind, which the
+  // reading needs before the derived part of the object exists.
+  TQelBorRADToolInstallation(TQelBorRADToolKind kind, std::string configDataLocation, std::uint32_t rootKey,
+                             Platform& platform);
+
+  void CheckPlatform(TQelBDSPlatform platform) const;
+  void CheckCBuilderPlatform(TQelBDSPlatform platform) const;
+  std::string GetDefaultBDSCommonDir() const;
+  bool isBDS() const { return FKind == TQelBorRADToolKind::brBorlandDevStudio; }
+
+  TQelBorPersonalities FPersonalities;
+  std::unique_ptr<TStringList> FEnvironmentVariables;
+
+ private:
+  void ReadInformation();
+  bool RemoveFromPath(std::string& path, const std::string& items);
+  bool addToPath(const std::string& path, TQelBDSPlatform platform,
+                 std::string (TQelBorRADToolInstallation::*get)(TQelBDSPlatform),
+                 void (TQelBorRADToolInstallation::*set)(TQelBDSPlatform, const std::string&));
+  bool removeFromPath(const std::string& path, TQelBDSPlatform platform,
+                      std::string (TQelBorRADToolInstallation::*get)(TQelBDSPlatform),
+                      void (TQelBorRADToolInstallation::*set)(TQelBDSPlatform, const std::string&));
+  static std::string versionSuffix(int number) { return number > 0 ? std::to_string(number) + "0" : std::string(); }
+  std::string helpPrefix() const;
+
+  Platform& FPlatform;
+  TQelBorRADToolKind FKind;
+  std::unique_ptr<TRegistryIniFile> FConfigData;
+  std::string FConfigDataLocation;
+  TRootKey FRootKey;
+  TStringList FGlobals;
+  std::string FRootDir;
+  std::string FBinFolderName;
+  // The tool wrappers (FBCC, FBCC32, FDCC, FDCC32, FBpr2Mak, FMake) join with the
+  // command-line tool issue; the package lists (FIdePackages) with the packages issue.
+  std::string FEditionStr;
+  TQelBorRADToolEdition FEdition = TQelBorRADToolEdition::deSTD;
+  std::unique_ptr<TQelBorRADToolIdeTool> FIdeTools;
+  int FInstalledUpdatePack = 0;
+  std::unique_ptr<TQelBorlandOpenHelp> FOpenHelp;
+  std::unique_ptr<TQelBorRADToolPalette> FPalette;
+  std::unique_ptr<TQelBorRADToolRepository> FRepository;
+  int FIDEVersionNumber = 0;
+  std::string FIDEVersionNumberStr;
+  int FIDEPackageVersionNumber = 0;
+  int FPackageVersionNumber = 0;
+  float FDCCVersion = 0;
+  bool FMapCreate = false;
+  bool FTdbgCreate = false;
+  bool FTdbgInsert = false;
+  bool FMapDelete = false;
+  TCommandLineTools FCommandLineTools;
+};
+
+class TQelDelphiInstallation : public TQelBorRADToolInstallation {
+ public:
+  TQelDelphiInstallation(std::string configDataLocation, std::uint32_t rootKey, Platform& platform = Platform::Default());
+  static int LatestUpdatePackFor(int version);
+
+  TQelBorRADToolKind RadToolKind() const override { return TQelBorRADToolKind::brDelphi; }
+  int GetLatestUpdatePackForVersion(int version) const override { return LatestUpdatePackFor(version); }
+  std::string PackageSourceFileExtension() const override { return ".dpk"; }
+  std::string ProjectSourceFileExtension() const override { return ".dpr"; }
+  std::string RadToolName() const override;
+  TStrings& GetEnvironmentVariables() override;
+};
+
+class TQelBCBInstallation : public TQelBorRADToolInstallation {
+ public:
+  TQelBCBInstallation(std::string configDataLocation, std::uint32_t rootKey, Platform& platform = Platform::Default());
+  static int LatestUpdatePackFor(int version);
+
+  TQelBorRADToolKind RadToolKind() const override { return TQelBorRADToolKind::brCppBuilder; }
+  int GetLatestUpdatePackForVersion(int version) const override { return LatestUpdatePackFor(version); }
+  std::string PackageSourceFileExtension() const override { return ".bpk"; }
+  std::string ProjectSourceFileExtension() const override { return ".bpr"; }
+  std::string RadToolName() const override;
+  TStrings& GetEnvironmentVariables() override;
+};
+
+// The class reference of discovery: makes an installation of one class.
+using TQelBorRADToolInstallationClass =
+    std::function<std::unique_ptr<TQelBorRADToolInstallation>(const std::string& configDataLocation, std::uint32_t rootKey,
+                                                              Platform& platform)>;
+
+// The collection of the installations of a machine, in discovery order.
+class TQelBorRADToolInstallations {
+ public:
+  explicit TQelBorRADToolInstallations(Platform& platform = Platform::Default());
+
+  int GetCount() const { return static_cast<int>(FList.size()); }
+  TQelBorRADToolInstallation& GetInstallations(int index) const;  // EListError outside 0..Count-1
+  TQelBorRADToolInstallation& operator[](int index) const { return GetInstallations(index); }
+
+  TQelBorRADToolInstallation* GetDelphiInstallationFromVersion(int version) const;
+  TQelBorRADToolInstallation* GetBCBInstallationFromVersion(int version) const;
+  TQelBorRADToolInstallation* GetBDSInstallationFromVersion(int version) const;
+  bool GetDelphiVersionInstalled(int version) const { return GetDelphiInstallationFromVersion(version) != nullptr; }
+  bool GetBCBVersionInstalled(int version) const { return GetBCBInstallationFromVersion(version) != nullptr; }
+  bool GetBDSVersionInstalled(int version) const { return GetBDSInstallationFromVersion(version) != nullptr; }
+
+  bool AnyInstanceRunning() const;
+  // The first installation that lacks its latest update pack, as a message in `text`.
+  bool AnyUpdatePackNeeded(std::string& text) const;
+  // Calls `method` for each installation until it returns false; the last result.
+  bool Iterate(const std::function<bool(TQelBorRADToolInstallation&)>& method) const;
+
+  // The class the BDS roots create; empty until that class is built, and then every BDS
+  // version is skipped.
+  static TQelBorRADToolInstallationClass& BDSInstallationClass();
+
+ private:
+  void ReadInstallations();
+
+  Platform& FPlatform;
+  std::vector<std::unique_ptr<TQelBorRADToolInstallation>> FList;
+};
+
+}  // namespace qel

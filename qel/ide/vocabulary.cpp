@@ -1,0 +1,57 @@
+#include "qel/ide/vocabulary.h"
+
+#include "qel/core/errors.h"
+#include "qel/core/format.h"
+#include "qel/resources/core.h"
+#include "qel/resources/ide.h"
+
+namespace qel {
+
+const std::array<const char*, kCommandLineToolCount> CommandLineToolExeNames = {
+    "tasm32.exe", "bcc32.exe", "bcc64.exe", "dcc32.exe", "dcc64.exe", "dccosx.exe", "dccil.exe", "make.exe", "bpr2mak.exe"};
+
+const std::array<const char*, 4> BorRADToolEditionIDs = {"STD", "PRO", "CSS", "ARC"};
+
+const std::array<const char*, kPersonalityCount> QelBorPersonalityDescription = {
+    "32 bit Delphi",      "64 bit Delphi",      "32 bit Delphi for OSX", "32 bit C++Builder", "64 bit C++Builder",
+    "32 bit Delphi.net",  "64 bit Delphi.net",  "32 bit C#Builder",      "64 bit C#Builder",  "32 bit Visual Basic",
+    "64 bit Visual Basic", "Design",            "Unknown personality"};
+
+const std::array<const char*, 2> QelBorDesignerDescription = {"VCL", "CLX"};
+const std::array<const char*, 2> QelBorDesignerFormExtension = {".dfm", ".xfm"};
+
+std::string PersonalityName(TQelBorPersonality personality) {
+  static constexpr const char* kNames[kPersonalityCount] = {
+      "bpDelphi32",    "bpDelphi64",    "bpDelphiOSX32",   "bpBCBuilder32",   "bpBCBuilder64", "bpDelphiNet32", "bpDelphiNet64",
+      "bpCSBuilder32", "bpCSBuilder64", "bpVisualBasic32", "bpVisualBasic64", "bpDesign",      "bpUnknown"};
+  return kNames[static_cast<int>(personality)];
+}
+
+std::string PlatformName(TQelBDSPlatform platform) {
+  static constexpr const char* kNames[] = {"Win32", "Win64", "OSX32"};
+  return kNames[static_cast<int>(platform)];
+}
+
+namespace {
+
+// Note the irregular rows: release 2 has package version 7 but IDE package version 8;
+// release 5 keeps package version 10 of release 4; the numbers jump from 12 to 14 between
+// releases 6 and 7; row 13 is empty.
+constexpr TBDSReleaseInfo kReleases[kBDSReleaseCount] = {
+    {RsCSharpName, "1.0", 0, 1, 1, "71"},   {RsDelphiName, "8", 15, 8, 7, "71"},  {RsDelphiName, "2005", 17, 9, 9, "90"},
+    {RsBDSName, "2006", 18, 10, 10, "100"}, {RsRSName, "2007", 18.5f, 11, 10, "100"}, {RsRSName, "2009", 20, 12, 12, "120"},
+    {RsRSName, "2010", 21, 14, 14, "140"},  {RsRSName, "XE", 22, 15, 15, "150"},  {RsRSName, "XE2", 23, 16, 16, "160"},
+    {RsRSName, "XE3", 24, 17, 17, "170"},   {RsRSName, "XE4", 25, 18, 18, "180"}, {RsRSName, "XE5", 26, 19, 19, "190"},
+    {"", "", 0, 0, 0, ""},                  {RsRSName, "XE6", 27, 20, 20, "200"}, {RsRSName, "XE7", 28, 21, 21, "210"},
+    {RsRSName, "XE8", 29, 22, 22, "220"},   {RsRSName, "10", 30, 23, 23, "230"},  {RsRSName, "10.1", 31, 24, 24, "240"},
+    {RsRSName, "10.2", 32, 25, 25, "250"},
+};
+
+}  // namespace
+
+const TBDSReleaseInfo& BDSReleaseInfo(int bdsVersion) {
+  if (bdsVersion < 1 || bdsVersion > kBDSReleaseCount) throw ERangeError(SRangeError);
+  return kReleases[bdsVersion - 1];
+}
+
+}  // namespace qel
