@@ -12,6 +12,7 @@
 #include "qel/core/fileio.h"
 #include "qel/core/text.h"
 #include "qel/core/textfile.h"
+#include "qel/ide/installations.h"
 #include "qel/platform/platform.h"
 #include "qel/platform/reg_file.h"
 #include "qel/platform/wine_registry.h"
@@ -182,6 +183,31 @@ TEST_F(WineInterop, RegeditExportsReadAndOurExportsImport) {
   for (const std::string& path : {key, key + "\\Child"})
     for (const std::string& name : source.GetValueNames(HKCU, path))
       EXPECT_EQ(imported.ReadValue(HKCU, path, name), source.ReadValue(HKCU, path, name)) << path << " " << name;
+}
+
+TEST_F(WineInterop, AnInstanceRunsWhenItsExecutableDoes) {
+  stopServer();
+  // An installation whose IDE executable is Wine's ping, spelt in other letter case than
+  // the running process reports it.
+  const std::string key = "\\SOFTWARE\\Borland\\Delphi\\7.0";
+  {
+    WineRegistry registry(prefixDir());
+    RegWriteString(registry, HKLM, key, "RootDir", "C:\\windows\\");
+    RegWriteString(registry, HKLM, key, "App", "C:\\WINDOWS\\SYSTEM32\\PING.EXE");
+    registry.Flush();
+  }
+  std::unique_ptr<Machine> wine = CreateWinePrefixMachine(prefixDir());
+  TQelBorRADToolInstallations installations(*wine);
+  ASSERT_EQ(installations.GetCount(), 1);
+  EXPECT_FALSE(installations.AnyInstanceRunning());
+  std::thread ping([] { run("wine ping -n 8 127.0.0.1"); });
+  bool seen = false;
+  for (int i = 0; i < 100 && !seen; ++i) {
+    seen = installations.AnyInstanceRunning();
+    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ping.join();
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ inline constexpr const char* RsEWineServerRunning =
     "the Wine prefix %s is in use (its wineserver is running); registry changes would be lost. "
     "Close its programs or run \"wineserver -k\" with WINEPREFIX=%s, then try again";
 inline constexpr const char* RsENoMachine =
-    "no machine to work on: give --wine-prefix DIR, --registry FILE or --native (or set WINEPREFIX)";
+    "no machine to work on: give --demo, --wine-prefix DIR, --registry FILE or --native (or set WINEPREFIX)";
 inline constexpr const char* RsEFileNotMapped = "the path %s is on no known drive";
 inline constexpr const char* RsEFileOperation = "%s failed for %s: %s";
 inline constexpr const char* RsENotPEFile = "%s is not a Windows executable or library";

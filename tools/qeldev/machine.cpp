@@ -1,5 +1,6 @@
 #include "tools/qeldev/machine.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "qel/core/fileio.h"
@@ -16,11 +17,58 @@ void MachineOptions::AddTo(CLI::App& app) {
   app.add_option("--drive", drives, "map drive X: to host folder DIR (with --registry)")->type_name("X=DIR");
   app.add_flag("--native", native, "the machine's own registry and file system (the default on Windows)");
   app.add_flag("--json", json, "machine-readable output");
+  app.add_flag("--demo", demo, "the bundled sample machine (a per-user copy, so that changes persist)");
+  app.add_flag("--demo-reset", demoReset, "with --demo: start again from the bundled sample machine");
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The bundled sample machine: beside the sources, unless QELDEV_DEMO_DIR names another.
+fs::path bundledDemo() {
+  if (const char* dir = std::getenv("QELDEV_DEMO_DIR"); dir && *dir) return qel::HostPath(dir);
+  return qel::HostPath(QELDEV_DEMO_DIR);
+}
+
+fs::path demoCopy() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  fs::path base = cache && *cache ? fs::path(cache) : home && *home ? fs::path(home) / ".cache" : fs::temp_directory_path();
+  return base / "qeldev" / "demo-machine";
+}
+
+}  // namespace
+
+std::unique_ptr<qel::Machine> MachineOptions::openDemo() const {
+  const fs::path source = bundledDemo();
+  const fs::path copy = demoCopy();
+  std::error_code error;
+  if (!fs::is_regular_file(source / "registry.reg", error))
+    throw CommandError(kEnvironment, "the sample machine is not at " + qel::HostPathText(source));
+  if (demoReset) fs::remove_all(copy, error);
+  if (!fs::exists(copy / "registry.reg", error)) {
+    // Copied whole into a fresh folder first, so an interrupted copy is never used.
+    const fs::path partial = copy.parent_path() / "demo-machine.partial";
+    fs::remove_all(partial, error);
+    fs::create_directories(partial, error);
+    fs::copy(source, partial, fs::copy_options::recursive, error);
+    if (error) throw CommandError(kEnvironment, "cannot copy the sample machine: " + error.message());
+    fs::remove_all(copy, error);
+    fs::rename(partial, copy, error);
+    if (error) throw CommandError(kEnvironment, "cannot copy the sample machine: " + error.message());
+  }
+  auto machine = qel::CreateRegFileMachine(qel::HostPathText(copy / "registry.reg"),
+                                           {{'C', qel::HostPathText(copy / "drive_c")}});
+  machine->SetDescription("the sample machine in " + qel::HostPathText(copy));
+  return machine;
 }
 
 std::unique_ptr<qel::Machine> MachineOptions::Open() const {
-  const int chosen = !winePrefix.empty() + !registryFile.empty() + native;
-  if (chosen > 1) throw CommandError(kBadUsage, "choose one of --wine-prefix, --registry and --native");
+  const int chosen = !winePrefix.empty() + !registryFile.empty() + native + demo;
+  if (chosen > 1) throw CommandError(kBadUsage, "choose one of --demo, --wine-prefix, --registry and --native");
+  if (demoReset && !demo) throw CommandError(kBadUsage, "--demo-reset goes with --demo");
+  if (demo) return openDemo();
   if (!drives.empty() && registryFile.empty()) throw CommandError(kBadUsage, "--drive goes with --registry");
   if (!registryFile.empty()) {
     qel::TDriveTable table;

@@ -30,11 +30,16 @@ struct MachineOptions {
   std::vector<std::string> drives;  // "X=DIR"
   bool native = false;
   bool json = false;
+  bool demo = false;
+  bool demoReset = false;
 
   void AddTo(CLI::App& app);
   // The machine the options name; on Linux without any, the default Wine prefix. Raises
   // CommandError with kEnvironment when there is none, kBadUsage for malformed options.
   std::unique_ptr<qel::Machine> Open() const;
+
+ private:
+  std::unique_ptr<qel::Machine> openDemo() const;
 };
 
 }  // namespace qeldev

@@ -8,6 +8,7 @@
 
 #include "qel/platform/native.h"
 #include "qel/platform/registry.h"
+#include "tools/qeldev/ide_commands.h"
 #include "tools/qeldev/machine.h"
 #include "tools/qeldev/reg_commands.h"
 #include "tools/qeldev/version.h"
@@ -29,6 +30,7 @@ int run(int argc, char** argv) {
   MachineOptions machine;
   machine.AddTo(app);
   int status = kSuccess;
+  AddIdeCommands(app, machine, status);
   AddRegCommands(app, machine, status);
   try {
     app.parse(argc, argv);

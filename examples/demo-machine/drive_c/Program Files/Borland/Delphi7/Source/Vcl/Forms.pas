@@ -1,0 +1,1 @@
+MZ (a stand-in for the IDE file of the sample machine)

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# qeldev on the bundled sample machine: list keeps the two valid installations and drops
+# the one without its executable; changes persist in the per-user copy until --demo-reset;
+# exit statuses follow the contract.
+set -euo pipefail
+qeldev=$1
+export XDG_CACHE_HOME=$(mktemp -d)
+trap 'rm -rf "$XDG_CACHE_HOME"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+listing=$("$qeldev" --demo list --json)
+python3 -c 'import json,sys; d=json.loads(sys.argv[1]); assert [i["name"] for i in d]==["Delphi 7","C++Builder 6"], d; assert all(i["valid"] for i in d); assert set(d[0])=={"index","kind","versionCode","versionNumber","packageVersionNumber","name","edition","description","rootDir","binFolder","installedUpdatePack","latestUpdatePack","updateNeeded","personalities","valid"}, d[0]' "$listing" \
+  || fail "list --json: $listing"
+
+"$qeldev" --demo paths d7 --kind search add 'C:\Components\New' >/dev/null
+"$qeldev" --demo paths d7 --kind search | grep -qF 'C:\Components\New' || fail "the change did not persist"
+"$qeldev" --demo --demo-reset paths d7 --kind search | grep -qF 'C:\Components\New' && fail "--demo-reset kept the change"
+"$qeldev" --demo tools d7 add 'Grep' 'C:\Tools\grep.exe' | grep -qF 'Grep' || fail "tools add"
+"$qeldev" --demo palette d7 | grep -qF 'Menus.TPopupMenu (hidden)' || fail "palette"
+"$qeldev" --demo repository d7 | grep -qF 'About box' || fail "repository"
+
+set +e
+"$qeldev" --demo show d9 2>/dev/null; [ $? = 1 ] || fail "an unknown IDE is status 1"
+"$qeldev" --demo paths d7 --platform Win64 2>/dev/null; [ $? = 1 ] || fail "an uncovered platform is status 1"
+"$qeldev" --demo paths d7 --platform Amiga 2>/dev/null; [ $? = 2 ] || fail "a bad platform is status 2"
+"$qeldev" --demo --native list 2>/dev/null; [ $? = 2 ] || fail "two machines are status 2"
+set -e
+echo "qeldev on the sample machine: ok"

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# qeldev list and paths on a fresh Wine prefix into which a Delphi 7 and a C++Builder 6
+# have been registered as their installers do (keys written with "wine reg add /reg:32",
+# executables on drive C:): both are found with their names, editions, versions, update
+# packs and folders, and "paths d7 add" is read back by "wine reg query". Exits 77
+# (skipped) without Wine.
+set -euo pipefail
+qeldev=$1
+command -v wine >/dev/null || exit 77
+work=$(mktemp -d)
+trap 'WINEPREFIX=$work/p wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX=$work/p
+mkdir -p "$WINEPREFIX"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+wineserver -f -p 2>/dev/null & sleep 1
+add() { wine reg add "$@" /f /reg:32 >/dev/null 2>&1; }
+d7='HKLM\SOFTWARE\Borland\Delphi\7.0'
+add "$d7" /v RootDir /d 'C:\Program Files\Borland\Delphi7\\'
+add "$d7" /v App /d 'C:\Program Files\Borland\Delphi7\Bin\delphi32.exe'
+add "$d7" /v Version /d CSS
+add "$d7" /v 'Update #1' /d 'Delphi 7.1'
+c6='HKLM\SOFTWARE\Borland\C++Builder\6.0'
+add "$c6" /v RootDir /d 'C:\Program Files\Borland\CBuilder6\\'
+add "$c6" /v App /d 'C:\Program Files\Borland\CBuilder6\Bin\bcb.exe'
+add "$c6" /v Version /d PRO
+wineserver -k; wait
+mkdir -p "$WINEPREFIX/drive_c/Program Files/Borland/Delphi7/Bin" "$WINEPREFIX/drive_c/Program Files/Borland/CBuilder6/Bin"
+echo MZ > "$WINEPREFIX/drive_c/Program Files/Borland/Delphi7/Bin/delphi32.exe"
+echo MZ > "$WINEPREFIX/drive_c/Program Files/Borland/CBuilder6/Bin/bcb.exe"
+
+listing=$("$qeldev" --wine-prefix "$WINEPREFIX" list --json)
+check() {  # check JQ-LIKE-FIELD EXPECTED, by a small Python reader of the JSON
+  python3 -c 'import json,sys; d=json.loads(sys.argv[1]); v=eval(sys.argv[2]); sys.exit(0 if v==json.loads(sys.argv[3]) else "got %r" % (v,))' \
+    "$listing" "$1" "$2" || fail "$1 is not $2"
+}
+check 'len(d)' '2'
+check '[i["name"] for i in d]' '["Delphi 7", "C++Builder 6"]'
+check '[i["edition"] for i in d]' '["Enterprise", "Professional"]'
+check '[i["versionCode"] for i in d]' '["d7", "c6"]'
+check '[[i["installedUpdatePack"], i["latestUpdatePack"], i["updateNeeded"]] for i in d]' '[[1, 0, false], [0, 4, true]]'
+check '[i["rootDir"] for i in d]' '["C:\\Program Files\\Borland\\Delphi7", "C:\\Program Files\\Borland\\CBuilder6"]'
+check 'd[0]["description"]' '"Delphi 7 Enterprise Update Pack #1"'
+
+"$qeldev" --wine-prefix "$WINEPREFIX" paths d7 --kind search add 'C:\Lib' >/dev/null
+query=$(wine reg query 'HKCU\Software\Borland\Delphi\7.0\Library' /v 'Search Path' 2>/dev/null)
+grep -qF 'Search Path    REG_SZ    C:\Lib' <<<"$query" || fail "wine reg query shows: $query"
+echo "qeldev list and paths on a Wine prefix: ok"
