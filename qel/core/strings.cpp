@@ -215,6 +215,7 @@ TStringList& TStringList::operator=(const TStringList& other) {
   caseSensitive_ = other.caseSensitive_;
   duplicates_ = other.duplicates_;
   ownsObjects_ = false;
+  changed();
   return *this;
 }
 
@@ -239,7 +240,13 @@ TObject* TStringList::GetObject(int index) const {
 void TStringList::Put(int index, const std::string& line) {
   if (sorted_) throw EListError(SSortedListError);
   CheckIndex(index, GetCount());
+  // A line that keeps its name keeps the name index valid.
+  bool hadName, hasName;
+  const bool sameName = indexedStamp_ == stamp_ && nameKey(items_[index].line, hadName) == nameKey(line, hasName) &&
+                        hadName == hasName;
   items_[index].line = line;
+  changed();
+  if (sameName) indexedStamp_ = stamp_;
 }
 
 void TStringList::PutObject(int index, TObject* object) {
@@ -249,6 +256,7 @@ void TStringList::PutObject(int index, TObject* object) {
 }
 
 void TStringList::Clear() {
+  changed();
   std::vector<Item> old;
   old.swap(items_);
   for (Item& item : old) freeObject(item.object);
@@ -258,6 +266,7 @@ void TStringList::Delete(int index) {
   CheckIndex(index, GetCount());
   TObject* object = items_[index].object;
   items_.erase(items_.begin() + index);
+  changed();
   freeObject(object);
 }
 
@@ -277,7 +286,37 @@ int TStringList::IndexOf(std::string_view line) const {
 
 void TStringList::insertItem(int index, const std::string& line, TObject* object) {
   if (index < 0 || index > GetCount()) throw EListError(Format(SListIndexError, {index}));
+  const bool append = index == GetCount() && indexedStamp_ == stamp_ && indexedSeparator_ == GetNameValueSeparator();
   items_.insert(items_.begin() + index, Item{line, object});
+  changed();
+  if (append) {
+    // An appended line extends the index in place: the first line of a name stays first.
+    bool hasName;
+    std::string key = nameKey(line, hasName);
+    if (hasName) nameIndex_.emplace(std::move(key), index);
+    indexedStamp_ = stamp_;
+  }
+}
+
+std::string TStringList::nameKey(std::string_view line, bool& hasName) const {
+  const std::size_t separator = line.find(GetNameValueSeparator());
+  hasName = separator != std::string_view::npos;
+  return hasName ? FoldCase(line.substr(0, separator)) : std::string();
+}
+
+int TStringList::IndexOfName(std::string_view name) const {
+  if (indexedStamp_ != stamp_ || indexedSeparator_ != GetNameValueSeparator()) {
+    nameIndex_.clear();
+    indexedSeparator_ = GetNameValueSeparator();
+    for (int i = 0, n = GetCount(); i < n; ++i) {
+      bool hasName;
+      std::string key = nameKey(items_[i].line, hasName);
+      if (hasName) nameIndex_.emplace(std::move(key), i);
+    }
+    indexedStamp_ = stamp_;
+  }
+  const auto it = nameIndex_.find(FoldCase(name));
+  return it == nameIndex_.end() ? -1 : it->second;
 }
 
 void TStringList::Insert(int index, const std::string& line) {
@@ -305,6 +344,7 @@ int TStringList::Add(const std::string& line) {
 void TStringList::Move(int fromIndex, int toIndex) {
   CheckIndex(fromIndex, GetCount());
   CheckIndex(toIndex, GetCount());
+  changed();
   Item item = std::move(items_[fromIndex]);
   items_.erase(items_.begin() + fromIndex);
   items_.insert(items_.begin() + toIndex, std::move(item));
@@ -313,6 +353,7 @@ void TStringList::Move(int fromIndex, int toIndex) {
 void TStringList::Exchange(int index1, int index2) {
   CheckIndex(index1, GetCount());
   CheckIndex(index2, GetCount());
+  changed();
   std::swap(items_[index1], items_[index2]);
 }
 
@@ -331,6 +372,7 @@ bool TStringList::Find(std::string_view line, int& index) const {
 }
 
 void TStringList::Sort() {
+  changed();
   std::stable_sort(items_.begin(), items_.end(),
                    [this](const Item& a, const Item& b) { return CompareStrings(a.line, b.line) < 0; });
 }
@@ -345,6 +387,7 @@ void TStringList::CustomSort(const std::function<int(const TStringList&, int, in
   sorted.reserve(items_.size());
   for (int i : order) sorted.push_back(items_[i]);
   items_.swap(sorted);
+  changed();
 }
 
 void TStringList::SetSorted(bool sorted) {

@@ -9,7 +9,9 @@
 // name appends one. Indexes are 0-based; an index out of range raises EListError.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +56,7 @@ class TStrings {
   std::string GetName(int index) const;            // empty when the line has no separator
   std::string GetValueFromIndex(int index) const;  // the text after the first separator
   void SetValueFromIndex(int index, const std::string& value);
-  int IndexOfName(std::string_view name) const;  // -1 when absent
+  virtual int IndexOfName(std::string_view name) const;  // -1 when absent
   std::string GetValue(std::string_view name) const;
   void SetValue(std::string_view name, const std::string& value);
 
@@ -110,6 +112,9 @@ class TStringList : public TStrings {
   int IndexOf(std::string_view line) const override;
   void Insert(int index, const std::string& line) override;
   int Add(const std::string& line) override;
+  // Constant time on average: a name index kept beside the lines, rebuilt after changes
+  // that move lines and extended in place by appends.
+  int IndexOfName(std::string_view name) const override;
   // Moving lines never frees their objects, also in a list that owns them.
   void Move(int fromIndex, int toIndex) override;
   void Exchange(int index1, int index2) override;
@@ -139,12 +144,20 @@ class TStringList : public TStrings {
   };
   void freeObject(TObject* object) const;
   void insertItem(int index, const std::string& line, TObject* object);
+  void changed() { ++stamp_; }
+  std::string nameKey(std::string_view line, bool& hasName) const;
 
   std::vector<Item> items_;
   bool sorted_ = false;
   bool caseSensitive_ = false;
   bool ownsObjects_ = false;
   TDuplicates duplicates_ = TDuplicates::dupIgnore;
+  // The name index: folded name to the first line with that name, valid while
+  // indexedStamp_ equals stamp_.
+  std::uint64_t stamp_ = 0;
+  mutable std::uint64_t indexedStamp_ = ~0ULL;
+  mutable std::unordered_map<std::string, int> nameIndex_;
+  mutable char indexedSeparator_ = '=';
 };
 
 // Splits `text` at `separator` into `list`, replacing its content; empty items are kept

@@ -29,6 +29,30 @@ TEST(StringList, NameValueLines) {
   EXPECT_EQ(list.GetText(), "delphi=2005\r\nnoequals\r\npath=second\r\nNew=x\r\n");
 }
 
+TEST(StringList, TheNameIndexFollowsEveryChange) {
+  TStringList list;
+  for (int i = 0; i < 1000; ++i) list.SetValue("Name" + std::to_string(i), std::to_string(i));
+  EXPECT_EQ(list.IndexOfName("NAME999"), 999);
+  list.Delete(0);
+  EXPECT_EQ(list.IndexOfName("name999"), 998);
+  list.Insert(0, "name999=first");
+  EXPECT_EQ(list.GetValue("Name999"), "first");  // the first line with the name wins
+  list.Put(0, "other=x");
+  EXPECT_EQ(list.GetValue("Name999"), "999");
+  list.Add("Name999=late");
+  EXPECT_EQ(list.IndexOfName("Name999"), 999);
+  list.Exchange(0, 999);
+  EXPECT_EQ(list.IndexOfName("Name999"), 0);
+  TStringList copy;
+  copy.SetValue("a", "1");
+  copy.IndexOfName("a");
+  copy = list;
+  EXPECT_EQ(copy.IndexOfName("other"), 999);
+  list.SetNameValueSeparator(':');
+  list.Add("k:v");
+  EXPECT_EQ(list.GetValue("k"), "v");
+}
+
 TEST(StringList, IndexErrors) {
   TStringList list;
   list.Add("a");
