@@ -9,6 +9,13 @@ namespace qel {
 
 void TQelClrHost::GetClrVersions(Platform& platform, TStrings& versions) {
   versions.Clear();
+  struct Supplied {
+    Platform& platform;
+    TStrings& versions;
+    ~Supplied() {
+      for (const auto& [version, folder] : platform.GetSuppliedClrVersions()) versions.Add(version + "=" + folder);
+    }
+  } supplied{platform, versions};
   const std::string windows = platform.GetShellFolders().GetSpecialFolderLocation(TSpecialFolder::sfWindows);
   if (windows.empty()) return;
   const std::string framework = PathAddSeparator(windows) + "Microsoft.NET\\Framework";

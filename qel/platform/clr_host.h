@@ -1,7 +1,7 @@
 // The .NET framework versions installed on a machine, as version=folder lines (the
 // folder without trailing backslash), oldest first: the "v..." folders of the Windows
-// folder's "Microsoft.NET\Framework". A machine without them gives an empty list, which a
-// caller may fill.
+// folder's "Microsoft.NET\Framework", then the ones the caller supplied to the platform
+// (Platform::AddClrVersion), so that a machine without a framework can still name one.
 #pragma once
 
 #include "qel/core/strings.h"

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "qel/platform/environment.h"
 #include "qel/platform/file_system.h"
@@ -41,6 +43,11 @@ class Platform {
   void Beep() const;
   void SetBeepHook(std::function<void()> hook) { beep_ = std::move(hook); }
 
+  // .NET framework folders a caller supplies (version=folder), listed after the ones the
+  // machine has; for machines without a framework, where MSBuild evaluation needs one.
+  const std::vector<std::pair<std::string, std::string>>& GetSuppliedClrVersions() const { return suppliedClr_; }
+  void AddClrVersion(std::string version, std::string folder) { suppliedClr_.emplace_back(std::move(version), std::move(folder)); }
+
   // The native machine on Windows; elsewhere the Wine prefix $WINEPREFIX, else ~/.wine when
   // it exists; without either, a machine whose registry raises EQelPlatformUnavailable.
   static Platform& Default();
@@ -54,6 +61,7 @@ class Platform {
   ModuleResources& moduleResources_;
   Help2Services& help2_;
   std::function<void()> beep_;
+  std::vector<std::pair<std::string, std::string>> suppliedClr_;
 };
 
 // A platform that owns its services.

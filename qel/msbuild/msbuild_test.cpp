@@ -1,0 +1,286 @@
+#include "qel/msbuild/parser.h"
+
+#include <gtest/gtest.h>
+
+#include "qel/core/convert.h"
+#include "qel/core/fileio.h"
+#include "tests/support/msbuild_fixtures.h"
+
+namespace qel {
+namespace {
+
+using testing::HKCU;
+using testing::MsBuildMachine;
+using testing::Project;
+
+TEST(PropertyStore, LayerRules) {
+  TQelMsBuildProperties store(nullptr);
+  store.GetReservedProperties().SetValue("MSBuildProjectName", "P");
+  store.GetGlobalProperties().SetValue("Platform", "Win32");
+  store.GetEnvironmentProperties().SetValue("PATH", "C:\\bin");
+  store.GetEnvironmentProperties().SetValue("TEMP", "C:\\tmp");
+  EXPECT_EQ(store.GetValue("path"), "C:\\bin");
+  store.SetValue("PATH", "D:\\bin");  // a custom line in front of the environment
+  EXPECT_EQ(store.GetValue("PATH"), "D:\\bin");
+  EXPECT_EQ(store.GetEnvironmentProperties().GetValue("PATH"), "C:\\bin");
+  EXPECT_EQ(store.IndexOf("PATH=D:\\bin"), 2);
+  store.SetValue("Platform", "Win64");  // global: silently unchanged
+  EXPECT_EQ(store.GetValue("Platform"), "Win32");
+  EXPECT_THROW(store.SetValue("MSBuildProjectName", "Q"), EQelMsBuildError);
+  store.SetValue("New", "1");
+  store.SetValue("Newer", "2");
+  EXPECT_EQ(store.GetCustomProperties().ToVector(), (std::vector<std::string>{"PATH=D:\\bin", "New=1", "Newer=2"}));
+  store.SetValue("TEMP", "");  // found in the environment: removed there
+  EXPECT_EQ(store.GetEnvironmentProperties().IndexOfName("TEMP"), -1);
+  store.SetValue("New", "");
+  EXPECT_EQ(store.GetValue("New"), "");
+  EXPECT_THROW(store.Get(99), EQelMsBuildError);
+  EXPECT_THROW(store.Delete(0), EQelMsBuildError);
+  store.GetEnvironmentProperties().SetValue("TEMP", "C:\\t");
+  TStringList system;
+  system.SetText("TEMP=D:\\t\nOTHER=x\n");
+  store.MergeEnvironmentProperties(system);
+  EXPECT_EQ(store.GetEnvironmentProperties().GetValue("TEMP"), "D:\\t");
+  EXPECT_EQ(store.GetEnvironmentProperties().IndexOfName("OTHER"), -1);
+}
+
+struct ConditionCase {
+  const char* condition;
+  bool value;
+};
+
+TEST(Conditions, TheLanguage) {
+  MsBuildMachine machine;
+  auto parser = machine.Parse(Project("<PropertyGroup><Config>Debug</Config></PropertyGroup>"));
+  machine.MakeFolder("C:\\Windows");
+  const ConditionCase kCases[] = {
+      {"", true},
+      {"   ", true},
+      {"'Debug' == 'debug'", false},
+      {"'$(Config)' == 'Debug'", true},
+      {"'$(Config)'=='Release'", false},
+      {"'a' == 'a' and 'b' == 'c' or 'x' == 'x'", true},
+      {"'x' == 'x' or 'a' == 'a' and 'b' == 'c'", false},
+      {"!'a' == 'a' or 'b' == 'b'", false},
+      {"'-1' == !false", true},
+      {"'True' == !false", false},
+      {"'10' > '9'", true},
+      {"'3' <= '3'", true},
+      {"'0x10' == '16'", true},
+      {"$(Config) == 'Debug'", true},  // the unquoted operand reads as empty; the rest is ignored
+      {"Exists('C:\\Windows')", true},
+      {"exists('C:\\Nowhere')", false},
+      {"HasTrailingSlash('abc/')", false},
+      {"HasTrailingSlash('abc\\')", true},
+      {"'a' == 'a' garbage", true},
+      {"('a' == 'b') or ('c' == 'c')", true},
+      {"true", true},
+      {"'false'", false},
+      {"'$(Config)' != ''", true},
+  };
+  for (const ConditionCase& c : kCases) EXPECT_EQ(parser->ParseCondition(c.condition), c.value) << c.condition;
+  EXPECT_THROW(parser->ParseCondition("'abc' < '1'"), EConvertError);
+  try {
+    parser->ParseCondition("'abc");
+    FAIL();
+  } catch (const EQelMsBuildError& e) {
+    EXPECT_STREQ(e.what(), "Invalid condition: end of string in condition \"'abc\"");
+  }
+  try {
+    parser->ParseCondition("('a' == 'a'");
+    FAIL();
+  } catch (const EQelMsBuildError& e) {
+    EXPECT_STREQ(e.what(), "Invalid condition: missing parenthesis in condition \"('a' == 'a'\"");
+  }
+}
+
+TEST(Evaluation, PropertiesRegistryFunctionsAndItems) {
+  MsBuildMachine machine;
+  RegWriteString(machine.GetRegistry(), HKCU, "Software\\X", "Y", "from registry");
+  RegWriteString(machine.GetRegistry(), HKCU, "Software\\X", "", "default value");
+  machine.WriteFile("C:\\p\\a.pas", "unit a;");
+  auto parser = machine.Parse(Project(
+      "<PropertyGroup><A>1</A><B>2</B><Inner>deep</Inner><Outer>$(Inner)</Outer><H>0x1F</H></PropertyGroup>"
+      "<ItemGroup><Compile Include=\"a.pas\"><Form>MainForm</Form></Compile><Compile Include=\"sub\\b.pas\"/></ItemGroup>"));
+  struct Case { const char* text; const char* value; };
+  const Case kCases[] = {
+      {"$(A)$(B)", "12"},
+      {"$(Undefined)", ""},
+      {"$(A", "$(A"},
+      {"$(Outer)", "deep"},
+      {"$(a)-$(A)", "1-1"},
+      {"$(H)", "31"},
+      {"$(registry:HKEY_CURRENT_USER\\Software\\X@Y)", "from registry"},
+      {"$(registry:HKEY_CURRENT_USER\\Software\\X)", "default value"},
+      {"$([System.IO.Path]::GetFileName('a'))", ""},
+      {"@(Compile)", "a.pas;sub\\b.pas"},
+      {"@(Compile->'%(Filename).dcu')", "a.dcu;b.dcu"},
+      {"@(Compile -> '%(Filename)')", ""},
+      {"@(Compile->'%(Form)')", "MainForm;"},  // the second item's empty result after its ";"
+      {"@(Compile->'%(RootDir)|%(Extension)|%(RelativeDir)')", "C:\\|.pas|\\;|.pas|sub\\"},
+      {"$(MSBuildProjectName)", "Project"},
+      {"$(MSBuildProjectDirectoryNoRoot)", "\\p"},
+      {"$(MSBuildToolsVersion)", "v4.0.30319"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(parser->EvaluateString(c.text), c.value) << c.text;
+  EXPECT_EQ(parser->GetItem(0).GetItemFullInclude(), "C:\\p\\a.pas");
+  EXPECT_EQ(parser->GetItem(1).GetItemFullInclude(), "sub\\b.pas");  // no such file: as written
+  EXPECT_THROW(parser->EvaluateString("$(registry:HKEY_CURRENT_USER\\Software\\X@Missing)"), EQelMsBuildError);
+  EXPECT_THROW(parser->EvaluateString("0xZZ"), EConvertError);
+  EXPECT_THROW(parser->EvaluateString("@(Compile"), EQelMsBuildError);
+  parser->SetIgnoreFunctionProperties(false);
+  EXPECT_THROW(parser->EvaluateString("$([System.IO.Path]::GetFileName('a'))"), EQelMsBuildError);
+}
+
+TEST(Evaluation, EveryExpansionEnds) {
+  MsBuildMachine machine;
+  auto parser = machine.Parse(Project("<PropertyGroup><Loop>x$(Loop)</Loop></PropertyGroup>"));
+  parser->GetProperties().GetCustomProperties().SetValue("Self", "$(Self)");
+  parser->GetProperties().GetCustomProperties().SetValue("Grow", "$(Grow)$(Grow)");
+  for (const char* text : {"$(Self)", "$(Grow)"}) {
+    try {
+      parser->EvaluateString(text);
+      FAIL() << text;
+    } catch (const EQelMsBuildError& e) {
+      EXPECT_NE(std::string(e.what()).find("keeps expanding to a reference of itself"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(Elements, PropertiesChooseTargetsTasksAndErrors) {
+  MsBuildMachine machine;
+  auto parser = machine.Parse(Project(
+      "<PropertyGroup Condition=\"'a'=='b'\"><Unknown><Child/></Unknown></PropertyGroup>"
+      "<PropertyGroup><Twice>1</Twice><Twice>2</Twice><Gone>x</Gone><Gone></Gone></PropertyGroup>"
+      "<Choose><When Condition=\"true\"><PropertyGroup><Branch>first</Branch></PropertyGroup></When>"
+      "<When Condition=\"true\"><PropertyGroup><Branch>second</Branch></PropertyGroup></When>"
+      "<Otherwise><PropertyGroup><Branch>otherwise</Branch></PropertyGroup></Otherwise></Choose>"
+      "<Target Name=\"Off\" Condition=\"false\" DependsOnTargets=\"A;;B\"><Exec Command=\"x\"/></Target>"
+      "<Target Name=\"Build\"><Copy Condition=\"true\" ContinueOnError=\"true\" Files=\"@(X)\" Dest=\"d\">"
+      "<Output TaskParameter=\"Copied\" ItemName=\"Done\"/></Copy></Target>"
+      "<UsingTask TaskName=\"Zip\" AssemblyFile=\"z.dll\"><ParameterGroup><Files ParameterType=\"x\" Required=\"true\"/>"
+      "</ParameterGroup><TaskBody Evaluate=\"false\">$(A)</TaskBody></UsingTask>"
+      "<ProjectExtensions><Borland.Personality>Delphi.Personality.12</Borland.Personality></ProjectExtensions>"));
+  EXPECT_EQ(parser->GetPropertyValue("Twice"), "2");
+  EXPECT_EQ(parser->GetPropertyValue("Gone"), "");
+  EXPECT_EQ(parser->GetPropertyValue("Branch"), "first");
+  ASSERT_EQ(parser->GetTargetCount(), 2);
+  EXPECT_EQ(parser->GetTarget(0).TaskCount(), 0);
+  EXPECT_EQ(parser->GetTarget(0).GetDepends().ToVector(), (std::vector<std::string>{"A", "B"}));
+  const TQelMsBuildTask& copy = parser->FindTarget("Build")->GetTask(0);
+  EXPECT_TRUE(copy.GetContinueOnError());
+  EXPECT_EQ(copy.GetParameters().ToVector(), (std::vector<std::string>{"Dest=d"}));  // Files evaluated to empty
+  EXPECT_EQ(copy.GetOutput(0).GetItemName(), "Done");
+  EXPECT_EQ(parser->FindTarget("build"), nullptr);
+  EXPECT_EQ(parser->GetUsingTask(0).GetTaskBody(), "$(A)");
+  EXPECT_TRUE(parser->GetUsingTask(0).GetParameter(0).GetRequired());
+  ASSERT_NE(parser->GetProjectExtensions(), nullptr);
+  EXPECT_EQ(parser->GetProjectExtensions()->GetItems().Value("Borland.Personality"), "Delphi.Personality.12");
+
+  struct ErrorCase { const char* body; const char* message; };
+  const ErrorCase kErrors[] = {
+      {"<PropertyGroup Bad=\"1\"/>", "Unknown property \"Bad\""},
+      {"<Nonsense/>", "Unknown element \"Nonsense\""},
+      {"<Target/>", "Missing target name"},
+      {"<Target Name=\"T\"><X><Output ItemName=\"I\" Condition=\"false\"/></X></Target>", "Missing task parameter"},
+      {"<Target Name=\"T\"><X><Output TaskParameter=\"P\"/></X></Target>", "Missing output name"},
+      {"<UsingTask AssemblyFile=\"a\"/>", "Missing task name"},
+      {"<UsingTask TaskName=\"t\"/>", "Missing assembly"},
+      {"<Choose><When/></Choose>", "Condition is not unique"},
+      {"<Choose><Otherwise/><Otherwise/></Choose>", "Multiple otherwise"},
+      {"<ProjectExtensions/><ProjectExtensions/>", "Multiple project extensions"},
+      {"<PropertyGroup><MSBuildProjectName>x</MSBuildProjectName></PropertyGroup>",
+       "Attempt to override or to delete a reserved MsBuild property"},
+  };
+  for (const ErrorCase& c : kErrors) {
+    try {
+      machine.Parse(Project(c.body));
+      ADD_FAILURE() << c.body;
+    } catch (const EQelMsBuildError& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.body;
+    }
+  }
+  for (const char* text : {"<Project xmlns=\"urn:other\"/>", "<Other/>"}) EXPECT_THROW(machine.Parse(text), EQelMsBuildError);
+}
+
+TEST(Elements, ImportsAreReadFromTheImportingFilesFolderAndCyclesEnd) {
+  MsBuildMachine machine;
+  machine.WriteFile("C:\\p\\common\\base.props",
+                    Project("<PropertyGroup><Base>$(MSBuildThisFile)</Base></PropertyGroup><Import Project=\"deeper.props\"/>"
+                            "<ProjectExtensions/>"));
+  machine.WriteFile("C:\\p\\common\\deeper.props", Project("<PropertyGroup><Deeper>yes</Deeper></PropertyGroup>"));
+  auto parser = machine.Parse(Project("<Import Project=\"common\\base.props\"/><ProjectExtensions/>"));
+  EXPECT_EQ(parser->GetPropertyValue("Base"), "base.props");
+  EXPECT_EQ(parser->GetPropertyValue("Deeper"), "yes");
+  EXPECT_EQ(parser->GetProperties().GetRawValue("Base"), "");  // defined in an import
+  EXPECT_EQ(parser->GetCurrentFileName(), "C:\\p\\Project.dproj");
+
+  machine.WriteFile("C:\\p\\a.props", Project("<Import Project=\"b.props\"/>"));
+  machine.WriteFile("C:\\p\\b.props", Project("<Import Project=\"a.props\"/>"));
+  try {
+    machine.Parse(Project("<Import Project=\"a.props\"/>"));
+    FAIL();
+  } catch (const EQelMsBuildError& e) {
+    EXPECT_STREQ(e.what(), "Circular import: C:\\p\\a.props -> C:\\p\\b.props -> C:\\p\\a.props");
+  }
+
+  std::string seen;
+  machine.WriteFile("C:\\p\\Skip.dproj", Project("<Import Project=\"missing.props\"/>"));
+  TQelMsBuildParser skipping("C:\\p\\Skip.dproj", {}, machine.GetPlatform());
+  skipping.Init();
+  skipping.SetOnImport([&](TQelMsBuildParser&, std::string& fileName, TQelSimpleXML*&, bool&) {
+    seen = fileName;
+    fileName.clear();
+  });
+  skipping.Parse();
+  EXPECT_EQ(seen, "C:\\p\\missing.props");
+}
+
+TEST(Saving, ARawValueChangesOnlyItsElement) {
+  MsBuildMachine machine;
+  const std::string text = "\xEF\xBB\xBF<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"
+                           "    <PropertyGroup Condition=\"'$(Base)'!=''\">\r\n"
+                           "        <DCC_Define>DEBUG;$(DCC_Define)</DCC_Define>\r\n"
+                           "        <DCC_UnitSearchPath>a &amp; b</DCC_UnitSearchPath>\r\n"
+                           "    </PropertyGroup>\r\n"
+                           "    <PropertyGroup>\r\n"
+                           "        <Base>true</Base>\r\n"
+                           "    </PropertyGroup>\r\n"
+                           "</Project>";
+  auto parser = machine.Parse(text);
+  EXPECT_EQ(parser->GetPropertyValue("DCC_UnitSearchPath"), "");  // Base is defined after the group
+  auto second = machine.Parse(text);
+  second->GetProperties().SetRawValue("Base", "yes & no");
+  second->GetProperties().SetRawValue("NewOne", "1");
+  second->Save();
+  // The new property goes to the first property group; every other byte stays.
+  const std::string expected = "\xEF\xBB\xBF<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"
+                               "    <PropertyGroup Condition=\"'$(Base)'!=''\">\r\n"
+                               "        <DCC_Define>DEBUG;$(DCC_Define)</DCC_Define>\r\n"
+                               "        <DCC_UnitSearchPath>a &amp; b</DCC_UnitSearchPath>\r\n"
+                               "        <NewOne>1</NewOne>\r\n"
+                               "    </PropertyGroup>\r\n"
+                               "    <PropertyGroup>\r\n"
+                               "        <Base>yes &amp; no</Base>\r\n"
+                               "    </PropertyGroup>\r\n"
+                               "</Project>";
+  EXPECT_EQ(machine.machine->GetFileSystem().ReadFile("C:\\p\\Project.dproj"), expected);
+}
+
+TEST(Init, NeedsMSBuild) {
+  testing::IdeMachine bare;
+  bare.WriteFile("C:\\p\\x.dproj", Project(""));
+  TQelMsBuildParser parser("C:\\p\\x.dproj", {}, bare.GetPlatform());
+  try {
+    parser.Init();
+    FAIL();
+  } catch (const EQelMsBuildError& e) {
+    EXPECT_STREQ(e.what(), "Unable to locate MSBuild.exe");
+  }
+  bare.machine->AddClrVersion("v4.0", "C:\\anywhere");  // supplied by the caller: taken as given
+  parser.Init();
+  EXPECT_EQ(parser.GetPropertyValue("MSBuildBinPath"), "C:\\anywhere");
+}
+
+}  // namespace
+}  // namespace qel
