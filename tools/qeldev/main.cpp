@@ -10,6 +10,7 @@
 #include "qel/platform/registry.h"
 #include "tools/qeldev/ide_commands.h"
 #include "tools/qeldev/machine.h"
+#include "tools/qeldev/msbuild_commands.h"
 #include "tools/qeldev/reg_commands.h"
 #include "tools/qeldev/version.h"
 
@@ -31,6 +32,7 @@ int run(int argc, char** argv) {
   machine.AddTo(app);
   int status = kSuccess;
   AddIdeCommands(app, machine, status);
+  AddMsBuildCommands(app, machine, status);
   AddRegCommands(app, machine, status);
   try {
     app.parse(argc, argv);
