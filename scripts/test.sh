@@ -22,7 +22,8 @@ leg_linux() {
         -DQEL_BUILD_BENCH=ON -DQEL_BUILD_FUZZ=ON &&
   cmake --build build/linux -j "$jobs" &&
   ctest --test-dir build/linux --output-on-failure -j "$jobs" &&
-  bench/ratios.sh build/linux/bench/qel_core_bench --benchmark_min_time=0.05
+  bench/ratios.sh build/linux/bench/qel_core_bench --benchmark_min_time=0.05 &&
+  bench/ratios.sh build/linux/bench/qel_msbuild_bench --benchmark_min_time=0.05
 }
 
 leg_sanitize() {

@@ -236,6 +236,31 @@ TEST(Elements, ImportsAreReadFromTheImportingFilesFolderAndCyclesEnd) {
   EXPECT_EQ(seen, "C:\\p\\missing.props");
 }
 
+TEST(Elements, ProjectAttributesExtraImportsAndItemDefinitions) {
+  MsBuildMachine machine;
+  machine.WriteFile("C:\\ide\\EnvOptions.proj", Project("<PropertyGroup><FromEnv>env</FromEnv><Both>env</Both></PropertyGroup>"));
+  machine.WriteFile("C:\\p\\Project.dproj",
+                    "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\" ToolsVersion=\"12.0\" "
+                    "DefaultTargets=\"Build;;Test\" InitialTargets=\"Prepare\">"
+                    "<PropertyGroup><Both>project</Both></PropertyGroup>"
+                    "<ItemDefinitionGroup><DelphiCompile><Kind>unit</Kind></DelphiCompile></ItemDefinitionGroup></Project>");
+  TQelMsBuildParser parser("C:\\p\\Project.dproj", {"C:\\ide\\EnvOptions.proj"}, machine.GetPlatform());
+  std::string toolsVersion;
+  parser.SetOnToolsVersion([&](TQelMsBuildParser&, const std::string& version) { toolsVersion = version; });
+  parser.Init();
+  parser.Parse();
+  EXPECT_EQ(toolsVersion, "12.0");
+  EXPECT_EQ(parser.GetDefaultTargets().ToVector(), (std::vector<std::string>{"Build", "Test"}));
+  EXPECT_EQ(parser.GetInitialTargets().ToVector(), (std::vector<std::string>{"Prepare"}));
+  // Set from the project element, then removed by the recomputation of the reserved
+  // properties that ends every import.
+  EXPECT_EQ(parser.GetPropertyValue("MSBuildProjectDefaultTargets"), "");
+  EXPECT_EQ(parser.GetPropertyValue("FromEnv"), "env");  // the extra import is read first
+  EXPECT_EQ(parser.GetPropertyValue("Both"), "project");
+  ASSERT_NE(parser.FindItemDefinition("delphicompile"), nullptr);
+  EXPECT_EQ(parser.FindItemDefinition("DelphiCompile")->GetItemMetaData().GetValue("Kind"), "unit");
+}
+
 TEST(Saving, ARawValueChangesOnlyItsElement) {
   MsBuildMachine machine;
   const std::string text = "\xEF\xBB\xBF<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"

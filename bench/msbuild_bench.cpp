@@ -1,0 +1,74 @@
+// MSBuild evaluation: the largest corpus project with its configurations, and generated
+// projects of 10,000 properties and 1,000 items at 1x and 4x their size. The ratio of
+// the 4x project to the 1x one shows that evaluation time grows linearly (about 4).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "qel/core/fileio.h"
+#include "qel/msbuild/parser.h"
+#include "qel/platform/platform.h"
+
+namespace {
+
+std::unique_ptr<qel::Machine> machine() {
+  auto m = qel::CreateMemoryMachine({{'Z', "/"}});
+  m->AddClrVersion("v4.0.30319", "Z:\\tmp");
+  return m;
+}
+
+void evaluate(qel::Machine& m, qel::TQelSimpleXML* xml, const std::string& platform, const std::string& config) {
+  qel::TQelMsBuildParser parser("Z:\\tmp\\Project.dproj", xml, false, m);
+  parser.Init();
+  parser.GetProperties().GetGlobalProperties().SetValue("Platform", platform);
+  parser.GetProperties().GetGlobalProperties().SetValue("Config", config);
+  parser.SetOnImport([](qel::TQelMsBuildParser&, std::string& name, qel::TQelSimpleXML*&, bool&) { name.clear(); });
+  parser.Parse();
+  benchmark::DoNotOptimize(parser.GetPropertyValue("DCC_Define"));
+}
+
+std::string generated(int scale) {
+  std::ostringstream out;
+  out << "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\n<PropertyGroup>\n";
+  for (int i = 0; i < 10000 * scale; ++i)
+    out << "  <Prop" << i << " Condition=\"'$(Config)'=='Debug'\">value " << i << ";$(Prop" << (i / 2) << ")</Prop" << i << ">\n";
+  out << "</PropertyGroup>\n<ItemGroup>\n";
+  for (int i = 0; i < 1000 * scale; ++i) out << "  <DCCReference Include=\"Unit" << i << ".pas\"/>\n";
+  out << "</ItemGroup>\n</Project>\n";
+  return out.str();
+}
+
+void BM_MsBuild_LargestCorpusProject(benchmark::State& state) {
+  const std::string file = std::string(QEL_CORPUS_DIR) + "/dproj/HemulGM_ChatGPT_ChatGPT.dproj";
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) {
+    state.SkipWithError("no corpus");
+    return;
+  }
+  auto m = machine();
+  qel::TQelSimpleXML xml;
+  qel::TQelMsBuildParser::SetUpDocument(xml);
+  xml.LoadFromFile(file);
+  for (auto _ : state)
+    for (const char* platform : {"Win32", "Win64", "Android64"})
+      for (const char* config : {"Debug", "Release"}) evaluate(*m, &xml, platform, config);
+}
+BENCHMARK(BM_MsBuild_LargestCorpusProject)->Unit(benchmark::kMillisecond);
+
+void generatedProject(benchmark::State& state, int scale) {
+  auto m = machine();
+  qel::TQelSimpleXML xml;
+  qel::TQelMsBuildParser::SetUpDocument(xml);
+  xml.LoadFromString(generated(scale));
+  for (auto _ : state) evaluate(*m, &xml, "Win32", "Debug");
+}
+
+void BM_MsBuild_Generated4x(benchmark::State& state) { generatedProject(state, 4); }
+void BM_MsBuild_Generated4x_Peer_Generated1x(benchmark::State& state) { generatedProject(state, 1); }
+BENCHMARK(BM_MsBuild_Generated4x)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MsBuild_Generated4x_Peer_Generated1x)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

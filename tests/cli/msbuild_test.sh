@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# qeldev msbuild: eval prints what the file's conditions give for a platform and
+# configuration; set changes one property and leaves every other byte of the file; a
+# malformed file or condition is status 2 with the message; no framework is status 3.
+set -euo pipefail
+qeldev=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+q() { "$qeldev" msbuild "$@" --msbuild-bin-path "$work"; }
+
+cat > "$work/P.dproj" <<'XML'
+<Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003">
+    <PropertyGroup>
+        <Config Condition="'$(Config)'==''">Debug</Config>
+        <Platform Condition="'$(Platform)'==''">Win32</Platform>
+        <Base>true</Base>
+    </PropertyGroup>
+    <PropertyGroup Condition="'$(Config)'=='Debug'">
+        <Cfg_2>true</Cfg_2>
+    </PropertyGroup>
+    <PropertyGroup Condition="'$(Base)'!=''">
+        <DCC_UnitSearchPath>.\$(Platform)\$(Config);..\lib &amp; more</DCC_UnitSearchPath>
+    </PropertyGroup>
+    <PropertyGroup Condition="'$(Cfg_2)'!='' and '$(Platform)'=='Win64'">
+        <DCC_UnitSearchPath>C:\Win64Debug;$(DCC_UnitSearchPath)</DCC_UnitSearchPath>
+    </PropertyGroup>
+    <ItemGroup>
+        <DCCReference Include="a.pas"/>
+        <DCCReference Include="b.pas"/>
+    </ItemGroup>
+</Project>
+XML
+[ "$(q eval "$work/P.dproj" --platform Win64 --config Debug --property DCC_UnitSearchPath)" = \
+  'DCC_UnitSearchPath=C:\Win64Debug;.\Win64\Debug;..\lib & more' ] || fail "eval Win64 Debug"
+[ "$(q eval "$work/P.dproj" --platform Win32 --config Release --property DCC_UnitSearchPath)" = \
+  'DCC_UnitSearchPath=.\Win32\Release;..\lib & more' ] || fail "eval Win32 Release"
+[ "$(q eval "$work/P.dproj" --raw --property DCC_UnitSearchPath)" = 'DCC_UnitSearchPath=.\$(Platform)\$(Config);..\lib & more' ] \
+  || fail "eval --raw"
+[ "$(q eval "$work/P.dproj" --items DCCReference)" = $'a.pas\nb.pas' ] || fail "eval --items"
+
+cp "$work/P.dproj" "$work/before.dproj"
+q set "$work/P.dproj" Base 'yes & no' >/dev/null
+diff <(sed 's|<Base>true</Base>|<Base>yes \&amp; no</Base>|' "$work/before.dproj") "$work/P.dproj" >/dev/null \
+  || fail "set changed more than one element: $(diff "$work/before.dproj" "$work/P.dproj")"
+[ ! -e "$work/P.~dproj" ] || fail "the backup was left behind"
+
+printf '<Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003"><Bogus/></Project>' > "$work/bad.dproj"
+set +e
+q eval "$work/bad.dproj" 2>"$work/err"; status=$?
+[ "$status" = 2 ] && grep -q 'Unknown element "Bogus"' "$work/err" || fail "malformed file: $status $(cat "$work/err")"
+printf '<Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003"><PropertyGroup Condition="'"'"'a"/></Project>' > "$work/cond.dproj"
+q eval "$work/cond.dproj" 2>"$work/err"; status=$?
+[ "$status" = 2 ] && grep -q 'end of string in condition' "$work/err" || fail "malformed condition: $status $(cat "$work/err")"
+printf '<Project' > "$work/xml.dproj"
+q eval "$work/xml.dproj" 2>/dev/null; [ $? = 2 ] || fail "malformed XML"
+HOME=/nonexistent WINEPREFIX= "$qeldev" msbuild eval "$work/P.dproj" 2>"$work/err"; status=$?
+[ "$status" = 3 ] && grep -q -- '--msbuild-bin-path' "$work/err" || fail "no framework: $status $(cat "$work/err")"
+set -e
+echo "qeldev msbuild: ok"
