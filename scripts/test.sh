@@ -23,7 +23,8 @@ leg_linux() {
   cmake --build build/linux -j "$jobs" &&
   ctest --test-dir build/linux --output-on-failure -j "$jobs" &&
   bench/ratios.sh build/linux/bench/qel_core_bench --benchmark_min_time=0.05 &&
-  bench/ratios.sh build/linux/bench/qel_msbuild_bench --benchmark_min_time=0.05
+  bench/ratios.sh build/linux/bench/qel_msbuild_bench --benchmark_min_time=0.05 &&
+  bench/ratios.sh build/linux/bench/qel_uses_bench --benchmark_min_time=0.05
 }
 
 leg_sanitize() {

@@ -12,6 +12,7 @@
 #include "tools/qeldev/machine.h"
 #include "tools/qeldev/msbuild_commands.h"
 #include "tools/qeldev/reg_commands.h"
+#include "tools/qeldev/uses_commands.h"
 #include "tools/qeldev/version.h"
 
 namespace qeldev {
@@ -34,6 +35,7 @@ int run(int argc, char** argv) {
   AddIdeCommands(app, machine, status);
   AddMsBuildCommands(app, machine, status);
   AddRegCommands(app, machine, status);
+  AddUsesCommands(app, machine, status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

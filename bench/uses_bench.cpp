@@ -1,0 +1,60 @@
+// Splitting sources into goals: the largest unit of fpc-source (when installed) and a
+// generated unit at 1x and 4x its size; the 4x/1x ratio shows linear scanning (about 4).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "qel/core/fileio.h"
+#include "qel/core/textfile.h"
+#include "qel/uses/uses.h"
+
+namespace {
+
+std::string generatedUnit(int scale) {
+  std::ostringstream out;
+  out << "unit Generated;\n\ninterface\n\nuses SysUtils, Classes, Types;\n\n";
+  for (int i = 0; i < 20000 * scale; ++i) out << "procedure Proc" << i << "(A: Integer); { a comment } // another\n";
+  out << "\nimplementation\n\nuses Math;\n\n";
+  for (int i = 0; i < 20000 * scale; ++i) out << "procedure Proc" << i << "(A: Integer); begin end;\n";
+  out << "\nend.\n";
+  return out.str();
+}
+
+void split(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    auto goal = qel::CreateGoal(text);
+    benchmark::DoNotOptimize(goal);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_Uses_Generated4x(benchmark::State& state) { split(state, generatedUnit(4)); }
+void BM_Uses_Generated4x_Peer_Generated1x(benchmark::State& state) { split(state, generatedUnit(1)); }
+BENCHMARK(BM_Uses_Generated4x);
+BENCHMARK(BM_Uses_Generated4x_Peer_Generated1x);
+
+void BM_Uses_LargestFpcUnit(benchmark::State& state) {
+  std::string largest;
+  std::error_code error;
+  if (std::filesystem::is_directory("/usr/share/fpcsrc", error))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("/usr/share/fpcsrc/3.2.2/rtl")) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".pp") continue;
+      std::string text = qel::DecodeText(qel::ReadFileBytes(entry.path().string()));
+      if (text.size() <= largest.size()) continue;
+      try {
+        if (dynamic_cast<qel::TUnitGoal*>(qel::CreateGoal(text).get())) largest = std::move(text);
+      } catch (const qel::EUsesListError&) {
+      }
+    }
+  if (largest.empty()) {
+    state.SkipWithError("fpc-source is not installed");
+    return;
+  }
+  split(state, largest);
+}
+BENCHMARK(BM_Uses_LargestFpcUnit);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,317 @@
+#include "qel/uses/uses.h"
+
+#include <functional>
+
+#include "qel/core/format.h"
+#include "qel/core/text.h"
+#include "qel/resources/core.h"
+#include "qel/resources/uses.h"
+
+namespace qel {
+
+namespace {
+
+// ---- the scanner ----
+
+// The text up to its first NUL, as the sources are NUL-terminated texts.
+std::string_view upToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+// A "//" comment ends with the first line break of any form, so that sources whose lines
+// end with a line feed alone (as on Linux and in many repositories) read as well as CR LF ones.
+std::size_t lineCommentEnd(std::string_view text, std::size_t pos) {
+  const std::size_t lineBreak = text.find_first_of("\r\n", pos);
+  if (lineBreak == std::string_view::npos) return std::string_view::npos;
+  return (text[lineBreak] == '\r' && lineBreak + 1 < text.size() && text[lineBreak + 1] == '\n') ? lineBreak + 2
+                                                                                              : lineBreak + 1;
+}
+
+// Step 1: white space and comments; a comment without its closer is not skipped.
+std::size_t skipBlanks(std::string_view text, std::size_t pos) {
+  while (true) {
+    const std::size_t start = pos;
+    pos = StrSkipChars(text, pos, CharIsWhiteSpace);
+    std::size_t end = std::string_view::npos;
+    if (text.substr(pos, 1) == "{") {
+      const std::size_t close = text.find('}', pos + 1);
+      if (close != std::string_view::npos) end = close + 1;
+    } else if (text.substr(pos, 2) == "(*") {
+      const std::size_t close = text.find("*)", pos);  // from the opener itself: "(*)" is complete
+      if (close != std::string_view::npos) end = close + 2;
+    } else if (text.substr(pos, 2) == "//") {
+      end = lineCommentEnd(text, pos + 2);
+    }
+    if (end != std::string_view::npos) pos = end;
+    if (pos == start) return pos;
+  }
+}
+
+bool keywordAt(std::string_view text, std::size_t pos, std::string_view keyword) {
+  return pos <= text.size() && text.size() - pos >= keyword.size() && SameText(text.substr(pos, keyword.size()), keyword);
+}
+
+bool isBlankCode(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+// Step 3: a unit name, dots included; npos when none starts at `pos`.
+std::size_t unitNameEnd(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return std::string_view::npos;
+  const DecodedChar first = DecodeUtf8(text, pos);
+  if (!(StrCharTypes(first.code) & ctAlpha) && first.code != '_') return std::string_view::npos;
+  return StrSkipChars(text, pos + first.length, [](char32_t c) { return CharIsValidIdentifierLetter(c) || c == '.'; });
+}
+
+[[noreturn]] void invalidUses() { throw EUsesListError(RsEInvalidUses); }
+[[noreturn]] void indexError(int index) { throw EUsesListError(Format(SListIndexError, {index})); }
+
+// Step 4 after a name and step 1: an "in 'file'" suffix, with the blanks after it.
+std::size_t skipFileSuffix(std::string_view text, std::size_t pos) {
+  if (!keywordAt(text, pos, "in")) return pos;
+  pos = skipBlanks(text, pos + 2);
+  if (text.substr(pos, 1) != "'") invalidUses();
+  const std::size_t close = text.find('\'', pos + 1);
+  if (close == std::string_view::npos) invalidUses();
+  return skipBlanks(text, close + 1);
+}
+
+struct Entry {
+  int index;
+  std::size_t nameBegin, nameEnd;
+  std::size_t separator;  // position of "," or ";", npos at the end of the text or a missing comma
+};
+
+// Walks the entries from `pos` (just after "uses"); `visit` returns false to stop. With
+// `tolerant`, a name standing where a separator should be starts the next entry. Returns
+// the position after the closing ";", or the end of the text.
+std::size_t walk(std::string_view text, std::size_t pos, bool tolerant, const std::function<bool(const Entry&)>& visit) {
+  int index = 0;
+  while (pos < text.size()) {
+    pos = skipBlanks(text, pos);
+    const std::size_t nameEnd = unitNameEnd(text, pos);
+    if (nameEnd == std::string_view::npos) invalidUses();
+    Entry entry{index, pos, nameEnd, std::string_view::npos};
+    pos = skipFileSuffix(text, skipBlanks(text, nameEnd));
+    if (pos < text.size() && (text[pos] == ',' || text[pos] == ';')) {
+      entry.separator = pos;
+      if (!visit(entry)) return pos;
+      if (text[pos++] == ';') return pos;
+    } else if (pos < text.size()) {
+      if (!tolerant || unitNameEnd(text, pos) == std::string_view::npos) invalidUses();
+      if (!visit(entry)) return pos;
+    } else {
+      visit(entry);
+    }
+    ++index;
+  }
+  return pos;
+}
+
+}  // namespace
+
+// ---- TUsesList ----
+
+TUsesList::TUsesList(std::string_view text) {
+  text = upToNul(text);
+  if (!keywordAt(text, 0, "uses")) return;
+  const std::size_t end = walk(text, 4, true, [](const Entry&) { return true; });
+  FText = std::string(text.substr(0, end));
+}
+
+// A text of white space and comments is an empty list, as a clause whose only entry was
+// removed leaves one.
+bool TUsesList::isEmpty() const { return skipBlanks(FText, 0) >= FText.size(); }
+
+int TUsesList::GetCount() const {
+  if (isEmpty()) return 0;
+  const std::size_t pos = skipBlanks(FText, 0);
+  if (!keywordAt(FText, pos, "uses")) invalidUses();
+  int count = 0;
+  walk(FText, pos + 4, true, [&](const Entry&) {
+    ++count;
+    return true;
+  });
+  return count;
+}
+
+std::string TUsesList::GetItems(int index) const {
+  if (index < 0 || index >= GetCount()) indexError(index);
+  std::string name;
+  walk(FText, skipBlanks(FText, 0) + 4, true, [&](const Entry& entry) {
+    if (entry.index != index) return true;
+    name = FText.substr(entry.nameBegin, entry.nameEnd - entry.nameBegin);
+    return false;
+  });
+  return name;
+}
+
+int TUsesList::IndexOf(std::string_view unitName) const {
+  if (isEmpty()) return -1;
+  if (!keywordAt(FText, 0, "uses")) invalidUses();
+  int found = -1;
+  walk(FText, 4, false, [&](const Entry& entry) {
+    if (AnsiCompareText(std::string_view(FText).substr(entry.nameBegin, entry.nameEnd - entry.nameBegin), unitName) != 0)
+      return true;
+    found = entry.index;
+    return false;
+  });
+  return found;
+}
+
+namespace {
+
+// Reads the new name back; on failure the text returns to what it was.
+int readBack(TUsesList& list, std::string& text, const std::string& before, std::string_view unitName) {
+  try {
+    const int index = list.IndexOf(unitName);
+    if (index < 0) invalidUses();
+    return index;
+  } catch (const EUsesListError&) {
+    text = before;
+    invalidUses();
+  }
+}
+
+}  // namespace
+
+int TUsesList::Add(std::string_view unitName) {
+  if (IndexOf(unitName) != -1) throw EUsesListError(Format(RsEDuplicateUnit, {unitName}));
+  const std::string before = FText;
+  if (isEmpty()) {
+    // The white space an emptied clause left stays, after the new clause, which must
+    // begin the text as every clause does.
+    FText = "uses" + FLineBreak + "  " + std::string(unitName) + ";" + FLineBreak + FLineBreak + FText;
+  } else {
+    std::size_t semicolon = std::string::npos;
+    walk(FText, 4, false, [&](const Entry& entry) {
+      if (entry.separator != std::string::npos && FText[entry.separator] == ';') semicolon = entry.separator;
+      return true;
+    });
+    if (semicolon == std::string::npos) return -1;
+    FText.insert(semicolon, ", " + std::string(unitName));
+  }
+  return readBack(*this, FText, before, unitName);
+}
+
+void TUsesList::Insert(int index, std::string_view unitName) {
+  if (index < 0 || index >= GetCount()) indexError(index);
+  if (IndexOf(unitName) != -1) throw EUsesListError(Format(RsEDuplicateUnit, {unitName}));
+  std::size_t at = std::string::npos;
+  walk(FText, 4, false, [&](const Entry& entry) {
+    if (entry.index < index) {
+      if (entry.separator == std::string::npos || FText[entry.separator] != ',') invalidUses();
+      return true;
+    }
+    at = entry.nameBegin;
+    return false;
+  });
+  if (at == std::string::npos) invalidUses();
+  const std::string before = FText;
+  FText.insert(at, std::string(unitName) + ", ");
+  readBack(*this, FText, before, unitName);
+}
+
+void TUsesList::Remove(int index) {
+  const int count = GetCount();
+  if (index < 0 || index >= count) indexError(index);
+  if (!keywordAt(FText, 0, "uses")) invalidUses();
+  // A failed removal leaves the text as it was before the call.
+  const std::string before = FText;
+  try {
+    std::size_t start = 4;
+    if (count == 1) {
+      FText.erase(0, 4);
+      start = 0;
+    }
+    std::size_t pos = start;
+    for (int i = 0; i < index; ++i) {
+      pos = skipBlanks(FText, pos);
+      const std::size_t nameEnd = unitNameEnd(FText, pos);
+      if (nameEnd == std::string::npos) invalidUses();
+      pos = skipFileSuffix(FText, skipBlanks(FText, nameEnd));
+      if (pos >= FText.size() || (FText[pos] != ',' && FText[pos] != ';')) invalidUses();
+      if (i == index - 1 && index == count - 1) FText[pos] = ';';
+      ++pos;
+    }
+    const std::size_t nameBegin = skipBlanks(FText, pos);
+    const std::size_t nameEnd = unitNameEnd(FText, nameBegin);
+    if (nameEnd == std::string::npos) invalidUses();
+    FText.erase(nameBegin, nameEnd - nameBegin);
+    std::size_t after = skipBlanks(FText, nameBegin);
+    if (keywordAt(FText, after, "in")) {
+      after = skipFileSuffix(FText, after);
+      FText.erase(nameBegin, after - nameBegin);
+      after = nameBegin;
+    }
+    if (after >= FText.size() || (FText[after] != ',' && FText[after] != ';')) invalidUses();
+    FText.erase(after, 1);
+    const std::size_t blanksEnd = StrSkipChars(FText, after, CharIsWhiteSpace);
+    FText.erase(after, blanksEnd - after);
+  } catch (const EUsesListError&) {
+    FText = before;
+    throw;
+  }
+}
+
+// ---- goals ----
+
+namespace {
+
+// "keyword name;" from `pos` (after step 1), moving past the ";".
+std::size_t readHeader(std::string_view text, std::size_t pos, std::string_view keyword, const char* error) {
+  if (!keywordAt(text, pos, keyword)) throw EUsesListError(error);
+  pos = skipBlanks(text, pos + keyword.size());
+  const std::size_t nameEnd = unitNameEnd(text, pos);
+  if (nameEnd == std::string_view::npos) throw EUsesListError(error);
+  pos = skipBlanks(text, nameEnd);
+  if (text.substr(pos, 1) != ";") throw EUsesListError(error);
+  return pos + 1;
+}
+
+// Seek K: word by word (runs of characters that are no blank) until K starts here.
+std::size_t seek(std::string_view text, std::size_t pos, std::string_view keyword) {
+  while (pos < text.size() && !keywordAt(text, pos, keyword)) {
+    while (pos < text.size() && !isBlankCode(text[pos])) ++pos;
+    pos = skipBlanks(text, pos);
+  }
+  return pos;
+}
+
+}  // namespace
+
+TProgramGoal::TProgramGoal(std::string_view text) : TProgramGoal(text, "program", RsEInvalidProgram) {}
+
+TProgramGoal::TProgramGoal(std::string_view text, std::string_view keyword, const char* error) {
+  text = upToNul(text);
+  std::size_t pos = skipBlanks(text, readHeader(text, skipBlanks(text, 0), keyword, error));
+  FTextBeforeUses = std::string(text.substr(0, pos));
+  FUsesList = std::make_unique<TUsesList>(keywordAt(text, pos, "uses") ? text.substr(pos) : std::string_view());
+  FTextAfterUses = std::string(text.substr(pos + FUsesList->GetText().size()));
+}
+
+TLibraryGoal::TLibraryGoal(std::string_view text) : TProgramGoal(text, "library", RsEInvalidLibrary) {}
+
+TUnitGoal::TUnitGoal(std::string_view text) {
+  text = upToNul(text);
+  std::size_t pos = seek(text, skipBlanks(text, 0), "unit");
+  pos = readHeader(text, pos, "unit", RsEInvalidUnit);
+  pos = seek(text, pos, "interface");
+  if (!keywordAt(text, pos, "interface")) throw EUsesListError(RsEInvalidUnit);
+  pos = skipBlanks(text, pos + 9);
+  FTextBeforeIntf = std::string(text.substr(0, pos));
+  FUsesIntf = std::make_unique<TUsesList>(keywordAt(text, pos, "uses") ? text.substr(pos) : std::string_view());
+  const std::size_t interfaceRest = pos + FUsesIntf->GetText().size();
+  pos = seek(text, interfaceRest, "implementation");
+  if (!keywordAt(text, pos, "implementation")) throw EUsesListError(RsEInvalidUnit);
+  pos = skipBlanks(text, pos + 14);
+  FTextAfterIntf = std::string(text.substr(interfaceRest, pos - interfaceRest));
+  FUsesImpl = std::make_unique<TUsesList>(keywordAt(text, pos, "uses") ? text.substr(pos) : std::string_view());
+  FTextAfterImpl = std::string(text.substr(pos + FUsesImpl->GetText().size()));
+}
+
+std::unique_ptr<TCustomGoal> CreateGoal(std::string_view text) {
+  const std::size_t pos = skipBlanks(upToNul(text), 0);
+  if (keywordAt(text, pos, "program")) return std::make_unique<TProgramGoal>(text);
+  if (keywordAt(text, pos, "library")) return std::make_unique<TLibraryGoal>(text);
+  if (keywordAt(text, pos, "unit")) return std::make_unique<TUnitGoal>(text);
+  return nullptr;
+}
+
+}  // namespace qel
