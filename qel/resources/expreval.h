@@ -1,0 +1,16 @@
+// Message texts of the expression evaluator, under their resource-string names. The
+// wording is ours; each argument stands in its one "%s".
+#pragma once
+
+namespace qel {
+
+inline constexpr const char* RsExprEvalUnknownSymbol = "Unknown symbol \"%s\" in the expression";
+inline constexpr const char* RsExprEvalFactorExpected = "A number, a name or an opening parenthesis was expected";
+inline constexpr const char* RsExprEvalRParenExpected = "A closing parenthesis was expected";
+inline constexpr const char* RsExprEvalFirstArg = "The arguments of a function must begin with \"(\"";
+inline constexpr const char* RsExprEvalNextArg = "The arguments of a function must be separated by \",\"";
+inline constexpr const char* RsExprEvalEndArgs = "The arguments of a function must end with \")\"";
+inline constexpr const char* RsExprEvalExprNotFound = "The expression \"%s\" is not held by the compiler";
+inline constexpr const char* RsExprEvalExprPtrNotFound = "The compiled expression was not made by this compiler";
+
+}  // namespace qel
