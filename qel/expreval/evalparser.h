@@ -8,8 +8,6 @@
 //   factor    = number | name [arguments] | "(" level 0 ")"
 #pragma once
 
-#include <string_view>
-
 #include "qel/expreval/contexts.h"
 #include "qel/expreval/lexer.h"
 
@@ -34,28 +32,13 @@ class TExprEvalParser {
   // One whole expression, from the current token to the end of the text.
   virtual Extended Evaluate();
 
- protected:
-  // The current token is the identifier `word`, in any letter case.
-  bool AtWord(std::string_view word) const;
-
  private:
+  Extended EvalBinaryLevel(int level, bool skip);
+  Extended EvalOperand(int level, bool skip);
+
   TExprContext* FContext = nullptr;
+  int FDepth = 0;  // of the levels being read now
   TExprLexer* FLexer;
 };
-
-// The integer side of the language, shared with the compiled forms: operands are rounded to
-// the nearest 64-bit integer (halfway to even) and the result converted back.
-namespace exprint {
-std::int64_t Round(Extended value);
-Extended Div(Extended left, Extended right);
-Extended Mod(Extended left, Extended right);
-Extended Shl(Extended left, Extended right);
-Extended Shr(Extended left, Extended right);
-Extended BitAnd(Extended left, Extended right);
-Extended BitOr(Extended left, Extended right);
-Extended BitXor(Extended left, Extended right);
-Extended BitNot(Extended value);
-Extended Compare(Extended left, Extended right);
-}  // namespace exprint
 
 }  // namespace qel

@@ -21,6 +21,8 @@ class TEasyEvaluator {
 
   // Contexts of the caller; the evaluator never frees them.
   TExprSetContext& ExtContextSet() { return *FExtContextSet; }
+  // What the parsers search: the caller's contexts, hidden by the own symbols.
+  TExprContext* InternalContext() const { return FInternalContextSet.get(); }
 
   void AddConst(const std::string& name, float value);
   void AddConst(const std::string& name, double value);
@@ -46,9 +48,6 @@ class TEasyEvaluator {
   void Remove(const std::string& name);
   // Frees every own symbol; the caller's contexts are untouched.
   virtual void Clear();
-
- protected:
-  TExprContext* InternalContext() const { return FInternalContextSet.get(); }
 
  private:
   template <typename Sym, typename... Args>

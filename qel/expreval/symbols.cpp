@@ -1,5 +1,6 @@
 #include "qel/expreval/symbols.h"
 
+#include "qel/expreval/compileparser.h"
 #include "qel/expreval/evalparser.h"
 #include "qel/resources/expreval.h"
 
@@ -24,6 +25,16 @@ Extended TExprAbstractFuncSym::EvalNextArg() {
 void TExprAbstractFuncSym::EndArgs() {
   Expect(GetLexer(), TExprToken::etRParen, RsExprEvalEndArgs);
   GetLexer()->NextTok();
+}
+
+TExprNode* TExprAbstractFuncSym::CompileFirstArg() {
+  Expect(GetLexer(), TExprToken::etLParen, RsExprEvalFirstArg);
+  return GetCompileParser()->CompileExprLevel0(true);
+}
+
+TExprNode* TExprAbstractFuncSym::CompileNextArg() {
+  Expect(GetLexer(), TExprToken::etComma, RsExprEvalNextArg);
+  return GetCompileParser()->CompileExprLevel0(true);
 }
 
 }  // namespace qel

@@ -10,6 +10,7 @@ inline constexpr const char* RsExprEvalRParenExpected = "A closing parenthesis w
 inline constexpr const char* RsExprEvalFirstArg = "The arguments of a function must begin with \"(\"";
 inline constexpr const char* RsExprEvalNextArg = "The arguments of a function must be separated by \",\"";
 inline constexpr const char* RsExprEvalEndArgs = "The arguments of a function must end with \")\"";
+inline constexpr const char* RsExprEvalTooDeep = "The expression is nested more than %d levels deep";
 inline constexpr const char* RsExprEvalExprNotFound = "The expression \"%s\" is not held by the compiler";
 inline constexpr const char* RsExprEvalExprPtrNotFound = "The compiled expression was not made by this compiler";
 

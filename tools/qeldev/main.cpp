@@ -8,6 +8,7 @@
 
 #include "qel/platform/native.h"
 #include "qel/platform/registry.h"
+#include "tools/qeldev/expr_commands.h"
 #include "tools/qeldev/ide_commands.h"
 #include "tools/qeldev/machine.h"
 #include "tools/qeldev/msbuild_commands.h"
@@ -32,6 +33,7 @@ int run(int argc, char** argv) {
   MachineOptions machine;
   machine.AddTo(app);
   int status = kSuccess;
+  AddExprCommands(app, status);
   AddIdeCommands(app, machine, status);
   AddMsBuildCommands(app, machine, status);
   AddRegCommands(app, machine, status);

@@ -1,0 +1,255 @@
+#include "qel/expreval/compiled.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qel/core/errors.h"
+#include "qel/core/format.h"
+#include "qel/expreval/compileparser.h"
+#include "qel/expreval/operators.h"
+#include "qel/expreval/expr_cases_test.h"
+#include "qel/expreval/vmfactory.h"
+#include "qel/resources/expreval.h"
+
+namespace qel {
+namespace {
+
+// A factory that writes down what it is asked for, to see the order of the requests.
+class TRecordingFactory final : public TExprNodeFactory {
+ public:
+  std::vector<std::string> log;
+
+#define QEL_RECORD(Text) \
+  log.push_back(Text);   \
+  return Node();
+  TExprNode* LoadVar32(PFloat32) override { QEL_RECORD("LoadVar32") }
+  TExprNode* LoadVar64(PFloat64) override { QEL_RECORD("LoadVar64") }
+  TExprNode* LoadVar80(PFloat80) override { QEL_RECORD("LoadVar80") }
+  TExprNode* LoadConst32(float v) override { QEL_RECORD("LoadConst32(" + Format("%g", {double(v)}) + ")") }
+  TExprNode* LoadConst64(double v) override { QEL_RECORD("LoadConst64(" + Format("%g", {v}) + ")") }
+  TExprNode* LoadConst80(Extended v) override { QEL_RECORD("LoadConst80(" + Format("%g", {double(v)}) + ")") }
+#define QEL_RECORD_CALL0(Op, F, Stem) \
+  TExprNode* Op(F) override { QEL_RECORD(#Op) }
+#define QEL_RECORD_CALL1(Op, F, Stem) \
+  TExprNode* Op(F, TExprNode*) override { QEL_RECORD(#Op) }
+#define QEL_RECORD_CALL2(Op, F, Stem) \
+  TExprNode* Op(F, TExprNode*, TExprNode*) override { QEL_RECORD(#Op) }
+#define QEL_RECORD_CALL3(Op, F, Stem) \
+  TExprNode* Op(F, TExprNode*, TExprNode*, TExprNode*) override { QEL_RECORD(#Op) }
+#define QEL_RECORD_BINARY(Op) \
+  TExprNode* Op(TExprNode*, TExprNode*) override { QEL_RECORD(#Op) }
+#define QEL_RECORD_UNARY(Op) \
+  TExprNode* Op(TExprNode*) override { QEL_RECORD(#Op) }
+  QEL_EXPR_CALLS0(QEL_RECORD_CALL0)
+  QEL_EXPR_CALLS1(QEL_RECORD_CALL1)
+  QEL_EXPR_CALLS2(QEL_RECORD_CALL2)
+  QEL_EXPR_CALLS3(QEL_RECORD_CALL3)
+  QEL_EXPR_BINARY_OPS(QEL_RECORD_BINARY)
+  QEL_EXPR_UNARY_OPS(QEL_RECORD_UNARY)
+
+ private:
+  TExprNode* Node() { return nodes_.emplace_back(std::make_unique<TExprNode>()).get(); }
+  std::vector<std::unique_ptr<TExprNode>> nodes_;
+};
+
+std::vector<std::string> Requests(const std::string& expr, TExprContext* context) {
+  TExprSimpleLexer lexer(expr);
+  TRecordingFactory factory;
+  TExprCompileParser parser(&lexer, &factory);
+  parser.SetContext(context);
+  parser.Compile();
+  return factory.log;
+}
+
+using Log = std::vector<std::string>;
+
+template <typename F>
+std::string MessageOfThrow(F action) {
+  try {
+    action();
+  } catch (const EQelExprEvalError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+TEST(ExprCompileParser, RequestsNodesInPostOrder) {
+  double x = 1;
+  float s = 2;
+  TExprHashContext context(false, 8);
+  context.Add(std::make_unique<TExprVar64Sym>("x", &x));
+  context.Add(std::make_unique<TExprVar32Sym>("s", &s));
+  context.Add(std::make_unique<TExprBinary64FuncSym>("f", +[](double a, double b) { return a + b; }));
+  context.Add(std::make_unique<TExprFuncSym>("now", +[]() -> Extended { return 0; }));
+  context.Add(std::make_unique<TExprConst32Sym>("c", 0.5f));
+  EXPECT_EQ(Requests("1 + 2 * 3", &context),
+            (Log{"LoadConst80(1)", "LoadConst80(2)", "LoadConst80(3)", "Multiply", "Add"}));
+  EXPECT_EQ(Requests("-x", &context), (Log{"LoadVar64", "Negate"}));
+  EXPECT_EQ(Requests("+x", &context), (Log{"LoadVar64"}));
+  EXPECT_EQ(Requests("f(s, c) cmp not 1", &context),
+            (Log{"LoadVar32", "LoadConst32(0.5)", "CallBinary64Func", "LoadConst80(1)", "LogicalNot", "Compare"}));
+  EXPECT_EQ(Requests("1 2", &context), (Log{"LoadConst80(1)"})) << "left-over text is not read";
+  EXPECT_EQ(Requests("now()", &context), (Log{"CallFloatFunc"}));
+  EXPECT_EQ(Requests("(x)", &context), (Log{"LoadVar64"}));
+}
+
+TEST(ExprCompileParser, ErrorsAndBindingMatchTheEvaluatingParser) {
+  TExprHashContext context(false, 8);
+  TExprSym* g = context.Add(std::make_unique<TExprUnaryFuncSym>("g", +[](Extended v) { return v; }));
+  for (const char* expr : {"y", "(1", "1 +", "g 1", "g(1, 2)"}) {
+    TEvaluator evaluator;
+    evaluator.ExtContextSet().Add(&context);
+    std::string direct, compiled;
+    try {
+      evaluator.Evaluate(expr);
+    } catch (const EQelExprEvalError& e) {
+      direct = e.what();
+    }
+    try {
+      Requests(expr, &context);
+    } catch (const EQelExprEvalError& e) {
+      compiled = e.what();
+    }
+    EXPECT_FALSE(direct.empty()) << expr;
+    EXPECT_EQ(direct, compiled) << expr;
+  }
+  Requests("g(g(1))", &context);
+  Requests("g(2)", &context);
+  EXPECT_EQ(g->GetLexer(), nullptr);
+  EXPECT_EQ(g->GetCompileParser(), nullptr);
+  EXPECT_EQ(g->GetNodeFactory(), nullptr);
+}
+
+TEST(ExprVirtMach, CodeAndConstantLists) {
+  Extended x = 4;
+  TExprHashContext context(false, 8);
+  context.Add(std::make_unique<TExprVar80Sym>("x", &x));
+  context.Add(std::make_unique<TExprUnary32FuncSym>("f", +[](float v) { return v; }));
+  const struct {
+    const char* expr;
+    std::size_t code, consts;
+    Extended value;
+  } cases[] = {{"5", 0, 1, 5},        {"x * 2", 2, 1, 8},  {"2 * 3", 1, 2, 6},
+               {"x + x", 3, 0, 8},    {"f(0.1)", 1, 1, static_cast<Extended>(0.1f)},
+               {"-(x - 1)", 3, 1, -3}};
+  for (const auto& c : cases) {
+    TExprVirtMach machine;
+    CompileExpression(c.expr, &context, machine);
+    EXPECT_EQ(machine.CodeCount(), c.code) << c.expr;
+    EXPECT_EQ(machine.ConstCount(), c.consts) << c.expr;
+    EXPECT_EQ(machine.Execute(), c.value) << c.expr;
+  }
+  TExprVirtMach machine;
+  EXPECT_EQ(machine.Execute(), 0) << "never generated";
+  EXPECT_FALSE(CompileExpression("x 1", &context, machine)) << "text left over";
+  CompileExpression("x * 2", &context, machine);
+  x = 10;
+  EXPECT_EQ(machine.Execute(), 20) << "the variable is read at every run";
+  machine.Clear();
+  EXPECT_EQ(machine.Execute(), 0);
+}
+
+TEST(ExprVirtMach, GeneratingTwiceGivesTheSameCode) {
+  TExprSimpleLexer lexer("1 + 2 * 3 - 4");
+  TExprVirtMachNodeFactory factory;
+  TExprCompileParser parser(&lexer, &factory);
+  parser.Compile();
+  TExprVirtMach machine;
+  factory.GenCode(machine);
+  factory.GenCode(machine);
+  EXPECT_EQ(machine.CodeCount(), 3u);
+  EXPECT_EQ(machine.ConstCount(), 4u);
+  EXPECT_EQ(machine.Execute(), 3);
+}
+
+TEST(CompiledEvaluator, AgreesWithTheDirectEvaluator) {
+  TEvaluator direct;
+  TCompiledEvaluator compiled;
+  for (const auto& c : kOperatorCases) {
+    compiled.Compile(c.expr);
+    EXPECT_EQ(compiled.Evaluate(), c.value) << c.expr;
+    EXPECT_EQ(compiled.Evaluate(), direct.Evaluate(c.expr)) << c.expr;
+  }
+  compiled.Compile("1 div 0");
+  EXPECT_THROW(compiled.Evaluate(), EDivByZero);
+  EXPECT_THROW(compiled.Evaluate(), EDivByZero) << "the machine stays usable";
+}
+
+TEST(CompiledEvaluator, DeepNestingIsAnErrorNotAStackOverflow) {
+  const std::string tooDeep = Format(RsExprEvalTooDeep, {TExprDepthGuard::kMaxDepth});
+  const std::string nested = std::string(200, '(') + "1" + std::string(200, ')');
+  std::string unary;
+  for (int i = 0; i < 200; ++i) unary += "- ";
+  TEvaluator direct;
+  TCompiledEvaluator compiled;
+  for (const std::string& fine : {nested, unary + "1"}) {
+    EXPECT_EQ(direct.Evaluate(fine), 1);
+    compiled.Compile(fine);
+    EXPECT_EQ(compiled.Evaluate(), 1);
+  }
+  for (const std::string& hostile : {std::string(100000, '('), std::string(100000, '-') + "1"}) {
+    EXPECT_EQ(MessageOfThrow([&] { direct.Evaluate(hostile); }), tooDeep);
+    EXPECT_EQ(MessageOfThrow([&] { compiled.Compile(hostile); }), tooDeep);
+  }
+  EXPECT_EQ(direct.Evaluate("(2)"), 2) << "the depth is counted down again after an error";
+}
+
+TEST(CompiledEvaluator, FollowsVariablesAndFailsCleanly) {
+  TCompiledEvaluator evaluator;
+  EXPECT_EQ(evaluator.Evaluate(), 0);
+  double a = 2, b = 3;
+  evaluator.AddVar("a", a);
+  evaluator.AddVar("b", b);
+  evaluator.Compile("a*b");
+  EXPECT_EQ(evaluator.Evaluate(), 6);
+  a = 5;
+  b = 7;
+  EXPECT_EQ(evaluator.Evaluate(), 35);
+  evaluator.Compile("1 2");
+  EXPECT_EQ(evaluator.Evaluate(), 1);
+
+  EXPECT_THROW(evaluator.Compile("a *"), EQelExprEvalError);
+  EXPECT_EQ(evaluator.Evaluate(), 0);
+  EXPECT_THROW(evaluator.Compile("a *"), EQelExprEvalError) << "a failed text is compiled again";
+}
+
+TEST(ExpressionCompiler, SharesCountsAndReleases) {
+  TExpressionCompiler compiler;
+  double x = 1;
+  compiler.AddVar("x", x);
+  const TCompiledExpression first = compiler.Compile("x+1");
+  const TCompiledExpression second = compiler.Compile("X+1");
+  EXPECT_EQ(first, second);
+  EXPECT_NE(compiler.Compile("x + 1"), first);
+  EXPECT_EQ(compiler.Count(), 2u);
+  x = 4;
+  EXPECT_EQ(first(), 5);
+  compiler.Remove("x+1");
+  EXPECT_EQ(second(), 5) << "one reference left";
+  compiler.Delete(second);
+  EXPECT_EQ(compiler.Count(), 1u);
+  EXPECT_EQ(MessageOfThrow([&] { compiler.Delete(second); }), RsExprEvalExprPtrNotFound);
+  EXPECT_EQ(MessageOfThrow([&] { compiler.Remove("never"); }), Format(RsExprEvalExprNotFound, {"never"}));
+
+  EXPECT_THROW(compiler.Compile("x +"), EQelExprEvalError);
+  EXPECT_EQ(compiler.Count(), 1u) << "a failed compilation adds nothing";
+  EXPECT_EQ(compiler.Compile("1 2")(), 1);
+}
+
+TEST(ExpressionCompiler, ClearFreesExpressionsAndOwnSymbolsOnly) {
+  TExpressionCompiler compiler;
+  TExprHashContext external(false, 4);
+  external.Add(std::make_unique<TExprConstSym>("e", 2));
+  compiler.ExtContextSet().Add(&external);
+  compiler.AddConst("k", 3.0);
+  compiler.Compile("k * e");
+  compiler.Clear();
+  EXPECT_EQ(compiler.Count(), 0u);
+  EXPECT_THROW(compiler.Compile("k"), EQelExprEvalError);
+  EXPECT_EQ(compiler.Compile("e")(), 2);
+}
+
+}  // namespace
+}  // namespace qel

@@ -1,0 +1,153 @@
+#include "qel/expreval/operators.h"
+
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "qel/core/errors.h"
+#include "qel/core/format.h"
+#include "qel/core/text.h"
+#include "qel/resources/core.h"
+#include "qel/resources/expreval.h"
+
+namespace qel {
+
+using T = TExprToken;
+using Op = TExprOperator;
+
+namespace {
+
+struct TWordOperator {
+  std::string_view word;
+  Op op;
+};
+
+// Per level, in the order the words are tested.
+constexpr TWordOperator kWords0[] = {{"cmp", Op::Compare}};
+constexpr TWordOperator kWords1[] = {
+    {"or", Op::LogicalOr}, {"xor", Op::LogicalXor}, {"bor", Op::BitwiseOr}, {"bxor", Op::BitwiseXor}};
+constexpr TWordOperator kWords2[] = {{"div", Op::IntegerDivide}, {"mod", Op::Modulo},     {"and", Op::LogicalAnd},
+                                     {"shl", Op::ShiftLeft},     {"shr", Op::ShiftRight}, {"band", Op::BitwiseAnd}};
+constexpr TWordOperator kUnaryWords[] = {{"not", Op::LogicalNot}, {"bnot", Op::BitwiseNot}};
+
+template <std::size_t N>
+Op WordAt(const TExprLexer& lexer, const TWordOperator (&words)[N]) {
+  if (lexer.GetCurrTok() != T::etIdentifier) return Op::None;
+  for (const auto& w : words)
+    if (SameText(lexer.GetTokenAsString(), w.word)) return w.op;
+  return Op::None;
+}
+
+Op SymbolAt(TExprToken token, int level) {
+  switch (level) {
+    case 0:
+      switch (token) {
+        case T::etEqualTo: return Op::CompareEqual;
+        case T::etNotEqual: return Op::CompareNotEqual;
+        case T::etLessThan: return Op::CompareLess;
+        case T::etLessEqual: return Op::CompareLessEqual;
+        case T::etGreaterThan: return Op::CompareGreater;
+        case T::etGreaterEqual: return Op::CompareGreaterEqual;
+        default: return Op::None;
+      }
+    case 1: return token == T::etPlus ? Op::Add : token == T::etMinus ? Op::Subtract : Op::None;
+    default: return token == T::etAsterisk ? Op::Multiply : token == T::etForwardSlash ? Op::Divide : Op::None;
+  }
+}
+
+std::int64_t Round(Extended value) { return std::llrint(value); }
+std::uint64_t Bits(Extended value) { return static_cast<std::uint64_t>(Round(value)); }
+Extended FromBits(std::uint64_t bits) { return static_cast<Extended>(static_cast<std::int64_t>(bits)); }
+unsigned ShiftCount(Extended value) { return static_cast<std::uint32_t>(Bits(value)) & 63u; }
+
+std::int64_t Divisor(Extended right) {
+  const std::int64_t divisor = Round(right);
+  if (divisor == 0) throw EDivByZero(SDivByZero);
+  return divisor;
+}
+
+constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
+
+}  // namespace
+
+TExprDepthGuard::TExprDepthGuard(int& depth) : FDepth(depth) {
+  if (++FDepth > kMaxDepth) {
+    --FDepth;
+    throw EQelExprEvalError(Format(RsExprEvalTooDeep, {kMaxDepth}));
+  }
+}
+
+TExprOperator BinaryOperatorAt(const TExprLexer& lexer, int level) {
+  const Op op = SymbolAt(lexer.GetCurrTok(), level);
+  if (op != Op::None) return op;
+  return level == 0 ? WordAt(lexer, kWords0) : level == 1 ? WordAt(lexer, kWords1) : WordAt(lexer, kWords2);
+}
+
+TExprOperator UnaryOperatorAt(const TExprLexer& lexer) {
+  switch (lexer.GetCurrTok()) {
+    case T::etPlus: return Op::Plus;
+    case T::etMinus: return Op::Negate;
+    default: return WordAt(lexer, kUnaryWords);
+  }
+}
+
+Extended ApplyBinary(TExprOperator op, Extended l, Extended r) {
+  using namespace exprops;
+  switch (op) {
+    case Op::CompareEqual: return Equal(l, r);
+    case Op::CompareNotEqual: return NotEqual(l, r);
+    case Op::CompareLess: return Less(l, r);
+    case Op::CompareLessEqual: return LessEqual(l, r);
+    case Op::CompareGreater: return Greater(l, r);
+    case Op::CompareGreaterEqual: return GreaterEqual(l, r);
+    case Op::Compare: return Compare(l, r);
+    case Op::Add: return Add(l, r);
+    case Op::Subtract: return Subtract(l, r);
+    case Op::LogicalOr: return LogicalOr(l, r);
+    case Op::LogicalXor: return LogicalXor(l, r);
+    case Op::BitwiseOr: return BitwiseOr(l, r);
+    case Op::BitwiseXor: return BitwiseXor(l, r);
+    case Op::Multiply: return Multiply(l, r);
+    case Op::Divide: return Divide(l, r);
+    case Op::IntegerDivide: return IntegerDivide(l, r);
+    case Op::Modulo: return Modulo(l, r);
+    case Op::LogicalAnd: return LogicalAnd(l, r);
+    case Op::ShiftLeft: return ShiftLeft(l, r);
+    case Op::ShiftRight: return ShiftRight(l, r);
+    case Op::BitwiseAnd: return BitwiseAnd(l, r);
+    default: throw EInvalidCast(SInvalidCast);
+  }
+}
+
+Extended ApplyUnary(TExprOperator op, Extended v) {
+  switch (op) {
+    case Op::Plus: return v;
+    case Op::Negate: return exprops::Negate(v);
+    case Op::LogicalNot: return exprops::LogicalNot(v);
+    case Op::BitwiseNot: return exprops::BitwiseNot(v);
+    default: throw EInvalidCast(SInvalidCast);
+  }
+}
+
+namespace exprops {
+
+Extended IntegerDivide(Extended l, Extended r) {
+  const std::int64_t dividend = Round(l), divisor = Divisor(r);
+  return dividend == kLeast && divisor == -1 ? static_cast<Extended>(kLeast)
+                                             : static_cast<Extended>(dividend / divisor);
+}
+
+Extended Modulo(Extended l, Extended r) {
+  const std::int64_t dividend = Round(l), divisor = Divisor(r);
+  return divisor == -1 ? 0 : static_cast<Extended>(dividend % divisor);
+}
+
+Extended ShiftLeft(Extended l, Extended r) { return FromBits(Bits(l) << ShiftCount(r)); }
+Extended ShiftRight(Extended l, Extended r) { return FromBits(Bits(l) >> ShiftCount(r)); }
+Extended BitwiseAnd(Extended l, Extended r) { return FromBits(Bits(l) & Bits(r)); }
+Extended BitwiseOr(Extended l, Extended r) { return FromBits(Bits(l) | Bits(r)); }
+Extended BitwiseXor(Extended l, Extended r) { return FromBits(Bits(l) ^ Bits(r)); }
+Extended BitwiseNot(Extended v) { return FromBits(~Bits(v)); }
+
+}  // namespace exprops
+}  // namespace qel

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# qeldev expr: both forms give the same values, in the shortest form that reads back;
+# definitions build on each other; a bad expression is status 2, a failed one status 1;
+# text after an expression is an error in both forms; --repeat times to standard error.
+set -euo pipefail
+qeldev=$1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+for form in --direct --compiled; do
+  out=$("$qeldev" expr $form -c r=2 -v x=3 -c y=r+1 "1 + 2 * 3" "x * 2 + y" "0.1" "7 div 2" "max(r, x) cmp 3" "1/0")
+  [ "$out" = $'7\n9\n0.1\n3\n0\ninf' ] || fail "$form values: $out"
+  set +e
+  "$qeldev" expr $form "1 2" 2>/dev/null; [ $? = 2 ] || fail "$form left-over text is status 2"
+  "$qeldev" expr $form "(1" 2>/dev/null; [ $? = 2 ] || fail "$form missing parenthesis is status 2"
+  "$qeldev" expr $form "1 div 0" 2>/dev/null; [ $? = 1 ] || fail "$form division by zero is status 1"
+  set -e
+done
+[ "$("$qeldev" expr "pi")" = "3.1415926535897932385" ] || fail "20 digits at most"
+"$qeldev" expr --compiled --repeat 1000 -v x=1 "x*x" 2>&1 >/dev/null | grep -q "ns per evaluation" || fail "repeat"
+set +e
+"$qeldev" expr -c noequals 1 2>/dev/null; [ $? = 2 ] || fail "a bad definition is status 2"
+"$qeldev" expr --direct --compiled 1 2>/dev/null; [ $? = 2 ] || fail "the two forms exclude each other"
+set -e
+echo "expr: ok"

@@ -1,0 +1,154 @@
+#include "tools/qeldev/expr_commands.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <iostream>
+#include <memory>
+#include <numbers>
+
+#include "qel/core/format.h"
+#include "qel/expreval/compiled.h"
+#include "qel/resources/expreval.h"
+#include "tools/qeldev/machine.h"
+
+namespace qeldev {
+
+using qel::Extended;
+
+namespace {
+
+struct ExprOptions {
+  bool direct = false;
+  bool compiled = false;
+  std::vector<std::string> constants, variables, expressions;
+  long long repeat = 0;
+};
+
+// The usual functions and constants, in every evaluator the command builds.
+void AddStandardSymbols(qel::TEasyEvaluator& evaluator) {
+  using Unary = Extended (*)(Extended);
+  using Binary = Extended (*)(Extended, Extended);
+  const std::pair<const char*, Unary> unary[] = {
+      {"sin", [](Extended x) { return std::sin(x); }},     {"cos", [](Extended x) { return std::cos(x); }},
+      {"tan", [](Extended x) { return std::tan(x); }},     {"arcsin", [](Extended x) { return std::asin(x); }},
+      {"arccos", [](Extended x) { return std::acos(x); }}, {"arctan", [](Extended x) { return std::atan(x); }},
+      {"sinh", [](Extended x) { return std::sinh(x); }},   {"cosh", [](Extended x) { return std::cosh(x); }},
+      {"tanh", [](Extended x) { return std::tanh(x); }},   {"sqrt", [](Extended x) { return std::sqrt(x); }},
+      {"sqr", [](Extended x) { return x * x; }},           {"exp", [](Extended x) { return std::exp(x); }},
+      {"ln", [](Extended x) { return std::log(x); }},      {"log10", [](Extended x) { return std::log10(x); }},
+      {"log2", [](Extended x) { return std::log2(x); }},   {"abs", [](Extended x) { return std::fabs(x); }},
+      {"floor", [](Extended x) { return std::floor(x); }}, {"ceil", [](Extended x) { return std::ceil(x); }},
+      {"trunc", [](Extended x) { return std::trunc(x); }}, {"round", [](Extended x) { return std::nearbyint(x); }},
+      {"frac", [](Extended x) { return x - std::trunc(x); }},
+      {"sign", [](Extended x) -> Extended { return x > 0 ? 1 : x < 0 ? -1 : 0; }}};
+  const std::pair<const char*, Binary> binary[] = {
+      {"min", [](Extended x, Extended y) { return std::fmin(x, y); }},
+      {"max", [](Extended x, Extended y) { return std::fmax(x, y); }},
+      {"power", [](Extended x, Extended y) { return std::pow(x, y); }},
+      {"hypot", [](Extended x, Extended y) { return std::hypot(x, y); }},
+      {"arctan2", [](Extended y, Extended x) { return std::atan2(y, x); }}};
+  for (const auto& [name, f] : unary) evaluator.AddFunc(name, f);
+  for (const auto& [name, f] : binary) evaluator.AddFunc(name, f);
+  evaluator.AddConst("pi", std::numbers::pi_v<Extended>);
+  evaluator.AddConst("e", std::numbers::e_v<Extended>);
+}
+
+// The shortest form of up to 20 significant digits that reads back as the same value.
+std::string FormatValue(Extended value) {
+  if (std::isnan(value)) return "nan";
+  char buffer[64];
+  std::to_chars_result last{};
+  for (int precision = 1; precision <= 20; ++precision) {
+    last = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+    Extended back = 0;
+    if (std::from_chars(buffer, last.ptr, back).ec == std::errc() && back == value) break;
+  }
+  return std::string(buffer, last.ptr);
+}
+
+std::pair<std::string, std::string> SplitDefinition(const std::string& definition) {
+  const auto equals = definition.find('=');
+  if (equals == std::string::npos || equals == 0)
+    throw CommandError(kBadUsage, "a definition is NAME=VALUE, not \"" + definition + "\"");
+  return {definition.substr(0, equals), definition.substr(equals + 1)};
+}
+
+void PrintTime(const std::string& expr, std::chrono::steady_clock::duration elapsed, long long count) {
+  const double ns = std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(count);
+  std::cerr << expr << ": " << qel::Format("%.1f", {ns}) << " ns per evaluation\n";
+}
+
+int run(const ExprOptions& options) {
+  // Definitions are expressions too, over the symbols defined before them.
+  qel::TEvaluator definitions;
+  std::unique_ptr<qel::TEasyEvaluator> target;
+  if (options.compiled)
+    target = std::make_unique<qel::TEasyEvaluator>();
+  else
+    target = std::make_unique<qel::TEvaluator>();
+  AddStandardSymbols(definitions);
+  AddStandardSymbols(*target);
+  std::deque<Extended> variables;  // stable addresses for the variable symbols
+  const auto define = [&](const std::string& definition, bool variable) {
+    const auto [name, text] = SplitDefinition(definition);
+    const Extended value = definitions.Evaluate(text);
+    definitions.AddConst(name, value);
+    if (variable)
+      target->AddVar(name, variables.emplace_back(value));
+    else
+      target->AddConst(name, value);
+  };
+  for (const std::string& definition : options.constants) define(definition, false);
+  for (const std::string& definition : options.variables) define(definition, true);
+
+  const long long repeat = std::max(options.repeat, 1LL);
+  for (const std::string& expr : options.expressions) {
+    Extended value = 0;
+    const auto start = std::chrono::steady_clock::now();
+    if (options.compiled) {
+      // As the compiled evaluator does, but text after the expression is an error here, as
+      // in the direct form: at a command line it is a mistake, not something to ignore.
+      qel::TExprVirtMach machine;
+      std::string leftover;
+      if (!qel::CompileExpression(expr, target->InternalContext(), machine, &leftover))
+        throw qel::EQelExprEvalError(qel::Format(qel::RsExprEvalUnknownSymbol, {leftover}));
+      for (long long i = 0; i < repeat; ++i) value = machine.Execute();
+    } else {
+      auto& direct = static_cast<qel::TEvaluator&>(*target);
+      for (long long i = 0; i < repeat; ++i) value = direct.Evaluate(expr);
+    }
+    if (options.repeat > 0) PrintTime(expr, std::chrono::steady_clock::now() - start, repeat);
+    std::cout << FormatValue(value) << "\n";
+  }
+  return kSuccess;
+}
+
+}  // namespace
+
+void AddExprCommands(CLI::App& app, int& status) {
+  auto options = std::make_shared<ExprOptions>();
+  CLI::App* expr = app.add_subcommand("expr", "evaluate arithmetic expressions");
+  auto* direct = expr->add_flag("--direct", options->direct, "evaluate while parsing (the default)");
+  expr->add_flag("--compiled", options->compiled, "compile once into the virtual machine, then run it")
+      ->excludes(direct);
+  expr->add_option("-c", options->constants, "a constant NAME=VALUE")->allow_extra_args(false);
+  expr->add_option("-v", options->variables, "a variable NAME=VALUE")->allow_extra_args(false);
+  expr->add_option("--repeat", options->repeat, "evaluate N times and print the time per evaluation")
+      ->check(CLI::PositiveNumber);
+  expr->add_option("EXPR", options->expressions, "the expressions")->required();
+  expr->callback([&status, options] {
+    try {
+      status = run(*options);
+    } catch (const qel::EQelExprEvalError& e) {
+      throw CommandError(kBadUsage, e.what());  // the text is not a valid expression
+    } catch (const qel::EConvertError& e) {
+      throw CommandError(kBadUsage, e.what());  // a number beyond the range
+    } catch (const qel::EQelError& e) {
+      throw CommandError(kFailure, e.what());
+    }
+  });
+}
+
+}  // namespace qeldev
