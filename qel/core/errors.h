@@ -24,7 +24,6 @@ QEL_DECLARE_ERROR(ERangeError, EQelError);       // a value outside the range of
 QEL_DECLARE_ERROR(EConvertError, EQelError);     // text that is not a number, Boolean, or format
 QEL_DECLARE_ERROR(EAbstractError, EQelError);    // a virtual operation a class does not provide
 QEL_DECLARE_ERROR(EInvalidCast, EQelError);      // a value of the wrong kind
-QEL_DECLARE_ERROR(EDivByZero, EQelError);        // integer division by zero
 QEL_DECLARE_ERROR(EPropertyError, EQelError);    // unknown or read-only published property
 QEL_DECLARE_ERROR(EFileError, EQelError);        // a file that cannot be read or written
 QEL_DECLARE_ERROR(EQelXmlError, EQelError);      // malformed XML text

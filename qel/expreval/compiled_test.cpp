@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,17 +165,70 @@ TEST(ExprVirtMach, GeneratingTwiceGivesTheSameCode) {
   EXPECT_EQ(machine.Execute(), 3);
 }
 
-TEST(CompiledEvaluator, AgreesWithTheDirectEvaluator) {
+// What an engine gives for a text: its value, or the message of the error it raises.
+struct Outcome {
+  std::optional<Extended> value;
+  std::string error;
+};
+
+template <typename F>
+Outcome OutcomeOf(F run) {
+  try {
+    return {run(), {}};
+  } catch (const EQelExprEvalError& e) {
+    return {std::nullopt, e.what()};
+  }
+}
+
+float gSingle = 0.1f;
+double gDouble = 1.5;
+
+void Bind(TEasyEvaluator& evaluator) {
+  evaluator.AddConst("k", 3.0);
+  evaluator.AddVar("x", gDouble);
+  evaluator.AddVar("s", gSingle);
+  evaluator.AddFunc("sqr", +[](Extended v) { return v * v; });
+  evaluator.AddFunc("max", +[](Extended a, Extended b) { return a > b ? a : b; });
+  evaluator.AddFunc("pick", +[](Extended a, Extended b, Extended c) { return a != 0 ? b : c; });
+  evaluator.AddFunc("one", +[]() -> Extended { return 1; });
+  evaluator.AddFunc("id32", +[](float v) { return v; });
+}
+
+TEST(ExprEngines, OneTableThreeEngines) {
   TEvaluator direct;
   TCompiledEvaluator compiled;
-  for (const auto& c : kOperatorCases) {
-    compiled.Compile(c.expr);
-    EXPECT_EQ(compiled.Evaluate(), c.value) << c.expr;
-    EXPECT_EQ(compiled.Evaluate(), direct.Evaluate(c.expr)) << c.expr;
+  TExpressionCompiler compiler;
+  Bind(direct);
+  Bind(compiled);
+  Bind(compiler);
+  for (const ExprCase& c : kExprCases) {
+    const Outcome outcomes[] = {
+        OutcomeOf([&] { return direct.Evaluate(c.expr); }),
+        OutcomeOf([&] {
+          compiled.Compile(c.expr);
+          return compiled.Evaluate();
+        }),
+        OutcomeOf([&] {
+          const TCompiledExpression expression = compiler.Compile(c.expr);
+          struct Release {
+            TExpressionCompiler& compiler;
+            const std::string& expr;
+            ~Release() { compiler.Remove(expr); }
+          } release{compiler, c.expr};
+          return expression();
+        })};
+    const char* engines[] = {"direct", "compiled evaluator", "expression compiler"};
+    for (int engine = 0; engine < 3; ++engine) {
+      const Outcome& got = outcomes[engine];
+      const bool compiledForm = engine > 0 && c.compiledValue;
+      const std::optional<Extended> value = compiledForm ? c.compiledValue : c.value;
+      EXPECT_EQ(got.value, value) << engines[engine] << ": " << c.expr << " -> " << got.error;
+      if (!value) {
+        EXPECT_EQ(got.error, c.error) << engines[engine] << ": " << c.expr;
+      }
+    }
   }
-  compiled.Compile("1 div 0");
-  EXPECT_THROW(compiled.Evaluate(), EDivByZero);
-  EXPECT_THROW(compiled.Evaluate(), EDivByZero) << "the machine stays usable";
+  EXPECT_EQ(compiler.Count(), 0u) << "every compiled text was released";
 }
 
 TEST(CompiledEvaluator, DeepNestingIsAnErrorNotAStackOverflow) {

@@ -8,16 +8,10 @@
 
 #include "qel/core/errors.h"
 #include "qel/core/format.h"
-#include "qel/expreval/expr_cases_test.h"
 #include "qel/resources/expreval.h"
 
 namespace qel {
 namespace {
-
-TEST(Evaluator, OperatorsPrecedenceAndIntegerRounding) {
-  TEvaluator evaluator;
-  for (const auto& c : kOperatorCases) EXPECT_EQ(evaluator.Evaluate(c.expr), c.value) << c.expr;
-}
 
 std::string MessageOf(TEvaluator& evaluator, const std::string& expr) {
   try {
@@ -43,15 +37,6 @@ TEST(Evaluator, ErrorsNameWhatWentWrong) {
       {"sqr(1, 2)", RsExprEvalEndArgs}, {"sqr()", RsExprEvalFactorExpected}};
   for (const auto& [expr, message] : cases) EXPECT_EQ(MessageOf(evaluator, expr), message) << expr;
   EXPECT_EQ(evaluator.Evaluate("max(sqr(2), 3)"), 4) << "usable after errors";
-}
-
-TEST(Evaluator, IntegerDivisionByZeroIsAnErrorNotACrash) {
-  TEvaluator evaluator;
-  EXPECT_THROW(evaluator.Evaluate("1 div 0"), EDivByZero);
-  EXPECT_THROW(evaluator.Evaluate("1 mod 0.4"), EDivByZero);
-  EXPECT_TRUE(std::isinf(evaluator.Evaluate("1 / 0")));
-  EXPECT_EQ(evaluator.Evaluate("(-9223372036854775807 - 1) div -1"), -9223372036854775807.0L - 1);
-  EXPECT_EQ(evaluator.Evaluate("(-9223372036854775807 - 1) mod -1"), 0);
 }
 
 TEST(Evaluator, SymbolsOfEveryWidth) {

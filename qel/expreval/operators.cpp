@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "qel/core/errors.h"
+#include "qel/core/convert.h"
 #include "qel/core/format.h"
 #include "qel/core/text.h"
 #include "qel/resources/core.h"
@@ -55,14 +56,29 @@ Op SymbolAt(TExprToken token, int level) {
   }
 }
 
-std::int64_t Round(Extended value) { return std::llrint(value); }
+constexpr Extended kTwoTo63 = 9223372036854775808.0L;
+
+std::string Shown(Extended value) { return FloatToStr(value); }
+
+// The nearest integer, halfway to even; a value that does not fit 64 bits is an error, not
+// the undefined conversion.
+std::int64_t Round(Extended value) {
+  const Extended rounded = std::nearbyint(value);
+  if (!(rounded >= -kTwoTo63 && rounded < kTwoTo63)) throw EQelExprEvalError(Format(RsExprEvalIntRange, {Shown(value)}));
+  return static_cast<std::int64_t>(rounded);
+}
 std::uint64_t Bits(Extended value) { return static_cast<std::uint64_t>(Round(value)); }
 Extended FromBits(std::uint64_t bits) { return static_cast<Extended>(static_cast<std::int64_t>(bits)); }
-unsigned ShiftCount(Extended value) { return static_cast<std::uint32_t>(Bits(value)) & 63u; }
+
+unsigned ShiftCount(Extended value) {
+  const std::int64_t count = Round(value);
+  if (count < 0 || count > 63) throw EQelExprEvalError(Format(RsExprEvalShiftCount, {Shown(value)}));
+  return static_cast<unsigned>(count);
+}
 
 std::int64_t Divisor(Extended right) {
   const std::int64_t divisor = Round(right);
-  if (divisor == 0) throw EDivByZero(SDivByZero);
+  if (divisor == 0) throw EQelExprEvalError(RsExprEvalDivByZero);
   return divisor;
 }
 
@@ -133,8 +149,8 @@ namespace exprops {
 
 Extended IntegerDivide(Extended l, Extended r) {
   const std::int64_t dividend = Round(l), divisor = Divisor(r);
-  return dividend == kLeast && divisor == -1 ? static_cast<Extended>(kLeast)
-                                             : static_cast<Extended>(dividend / divisor);
+  // The one quotient beyond 64 bits, 2^63, is exact as an Extended.
+  return dividend == kLeast && divisor == -1 ? kTwoTo63 : static_cast<Extended>(dividend / divisor);
 }
 
 Extended Modulo(Extended l, Extended r) {

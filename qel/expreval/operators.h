@@ -63,12 +63,11 @@ inline Extended LogicalOr(Extended l, Extended r) { return Truth(l != 0 || r != 
 inline Extended LogicalXor(Extended l, Extended r) { return Truth((l != 0) != (r != 0)); }
 inline Extended Negate(Extended v) { return -v; }
 inline Extended LogicalNot(Extended v) { return Truth(v == 0); }
-// Integer division by zero raises EDivByZero; the one overflowing quotient, the least
-// integer div -1, wraps as the 64-bit pattern does.
+// The integer operators raise EQelExprEvalError for an operand that does not round into the
+// signed 64-bit range, a division by zero and a shift count outside 0 to 63. The one
+// quotient beyond 64 bits, the least integer div -1, is 2^63 exactly.
 Extended IntegerDivide(Extended l, Extended r);
 Extended Modulo(Extended l, Extended r);
-// The shift count is the low 32 bits of the rounded right operand, taken modulo 64 as the
-// hardware does.
 Extended ShiftLeft(Extended l, Extended r);
 Extended ShiftRight(Extended l, Extended r);
 Extended BitwiseAnd(Extended l, Extended r);

@@ -14,7 +14,6 @@ inline constexpr const char* SInvalidFormat = "Format '%s' invalid or incompatib
 inline constexpr const char* SArgumentMissing = "No argument for format '%s'";
 inline constexpr const char* SAbstractError = "Abstract method %s called";
 inline constexpr const char* SInvalidCast = "Invalid class typecast";
-inline constexpr const char* SDivByZero = "Division by zero";
 inline constexpr const char* SUnknownProperty = "Property %s does not exist";
 inline constexpr const char* SReadOnlyProperty = "Property %s is read-only";
 inline constexpr const char* SInvalidPropertyValue = "Invalid property value '%s' for %s";

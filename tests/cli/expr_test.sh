@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # qeldev expr: both forms give the same values, in the shortest form that reads back;
-# definitions build on each other; a bad expression is status 2, a failed one status 1;
+# definitions build on each other; a bad expression or a failed integer operation is status 2;
 # text after an expression is an error in both forms; --repeat times to standard error.
 set -euo pipefail
 qeldev=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The spec's examples, the same in both forms.
+for e in "7 div 2" "-7 mod 2" "-1 shr 60" "1 < 2 < 3" "2.5 div 1" "bnot 0" "2 cmp 3" "not 5"; do
+  [ "$("$qeldev" expr --direct -- "$e")" = "$("$qeldev" expr --compiled -- "$e")" ] || fail "forms differ on $e"
+done
+[ "$("$qeldev" expr -- "7 div 2" "-7 mod 2" "-1 shr 60" "1 < 2 < 3")" = $'3\n-1\n15\n1' ] || fail "examples"
 
 for form in --direct --compiled; do
   out=$("$qeldev" expr $form -c r=2 -v x=3 -c y=r+1 "1 + 2 * 3" "x * 2 + y" "0.1" "7 div 2" "max(r, x) cmp 3" "1/0")
@@ -12,7 +18,8 @@ for form in --direct --compiled; do
   set +e
   "$qeldev" expr $form "1 2" 2>/dev/null; [ $? = 2 ] || fail "$form left-over text is status 2"
   "$qeldev" expr $form "(1" 2>/dev/null; [ $? = 2 ] || fail "$form missing parenthesis is status 2"
-  "$qeldev" expr $form "1 div 0" 2>/dev/null; [ $? = 1 ] || fail "$form division by zero is status 1"
+  [ "$("$qeldev" expr $form "1 div 0" 2>&1)" = 'qeldev: Integer division by zero in "div" or "mod"' ] || fail "$form div 0"
+  "$qeldev" expr $form "1 shl 64" 2>/dev/null; [ $? = 2 ] || fail "$form a bad shift count is status 2"
   set -e
 done
 [ "$("$qeldev" expr "pi")" = "3.1415926535897932385" ] || fail "20 digits at most"

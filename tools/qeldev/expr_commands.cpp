@@ -142,7 +142,7 @@ void AddExprCommands(CLI::App& app, int& status) {
     try {
       status = run(*options);
     } catch (const qel::EQelExprEvalError& e) {
-      throw CommandError(kBadUsage, e.what());  // the text is not a valid expression
+      throw CommandError(kBadUsage, e.what());  // not an expression, or a bad integer operand
     } catch (const qel::EConvertError& e) {
       throw CommandError(kBadUsage, e.what());  // a number beyond the range
     } catch (const qel::EQelError& e) {
