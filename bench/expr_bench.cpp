@@ -1,10 +1,14 @@
-// Expression evaluation: one polynomial with a variable and a function call, run by the
-// direct evaluator, by the compiled virtual machine and by plain compiled C++. The ratios
-// show what compiling saves (direct over compiled) and what the machine costs over native
-// code (compiled over native).
+// Expression evaluation over a set of typical expressions, each run by our compiled machine,
+// our direct evaluator, muparser (compile once and evaluate; and parse and evaluate each
+// time) and plain C++ over long double, the limit. ratios.sh prints each ratio and, per
+// pair of engines, the geometric mean over the set.
 #include <benchmark/benchmark.h>
+#include <muParser.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "qel/expreval/compiled.h"
 
@@ -12,54 +16,144 @@ namespace {
 
 using qel::Extended;
 
-constexpr const char* kExpr = "3 * x * x - 2 * x + sqr(x - 1) / 4 + (x > 1)";
-Extended Sqr(Extended v) { return v * v; }
+struct Inputs {
+  Extended x = 0.75, y = 1.25, z = 2.5;
+  void Step() { x += 1e-6L; }  // keeps the compiler from hoisting the work
+};
+
+struct Case {
+  const char* expr;
+  Extended (*native)(const Inputs&);
+};
+
+Extended Sq(Extended v) { return v * v; }
+Extended Sin(Extended v) { return std::sin(v); }
+Extended Cos(Extended v) { return std::cos(v); }
+Extended Sqrt(Extended v) { return std::sqrt(v); }
+double SqD(double v) { return v * v; }
+// Native code calls the functions through pointers, as the machines do.
+Extended (*volatile gSq)(Extended) = Sq;
+Extended (*volatile gSin)(Extended) = Sin;
+Extended (*volatile gCos)(Extended) = Cos;
+Extended (*volatile gSqrt)(Extended) = Sqrt;
+
+// Written so that both languages read them alike.
+const Case kCases[] = {
+    {"x + y + z", [](const Inputs& i) { return i.x + i.y + i.z; }},
+    {"x * y * z", [](const Inputs& i) { return i.x * i.y * i.z; }},
+    {"3 * x * x - 2 * x + 1", [](const Inputs& i) { return 3 * i.x * i.x - 2 * i.x + 1; }},
+    {"((x + 1) * (y - 2)) / (z + 3)", [](const Inputs& i) { return ((i.x + 1) * (i.y - 2)) / (i.z + 3); }},
+    {"x * (y + z * (x - y * (z + 1)))", [](const Inputs& i) { return i.x * (i.y + i.z * (i.x - i.y * (i.z + 1))); }},
+    {"2.5 * x - 1.5 * y + 0.5 * z - 7", [](const Inputs& i) { return 2.5L * i.x - 1.5L * i.y + 0.5L * i.z - 7; }},
+    {"x*x*x*x - 3*x*x*y + 2*y*y - z",
+     [](const Inputs& i) { return i.x * i.x * i.x * i.x - 3 * i.x * i.x * i.y + 2 * i.y * i.y - i.z; }},
+    {"(x > y) + (y < z)", [](const Inputs& i) { return Extended(i.x > i.y) + Extended(i.y < i.z); }},
+    {"sin(x) + cos(y)", [](const Inputs& i) { return gSin(i.x) + gCos(i.y); }},
+    {"sqrt(x * x + y * y)", [](const Inputs& i) { return gSqrt(i.x * i.x + i.y * i.y); }},
+    {"sq(x - 1) / 4 + sq(y + 1)", [](const Inputs& i) { return gSq(i.x - 1) / 4 + gSq(i.y + 1); }},
+    {"sin(x) * sin(x) + cos(x) * cos(x)",
+     [](const Inputs& i) { return gSin(i.x) * gSin(i.x) + gCos(i.x) * gCos(i.x); }},
+};
 
 template <typename Evaluator>
-void AddSymbols(Evaluator& evaluator, Extended& x) {
-  evaluator.AddVar("x", x);
-  evaluator.AddFunc("sqr", Sqr);
+void Bind(Evaluator& evaluator, Inputs& in) {
+  evaluator.AddVar("x", in.x);
+  evaluator.AddVar("y", in.y);
+  evaluator.AddVar("z", in.z);
+  evaluator.AddFunc("sq", Sq);
+  evaluator.AddFunc("sin", Sin);
+  evaluator.AddFunc("cos", Cos);
+  evaluator.AddFunc("sqrt", Sqrt);
 }
 
-void Direct(benchmark::State& state) {
-  Extended x = 0;
-  qel::TEvaluator evaluator;
-  AddSymbols(evaluator, x);
-  for (auto _ : state) {
-    x += 0.5;
-    benchmark::DoNotOptimize(evaluator.Evaluate(kExpr));
-  }
-}
-
-void Compiled(benchmark::State& state) {
-  Extended x = 0;
+void Compiled(benchmark::State& state, const Case& c) {
+  Inputs in;
   qel::TCompiledEvaluator evaluator;
-  AddSymbols(evaluator, x);
-  evaluator.Compile(kExpr);
+  Bind(evaluator, in);
+  evaluator.Compile(c.expr);
   for (auto _ : state) {
-    x += 0.5;
+    in.Step();
     benchmark::DoNotOptimize(evaluator.Evaluate());
   }
 }
 
-void Native(benchmark::State& state) {
-  Extended x = 0;
-  Extended (*volatile sqr)(Extended) = Sqr;  // called through a pointer, as the machine does
+void Direct(benchmark::State& state, const Case& c) {
+  Inputs in;
+  qel::TEvaluator evaluator;
+  Bind(evaluator, in);
   for (auto _ : state) {
-    x += 0.5;
-    benchmark::DoNotOptimize(3 * x * x - 2 * x + sqr(x - 1) / 4 + (x > 1 ? 1 : 0));
+    in.Step();
+    benchmark::DoNotOptimize(evaluator.Evaluate(c.expr));
   }
 }
 
-void BM_Expr_Direct(benchmark::State& state) { Direct(state); }
-void BM_Expr_Direct_Peer_Compiled(benchmark::State& state) { Compiled(state); }
-void BM_Expr_Compiled(benchmark::State& state) { Compiled(state); }
-void BM_Expr_Compiled_Peer_Native(benchmark::State& state) { Native(state); }
-BENCHMARK(BM_Expr_Direct);
-BENCHMARK(BM_Expr_Direct_Peer_Compiled);
-BENCHMARK(BM_Expr_Compiled);
-BENCHMARK(BM_Expr_Compiled_Peer_Native);
+struct MuInputs {
+  double x = 0.75, y = 1.25, z = 2.5;
+};
+
+void MuBind(mu::Parser& parser, MuInputs& in, const char* expr) {
+  parser.DefineVar("x", &in.x);
+  parser.DefineVar("y", &in.y);
+  parser.DefineVar("z", &in.z);
+  parser.DefineFun("sq", SqD);
+  parser.SetExpr(expr);
+}
+
+void MuParser(benchmark::State& state, const Case& c) {
+  MuInputs in;
+  mu::Parser parser;
+  MuBind(parser, in, c.expr);
+  parser.Eval();
+  for (auto _ : state) {
+    in.x += 1e-6;
+    benchmark::DoNotOptimize(parser.Eval());
+  }
+}
+
+void MuParserParse(benchmark::State& state, const Case& c) {
+  MuInputs in;
+  for (auto _ : state) {
+    in.x += 1e-6;
+    mu::Parser parser;
+    MuBind(parser, in, c.expr);
+    benchmark::DoNotOptimize(parser.Eval());
+  }
+}
+
+void Native(benchmark::State& state, const Case& c) {
+  Inputs in;
+  for (auto _ : state) {
+    in.Step();
+    benchmark::DoNotOptimize(c.native(in));
+  }
+}
+
+// BM_ExprN_A_Peer_B measures engine B on expression N for the ratio A / B.
+void RegisterAll() {
+  using Run = void (*)(benchmark::State&, const Case&);
+  const struct {
+    const char* name;
+    Run run;
+  } pairs[][2] = {{{"Compiled", Compiled}, {"MuParser", MuParser}},
+                  {{"Compiled", Compiled}, {"Native", Native}},
+                  {{"Direct", Direct}, {"MuParserParse", MuParserParse}}};
+  int index = 0;
+  for (const Case& c : kCases) {
+    const std::string stem = "BM_Expr" + std::to_string(index++) + "_";
+    for (const auto& pair : pairs) {
+      const std::string ours = stem + pair[0].name;
+      benchmark::RegisterBenchmark((ours + "_Peer_" + pair[1].name).c_str(), pair[1].run, c);
+    }
+    benchmark::RegisterBenchmark((stem + "Compiled").c_str(), Compiled, c);
+    benchmark::RegisterBenchmark((stem + "Direct").c_str(), Direct, c);
+  }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  RegisterAll();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}

@@ -4,6 +4,7 @@
 // allocation.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,35 @@
 #include "qel/expreval/operators.h"
 
 namespace qel {
+
+// What the machine runs: one small record per operation, kept in one array, dispatched by a
+// switch in a single loop (no call per operation). The record points at the operation's
+// output slot and its inputs; `func` is the caller's function of a call operation.
+enum class TExprVmOpcode : std::uint8_t {
+  Nop, Var32, Var64, Var80,
+  Negate, LogicalNot, BitwiseNot,
+  Add, Subtract, Multiply, Divide, IntegerDivide, Modulo, ShiftLeft, ShiftRight, BitwiseAnd, BitwiseOr,
+  BitwiseXor, LogicalAnd, LogicalOr, LogicalXor, Compare, Equal, NotEqual, Less, LessEqual, Greater,
+  GreaterEqual,
+  Call0x80, Call0x32, Call0x64, Call1x80, Call1x32, Call1x64, Call2x80, Call2x32, Call2x64, Call3x80, Call3x32,
+  Call3x64,
+};
+
+struct TExprVmInstr {
+  TExprVmOpcode code;
+  // Bit 0: `a` is the output of the record just before, bit 1: so is `b`. The loop then
+  // takes the value it has at hand instead of reading back the slot it just wrote: a fresh
+  // 80-bit store does not forward to a load, and that stall would cost more than the work.
+  std::uint8_t fromPrevious = 0;
+  PFloat out;
+  const void* a;
+  const void* b;
+  const void* c;
+  void (*func)();
+};
+
+// Runs one record; the machine's loop and each operation's own Execute share it.
+void RunVmInstr(const TExprVmInstr& instr);
 
 class TExprVirtMachOp {
  public:
@@ -20,7 +50,9 @@ class TExprVirtMachOp {
 
   // Stays valid as long as the operation exists.
   PFloat GetOutputLoc() { return &FOutput; }
-  virtual void Execute() = 0;
+  // The record the machine runs for this operation.
+  virtual TExprVmInstr Instruction() = 0;
+  void Execute() { RunVmInstr(Instruction()); }
 
  protected:
   TExprVirtMachOp() = default;
@@ -36,21 +68,23 @@ class TExprVarVmOp : public TExprVirtMachOp {
 };
 
 // Copies the caller's variable at every run.
-template <typename T>
+template <typename T, TExprVmOpcode Code>
 class TExprVarVmOpOf final : public TExprVarVmOp {
  public:
   explicit TExprVarVmOpOf(T* loc) : TExprVarVmOp(loc) {}
-  void Execute() override { FOutput = *static_cast<const T*>(FVarLoc); }
+  TExprVmInstr Instruction() override { return {Code, 0, GetOutputLoc(), FVarLoc, nullptr, nullptr, nullptr}; }
 };
-using TExprVar32VmOp = TExprVarVmOpOf<float>;
-using TExprVar64VmOp = TExprVarVmOpOf<double>;
-using TExprVar80VmOp = TExprVarVmOpOf<Extended>;
+using TExprVar32VmOp = TExprVarVmOpOf<float, TExprVmOpcode::Var32>;
+using TExprVar64VmOp = TExprVarVmOpOf<double, TExprVmOpcode::Var64>;
+using TExprVar80VmOp = TExprVarVmOpOf<Extended, TExprVmOpcode::Var80>;
 
 // Holds its value in the output slot; it never runs.
 class TExprConstVmOp final : public TExprVirtMachOp {
  public:
   explicit TExprConstVmOp(Extended value) { FOutput = value; }
-  void Execute() override {}
+  TExprVmInstr Instruction() override {
+    return {TExprVmOpcode::Nop, 0, GetOutputLoc(), nullptr, nullptr, nullptr, nullptr};
+  }
 };
 
 class TExprUnaryVmOp : public TExprVirtMachOp {
@@ -70,22 +104,22 @@ class TExprBinaryVmOp : public TExprVirtMachOp {
   PFloat FRight;
 };
 
-template <Extended (*Fn)(Extended)>
+template <TExprVmOpcode Code>
 class TExprUnaryVmOpOf final : public TExprUnaryVmOp {
  public:
   using TExprUnaryVmOp::TExprUnaryVmOp;
-  void Execute() override { FOutput = Fn(*FInput); }
+  TExprVmInstr Instruction() override { return {Code, 0, GetOutputLoc(), FInput, nullptr, nullptr, nullptr}; }
 };
 
-template <Extended (*Fn)(Extended, Extended)>
+template <TExprVmOpcode Code>
 class TExprBinaryVmOpOf final : public TExprBinaryVmOp {
  public:
   using TExprBinaryVmOp::TExprBinaryVmOp;
-  void Execute() override { FOutput = Fn(*FLeft, *FRight); }
+  TExprVmInstr Instruction() override { return {Code, 0, GetOutputLoc(), FLeft, FRight, nullptr, nullptr}; }
 };
 
 // The operator families; TExprAddVmOp and its siblings.
-#define QEL_EXPR_VM_OP(Name) using TExpr##Name##VmOp = TExprBinaryVmOpOf<exprops::Name>;
+#define QEL_EXPR_VM_OP(Name) using TExpr##Name##VmOp = TExprBinaryVmOpOf<TExprVmOpcode::Name>;
 QEL_EXPR_VM_OP(Add) QEL_EXPR_VM_OP(Subtract) QEL_EXPR_VM_OP(Multiply) QEL_EXPR_VM_OP(Divide)
 QEL_EXPR_VM_OP(IntegerDivide) QEL_EXPR_VM_OP(Modulo) QEL_EXPR_VM_OP(ShiftLeft) QEL_EXPR_VM_OP(ShiftRight)
 QEL_EXPR_VM_OP(BitwiseAnd) QEL_EXPR_VM_OP(BitwiseOr) QEL_EXPR_VM_OP(BitwiseXor) QEL_EXPR_VM_OP(LogicalAnd)
@@ -93,9 +127,9 @@ QEL_EXPR_VM_OP(LogicalOr) QEL_EXPR_VM_OP(LogicalXor) QEL_EXPR_VM_OP(Compare) QEL
 QEL_EXPR_VM_OP(NotEqual) QEL_EXPR_VM_OP(Less) QEL_EXPR_VM_OP(LessEqual) QEL_EXPR_VM_OP(Greater)
 QEL_EXPR_VM_OP(GreaterEqual)
 #undef QEL_EXPR_VM_OP
-using TExprNegateVmOp = TExprUnaryVmOpOf<exprops::Negate>;
-using TExprLogicalNotVmOp = TExprUnaryVmOpOf<exprops::LogicalNot>;
-using TExprBitwiseNotVmOp = TExprUnaryVmOpOf<exprops::BitwiseNot>;
+using TExprNegateVmOp = TExprUnaryVmOpOf<TExprVmOpcode::Negate>;
+using TExprLogicalNotVmOp = TExprUnaryVmOpOf<TExprVmOpcode::LogicalNot>;
+using TExprBitwiseNotVmOp = TExprUnaryVmOpOf<TExprVmOpcode::BitwiseNot>;
 
 // Class references of the two families: make an operation of a chosen class.
 using TExprUnaryVmOpClass = std::unique_ptr<TExprUnaryVmOp> (*)(PFloat input);
@@ -109,6 +143,13 @@ std::unique_ptr<TExprBinaryVmOp> MakeBinaryVmOp(PFloat left, PFloat right) {
   return std::make_unique<Op>(left, right);
 }
 
+// The opcode of a call of `Arity` arguments of width T.
+template <typename T, int Arity>
+constexpr TExprVmOpcode CallOpcode() {
+  constexpr int width = sizeof(T) == sizeof(float) ? 1 : sizeof(T) == sizeof(double) ? 2 : 0;
+  return static_cast<TExprVmOpcode>(static_cast<int>(TExprVmOpcode::Call0x80) + Arity * 3 + width);
+}
+
 // A call of a function of `Arity` arguments of width T; each argument is narrowed to T
 // before the call and the result widened into the output slot. `Plain` tells the
 // unsuffixed family from the 80 one.
@@ -118,12 +159,8 @@ class TExprCallVmOpOf final : public TExprVirtMachOp {
   using TFunc = typename TExprFuncPtr<T, Arity>::Type;
   explicit TExprCallVmOpOf(TFunc func, PFloat x = nullptr, PFloat y = nullptr, PFloat z = nullptr)
       : FFunc(func), FX(x), FY(y), FZ(z) {}
-
-  void Execute() override {
-    if constexpr (Arity == 0) FOutput = FFunc();
-    if constexpr (Arity == 1) FOutput = FFunc(static_cast<T>(*FX));
-    if constexpr (Arity == 2) FOutput = FFunc(static_cast<T>(*FX), static_cast<T>(*FY));
-    if constexpr (Arity == 3) FOutput = FFunc(static_cast<T>(*FX), static_cast<T>(*FY), static_cast<T>(*FZ));
+  TExprVmInstr Instruction() override {
+    return {CallOpcode<T, Arity>(), 0, GetOutputLoc(), FX, FY, FZ, reinterpret_cast<void (*)()>(FFunc)};
   }
 
  private:
@@ -154,7 +191,7 @@ class TExprVirtMach {
   TExprVirtMach& operator=(const TExprVirtMach&) = delete;
 
   // The machine takes ownership of what it is given.
-  void Add(std::unique_ptr<TExprVirtMachOp> op) { FCodeList.push_back(std::move(op)); }
+  void Add(std::unique_ptr<TExprVirtMachOp> op);
   void AddConst(std::unique_ptr<TExprVirtMachOp> op) { FConstList.push_back(std::move(op)); }
   void Clear();
   // Runs every operation in order and returns the last one's output; a machine of one
@@ -166,6 +203,7 @@ class TExprVirtMach {
 
  private:
   std::vector<std::unique_ptr<TExprVirtMachOp>> FCodeList;
+  std::vector<TExprVmInstr> FProgram;  // the code list's records, in order
   std::vector<std::unique_ptr<TExprVirtMachOp>> FConstList;  // never run
 };
 

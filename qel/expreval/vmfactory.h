@@ -39,18 +39,18 @@ class TExprConstVmNode final : public TExprVirtMachNode {
   Extended FValue;
 };
 
-template <typename T>
+template <typename T, typename Op>
 class TExprVarVmNodeOf final : public TExprVirtMachNode {
  public:
   explicit TExprVarVmNodeOf(T* value) : FValue(value) {}
-  void GenCode(TExprVirtMach& virtMach) override { File(virtMach, std::make_unique<TExprVarVmOpOf<T>>(FValue)); }
+  void GenCode(TExprVirtMach& virtMach) override { File(virtMach, std::make_unique<Op>(FValue)); }
 
  private:
   T* FValue;
 };
-using TExprVar32VmNode = TExprVarVmNodeOf<float>;
-using TExprVar64VmNode = TExprVarVmNodeOf<double>;
-using TExprVar80VmNode = TExprVarVmNodeOf<Extended>;
+using TExprVar32VmNode = TExprVarVmNodeOf<float, TExprVar32VmOp>;
+using TExprVar64VmNode = TExprVarVmNodeOf<double, TExprVar64VmOp>;
+using TExprVar80VmNode = TExprVarVmNodeOf<Extended, TExprVar80VmOp>;
 
 class TExprUnaryVmNode final : public TExprVirtMachNode {
  public:
