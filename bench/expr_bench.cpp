@@ -26,16 +26,18 @@ struct Case {
   Extended (*native)(const Inputs&);
 };
 
+// The library functions are the double ones, as muparser's are: the benchmark measures the
+// evaluators, not the long double libm. Native code calls them through pointers, as the
+// machines do.
 Extended Sq(Extended v) { return v * v; }
-Extended Sin(Extended v) { return std::sin(v); }
-Extended Cos(Extended v) { return std::cos(v); }
-Extended Sqrt(Extended v) { return std::sqrt(v); }
+double Sin(double v) { return std::sin(v); }
+double Cos(double v) { return std::cos(v); }
+double Sqrt(double v) { return std::sqrt(v); }
 double SqD(double v) { return v * v; }
-// Native code calls the functions through pointers, as the machines do.
 Extended (*volatile gSq)(Extended) = Sq;
-Extended (*volatile gSin)(Extended) = Sin;
-Extended (*volatile gCos)(Extended) = Cos;
-Extended (*volatile gSqrt)(Extended) = Sqrt;
+double (*volatile gSin)(double) = Sin;
+double (*volatile gCos)(double) = Cos;
+double (*volatile gSqrt)(double) = Sqrt;
 
 // Written so that both languages read them alike.
 const Case kCases[] = {
@@ -48,11 +50,14 @@ const Case kCases[] = {
     {"x*x*x*x - 3*x*x*y + 2*y*y - z",
      [](const Inputs& i) { return i.x * i.x * i.x * i.x - 3 * i.x * i.x * i.y + 2 * i.y * i.y - i.z; }},
     {"(x > y) + (y < z)", [](const Inputs& i) { return Extended(i.x > i.y) + Extended(i.y < i.z); }},
-    {"sin(x) + cos(y)", [](const Inputs& i) { return gSin(i.x) + gCos(i.y); }},
-    {"sqrt(x * x + y * y)", [](const Inputs& i) { return gSqrt(i.x * i.x + i.y * i.y); }},
+    {"sin(x) + cos(y)", [](const Inputs& i) { return Extended(gSin(double(i.x))) + gCos(double(i.y)); }},
+    {"sqrt(x * x + y * y)", [](const Inputs& i) { return Extended(gSqrt(double(i.x * i.x + i.y * i.y))); }},
     {"sq(x - 1) / 4 + sq(y + 1)", [](const Inputs& i) { return gSq(i.x - 1) / 4 + gSq(i.y + 1); }},
     {"sin(x) * sin(x) + cos(x) * cos(x)",
-     [](const Inputs& i) { return gSin(i.x) * gSin(i.x) + gCos(i.x) * gCos(i.x); }},
+     [](const Inputs& i) {
+       const double x = double(i.x);
+       return Extended(gSin(x)) * gSin(x) + Extended(gCos(x)) * gCos(x);
+     }},
 };
 
 template <typename Evaluator>
