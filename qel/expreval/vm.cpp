@@ -18,56 +18,67 @@ Extended Call(const TExprVmInstr& in) {  // arguments read from their slots
   if constexpr (Arity == 3) return f(Arg<T>(in.a), Arg<T>(in.b), Arg<T>(in.c));
 }
 
+constexpr int Key(TExprVmOpcode code, int fromPrevious) { return static_cast<int>(code) * 3 + fromPrevious; }
+
 // Computes one record from its inputs (or `previous`, the value the record before computed)
-// and returns the value it stored. Inlined into the run loop: a switch, not a call, per
-// operation.
+// and returns the value it stored. The switch is over the opcode and the operand source
+// together, so an operation is one dispatch and no further test. Inlined into the run loop.
 inline __attribute__((always_inline)) Extended Run(const TExprVmInstr& in, Extended previous) {
   using C = TExprVmOpcode;
   using namespace exprops;
-  const auto l = [&] { return in.fromPrevious & 1 ? previous : *static_cast<const Extended*>(in.a); };
-  const auto r = [&] { return in.fromPrevious & 2 ? previous : *static_cast<const Extended*>(in.b); };
+  const auto slot = [](const void* p) { return *static_cast<const Extended*>(p); };
   Extended out = 0;
-  switch (in.code) {
-    case C::Nop: return *in.out;
-    case C::Var32: out = *static_cast<const float*>(in.a); break;
-    case C::Var64: out = *static_cast<const double*>(in.a); break;
-    case C::Var80: out = *static_cast<const Extended*>(in.a); break;
-    case C::Negate: out = -l(); break;
-    case C::LogicalNot: out = LogicalNot(l()); break;
-    case C::BitwiseNot: out = BitwiseNot(l()); break;
-    case C::Add: out = l() + r(); break;
-    case C::Subtract: out = l() - r(); break;
-    case C::Multiply: out = l() * r(); break;
-    case C::Divide: out = l() / r(); break;
-    case C::IntegerDivide: out = IntegerDivide(l(), r()); break;
-    case C::Modulo: out = Modulo(l(), r()); break;
-    case C::ShiftLeft: out = ShiftLeft(l(), r()); break;
-    case C::ShiftRight: out = ShiftRight(l(), r()); break;
-    case C::BitwiseAnd: out = BitwiseAnd(l(), r()); break;
-    case C::BitwiseOr: out = BitwiseOr(l(), r()); break;
-    case C::BitwiseXor: out = BitwiseXor(l(), r()); break;
-    case C::LogicalAnd: out = LogicalAnd(l(), r()); break;
-    case C::LogicalOr: out = LogicalOr(l(), r()); break;
-    case C::LogicalXor: out = LogicalXor(l(), r()); break;
-    case C::Compare: out = Compare(l(), r()); break;
-    case C::Equal: out = Equal(l(), r()); break;
-    case C::NotEqual: out = NotEqual(l(), r()); break;
-    case C::Less: out = Less(l(), r()); break;
-    case C::LessEqual: out = LessEqual(l(), r()); break;
-    case C::Greater: out = Greater(l(), r()); break;
-    case C::GreaterEqual: out = GreaterEqual(l(), r()); break;
-    case C::Call0x80: out = Call<Extended, 0>(in); break;
-    case C::Call0x32: out = Call<float, 0>(in); break;
-    case C::Call0x64: out = Call<double, 0>(in); break;
-    case C::Call1x80: out = Call<Extended, 1>(in); break;
-    case C::Call1x32: out = Call<float, 1>(in); break;
-    case C::Call1x64: out = Call<double, 1>(in); break;
-    case C::Call2x80: out = Call<Extended, 2>(in); break;
-    case C::Call2x32: out = Call<float, 2>(in); break;
-    case C::Call2x64: out = Call<double, 2>(in); break;
-    case C::Call3x80: out = Call<Extended, 3>(in); break;
-    case C::Call3x32: out = Call<float, 3>(in); break;
-    case C::Call3x64: out = Call<double, 3>(in); break;
+  switch (Key(in.code, in.fromPrevious)) {
+#define QEL_UNARY(Name, Expr)                                   \
+  case Key(C::Name, 0): { const Extended v = slot(in.a); out = Expr; break; } \
+  case Key(C::Name, 1): { const Extended v = previous; out = Expr; break; }
+#define QEL_BINARY(Name, Expr)                                                       \
+  case Key(C::Name, 0): { const Extended l = slot(in.a), r = slot(in.b); out = Expr; break; } \
+  case Key(C::Name, 1): { const Extended l = previous, r = slot(in.b); out = Expr; break; }   \
+  case Key(C::Name, 2): { const Extended l = slot(in.a), r = previous; out = Expr; break; }
+    case Key(C::Nop, 0): return *in.out;
+    case Key(C::Var32, 0): out = *static_cast<const float*>(in.a); break;
+    case Key(C::Var64, 0): out = *static_cast<const double*>(in.a); break;
+    case Key(C::Var80, 0): out = *static_cast<const Extended*>(in.a); break;
+    QEL_UNARY(Negate, -v)
+    QEL_UNARY(LogicalNot, LogicalNot(v))
+    QEL_UNARY(BitwiseNot, BitwiseNot(v))
+    QEL_BINARY(Add, l + r)
+    QEL_BINARY(Subtract, l - r)
+    QEL_BINARY(Multiply, l * r)
+    QEL_BINARY(Divide, l / r)
+    QEL_BINARY(IntegerDivide, IntegerDivide(l, r))
+    QEL_BINARY(Modulo, Modulo(l, r))
+    QEL_BINARY(ShiftLeft, ShiftLeft(l, r))
+    QEL_BINARY(ShiftRight, ShiftRight(l, r))
+    QEL_BINARY(BitwiseAnd, BitwiseAnd(l, r))
+    QEL_BINARY(BitwiseOr, BitwiseOr(l, r))
+    QEL_BINARY(BitwiseXor, BitwiseXor(l, r))
+    QEL_BINARY(LogicalAnd, LogicalAnd(l, r))
+    QEL_BINARY(LogicalOr, LogicalOr(l, r))
+    QEL_BINARY(LogicalXor, LogicalXor(l, r))
+    QEL_BINARY(Compare, Compare(l, r))
+    QEL_BINARY(Equal, Equal(l, r))
+    QEL_BINARY(NotEqual, NotEqual(l, r))
+    QEL_BINARY(Less, Less(l, r))
+    QEL_BINARY(LessEqual, LessEqual(l, r))
+    QEL_BINARY(Greater, Greater(l, r))
+    QEL_BINARY(GreaterEqual, GreaterEqual(l, r))
+#undef QEL_UNARY
+#undef QEL_BINARY
+    case Key(C::Call0x80, 0): out = Call<Extended, 0>(in); break;
+    case Key(C::Call0x32, 0): out = Call<float, 0>(in); break;
+    case Key(C::Call0x64, 0): out = Call<double, 0>(in); break;
+    case Key(C::Call1x80, 0): out = Call<Extended, 1>(in); break;
+    case Key(C::Call1x32, 0): out = Call<float, 1>(in); break;
+    case Key(C::Call1x64, 0): out = Call<double, 1>(in); break;
+    case Key(C::Call2x80, 0): out = Call<Extended, 2>(in); break;
+    case Key(C::Call2x32, 0): out = Call<float, 2>(in); break;
+    case Key(C::Call2x64, 0): out = Call<double, 2>(in); break;
+    case Key(C::Call3x80, 0): out = Call<Extended, 3>(in); break;
+    case Key(C::Call3x32, 0): out = Call<float, 3>(in); break;
+    case Key(C::Call3x64, 0): out = Call<double, 3>(in); break;
+    default: break;
   }
   *in.out = out;
   return out;
