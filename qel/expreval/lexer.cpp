@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "qel/core/convert.h"
 #include "qel/core/text.h"
@@ -34,6 +35,21 @@ constexpr std::array<TExprToken, 256> makePunctuation() {
 constexpr std::array<TExprToken, 256> kPunctuationTable = makePunctuation();
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiIdentifierLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '_';
+}
+
+// Digits only, few enough to be exact in 64 bits: the value without the general conversion.
+bool smallInteger(std::string_view digits, Extended& value) {
+  if (digits.size() > 18) return false;
+  std::uint64_t n = 0;
+  for (char d : digits) {
+    if (!isDigit(d)) return false;
+    n = n * 10 + static_cast<std::uint64_t>(d - '0');
+  }
+  value = static_cast<Extended>(n);
+  return true;
+}
 
 }  // namespace
 
@@ -53,7 +69,8 @@ void TExprSimpleLexer::Reset() {
 
 void TExprSimpleLexer::NextTok() {
   const std::string_view text(FBuf.data(), FEnd);
-  std::size_t pos = StrSkipChars(text, FCurrPos, CharIsWhiteSpace);
+  std::size_t pos = FCurrPos;
+  while (pos < text.size() && CharIsWhiteSpace(static_cast<unsigned char>(text[pos]))) ++pos;  // ASCII only
   if (pos >= text.size()) {
     FCurrTok = TExprToken::etEof;
     FCurrPos = pos;
@@ -73,7 +90,8 @@ void TExprSimpleLexer::NextTok() {
       while (end < text.size() && isDigit(text[end])) ++end;
     }
     FTokenAsString.assign(text.substr(pos, end - pos));
-    FTokenAsNumber = StrToFloat(FTokenAsString, '.');  // a rejected number leaves the token as it was
+    // A rejected number leaves the token as it was.
+    if (!smallInteger(FTokenAsString, FTokenAsNumber)) FTokenAsNumber = StrToFloat(FTokenAsString, '.');
     FCurrTok = TExprToken::etNumber;
     FCurrPos = end;
     return;
@@ -93,7 +111,10 @@ void TExprSimpleLexer::NextTok() {
     return;
   }
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') {
-    const std::size_t end = StrSkipChars(text, pos + 1, CharIsValidIdentifierLetter);
+    std::size_t end = pos + 1;
+    while (end < text.size() && isAsciiIdentifierLetter(text[end])) ++end;
+    if (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80)
+      end = StrSkipChars(text, end, CharIsValidIdentifierLetter);
     FTokenAsString.assign(text.substr(pos, end - pos));
     FCurrTok = TExprToken::etIdentifier;
     FCurrPos = end;
