@@ -39,18 +39,31 @@ bool isAsciiIdentifierLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '_';
 }
 
-// Digits only, few enough to be exact in 64 bits: the value without the general conversion.
-bool smallInteger(std::string_view digits, Extended& value) {
-  if (digits.size() > 18) return false;
-  std::uint64_t n = 0;
-  for (char d : digits) {
-    if (!isDigit(d)) return false;
-    n = n * 10 + static_cast<std::uint64_t>(d - '0');
+// Digits with an optional fraction and at most 19 digits in all: the digits as an integer
+// and the power of ten are both exact, so one division rounds correctly (Clinger's fast
+// path) and the general conversion is not needed.
+bool fastDecimal(std::string_view text, Extended& value) {
+  if (text.size() > 20) return false;
+  std::uint64_t digits = 0;
+  int count = 0, fraction = 0;
+  bool inFraction = false;
+  for (char c : text) {
+    if (c == '.' && !inFraction) {
+      inFraction = true;
+    } else if (isDigit(c)) {
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      fraction += inFraction;
+      ++count;
+    } else {
+      return false;  // an exponent: the general conversion
+    }
   }
-  value = static_cast<Extended>(n);
+  if (count > 19) return false;
+  Extended scale = 1;
+  for (int i = 0; i < fraction; ++i) scale *= 10;
+  value = static_cast<Extended>(digits) / scale;
   return true;
 }
-
 }  // namespace
 
 TExprSimpleLexer::TExprSimpleLexer(std::string buf) : FBuf(std::move(buf)) { Reset(); }
@@ -91,7 +104,7 @@ void TExprSimpleLexer::NextTok() {
     }
     FTokenAsString.assign(text.substr(pos, end - pos));
     // A rejected number leaves the token as it was.
-    if (!smallInteger(FTokenAsString, FTokenAsNumber)) FTokenAsNumber = StrToFloat(FTokenAsString, '.');
+    if (!fastDecimal(FTokenAsString, FTokenAsNumber)) FTokenAsNumber = StrToFloat(FTokenAsString, '.');
     FCurrTok = TExprToken::etNumber;
     FCurrPos = end;
     return;

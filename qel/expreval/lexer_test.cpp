@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "qel/core/convert.h"
 #include "qel/core/errors.h"
 
 namespace qel {
@@ -90,6 +91,26 @@ TEST(ExprLexer, NumbersIdentifiersAndState) {
     numbers.SetBuf(std::string("1 ") + bad);
     EXPECT_THROW(numbers.NextTok(), EConvertError) << bad;
     EXPECT_EQ(numbers.GetCurrTok(), T::etNumber);  // unchanged
+  }
+}
+
+TEST(ExprLexer, NumbersReadAsTheGeneralConversionReadsThem) {
+  std::vector<std::string> texts = {"0", "7.", "0.1", "2.5", "123456789012345678", "1234567890123456789",
+                                    "12345678901234567890", "0.3333333333333333333", "9007199254740993",
+                                    "18446744073709551615", "1.0000000000000000001", "3.14159265358979323846"};
+  std::uint64_t state = 12345;
+  for (int i = 0; i < 2000; ++i) {  // random literals of up to 19 digits
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    std::string digits = std::to_string(state >> 1).substr(0, 1 + (state >> 7) % 19);
+    const std::size_t point = (state >> 13) % (digits.size() + 1);
+    if (point < digits.size()) digits.insert(point, ".");
+    texts.push_back(digits);
+  }
+  for (const std::string& text : texts) {
+    TExprSimpleLexer lexer(text);
+    const std::string read = text.front() == '.' ? text.substr(1) : text;
+    if (text.front() == '.') lexer.NextTok();  // ".5" is a dot, then a number
+    EXPECT_EQ(lexer.GetTokenAsNumber(), StrToFloat(read, '.')) << text;
   }
 }
 
