@@ -68,8 +68,8 @@ bool fastDecimal(std::string_view text, Extended& value) {
 
 TExprSimpleLexer::TExprSimpleLexer(std::string buf) : FBuf(std::move(buf)) { Reset(); }
 
-void TExprSimpleLexer::SetBuf(std::string buf) {
-  FBuf = std::move(buf);
+void TExprSimpleLexer::SetBuf(std::string_view buf) {
+  FBuf.assign(buf);
   Reset();
 }
 

@@ -60,7 +60,8 @@ class TExprSimpleLexer final : public TExprLexer {
   explicit TExprSimpleLexer(std::string buf = {});
 
   const std::string& GetBuf() const { return FBuf; }
-  void SetBuf(std::string buf);
+  // Reuses the buffer, so evaluating text after text does not allocate each time.
+  void SetBuf(std::string_view buf);
   void NextTok() override;
   void Reset() override;
 

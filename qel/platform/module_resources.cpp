@@ -17,6 +17,23 @@ std::optional<std::string> ResourceModule::LoadString(int id) {
   return block[id % 16];
 }
 
+std::vector<std::string> DecodeStringBlock(std::string_view data) {
+  std::vector<std::string> strings;
+  std::size_t pos = 0;
+  for (int i = 0; i < 16; ++i) {
+    if (pos + 2 > data.size()) {
+      strings.emplace_back();
+      continue;
+    }
+    const std::size_t length = static_cast<unsigned char>(data[pos]) | static_cast<unsigned char>(data[pos + 1]) << 8;
+    pos += 2;
+    const std::size_t bytes = std::min(length * 2, data.size() - pos);
+    strings.push_back(Utf16LEToUtf8(data.substr(pos, bytes)));
+    pos += bytes;
+  }
+  return strings;
+}
+
 std::string VersionFixedFileInfoString(ModuleResources& resources, std::string_view fileName) {
   const std::unique_ptr<ResourceModule> module = resources.OpenModule(fileName);
   if (!module) return std::string();
@@ -80,20 +97,7 @@ class PEResourceModule final : public ResourceModule {
   std::vector<std::string> LoadStringBlock(int blockId) override {
     const std::string_view data = resourceData(kStringType, static_cast<std::uint32_t>(blockId));
     if (data.empty()) return {};
-    std::vector<std::string> strings;
-    std::size_t pos = 0;
-    for (int i = 0; i < 16; ++i) {
-      if (pos + 2 > data.size()) {
-        strings.emplace_back();
-        continue;
-      }
-      const std::size_t length = static_cast<unsigned char>(data[pos]) | static_cast<unsigned char>(data[pos + 1]) << 8;
-      pos += 2;
-      const std::size_t bytes = std::min(length * 2, data.size() - pos);
-      strings.push_back(Utf16LEToUtf8(data.substr(pos, bytes)));
-      pos += bytes;
-    }
-    return strings;
+    return DecodeStringBlock(data);
   }
 
   std::optional<TFileVersion> GetFileVersion() override {

@@ -42,6 +42,10 @@ class ModuleResources {
   virtual std::unique_ptr<ResourceModule> OpenModule(std::string_view fileName) = 0;
 };
 
+// The 16 strings of a string-table resource: each a 16-bit little-endian length and that
+// many UTF-16LE code units; strings past a truncated end are empty.
+std::vector<std::string> DecodeStringBlock(std::string_view data);
+
 // A PE image in memory; malformed or truncated images give no resources, never a crash.
 std::unique_ptr<ResourceModule> ParsePEResources(std::string bytes);
 

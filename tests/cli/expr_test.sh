@@ -6,7 +6,7 @@ set -euo pipefail
 qeldev=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# The spec's examples, the same in both forms.
+# The documented examples, the same in both forms.
 for e in "7 div 2" "-7 mod 2" "-1 shr 60" "1 < 2 < 3" "2.5 div 1" "bnot 0" "2 cmp 3" "not 5"; do
   [ "$("$qeldev" expr --direct -- "$e")" = "$("$qeldev" expr --compiled -- "$e")" ] || fail "forms differ on $e"
 done

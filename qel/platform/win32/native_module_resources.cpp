@@ -34,21 +34,7 @@ class Win32ResourceModule final : public ResourceModule {
     const HGLOBAL loaded = LoadResource(module_, resource);
     const auto* data = static_cast<const unsigned char*>(loaded ? LockResource(loaded) : nullptr);
     if (!data) return {};
-    const std::string_view bytes(reinterpret_cast<const char*>(data), SizeofResource(module_, resource));
-    std::vector<std::string> strings;
-    std::size_t pos = 0;
-    for (int i = 0; i < 16; ++i) {
-      if (pos + 2 > bytes.size()) {
-        strings.emplace_back();
-        continue;
-      }
-      const std::size_t length = data[pos] | data[pos + 1] << 8;
-      pos += 2;
-      const std::size_t size = std::min(length * 2, bytes.size() - pos);
-      strings.push_back(Utf16LEToUtf8(bytes.substr(pos, size)));
-      pos += size;
-    }
-    return strings;
+    return DecodeStringBlock(std::string_view(reinterpret_cast<const char*>(data), SizeofResource(module_, resource)));
   }
 
   std::optional<TFileVersion> GetFileVersion() override {

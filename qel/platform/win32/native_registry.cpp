@@ -51,42 +51,17 @@ class Win32Registry final : public Registry {
   }
 
   std::vector<std::string> GetKeyNames(TRootKey root, std::string_view key) override {
-    std::vector<std::string> names;
-    Key handle;
-    if (open(root, key, KEY_READ, handle) != ERROR_SUCCESS) return names;
-    std::wstring name(256, L'\0');
-    for (DWORD index = 0;; ++index) {
-      DWORD length = static_cast<DWORD>(name.size());
-      const LONG result = RegEnumKeyExW(handle.Get(), index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
-      if (result == ERROR_MORE_DATA) {
-        name.resize(name.size() * 2);
-        --index;
-        continue;
-      }
-      if (result != ERROR_SUCCESS) break;
-      names.push_back(FromWide(std::wstring_view(name.data(), length)));
-    }
+    std::vector<std::string> names = enumerate(root, key, [](HKEY handle, DWORD index, wchar_t* name, DWORD* length) {
+      return RegEnumKeyExW(handle, index, name, length, nullptr, nullptr, nullptr, nullptr);
+    });
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; });
     return names;
   }
 
   std::vector<std::string> GetValueNames(TRootKey root, std::string_view key) override {
-    std::vector<std::string> names;
-    Key handle;
-    if (open(root, key, KEY_READ, handle) != ERROR_SUCCESS) return names;
-    std::wstring name(256, L'\0');
-    for (DWORD index = 0;; ++index) {
-      DWORD length = static_cast<DWORD>(name.size());
-      const LONG result = RegEnumValueW(handle.Get(), index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
-      if (result == ERROR_MORE_DATA) {
-        name.resize(name.size() * 2);
-        --index;
-        continue;
-      }
-      if (result != ERROR_SUCCESS) break;
-      names.push_back(FromWide(std::wstring_view(name.data(), length)));
-    }
-    return names;
+    return enumerate(root, key, [](HKEY handle, DWORD index, wchar_t* name, DWORD* length) {
+      return RegEnumValueW(handle, index, name, length, nullptr, nullptr, nullptr, nullptr);
+    });
   }
 
   std::optional<TRegValue> ReadValue(TRootKey root, std::string_view key, std::string_view name) override {
@@ -144,6 +119,28 @@ class Win32Registry final : public Registry {
   }
 
  private:
+  // The names an enumeration function gives for index 0, 1, ... until it stops, with the
+  // name buffer doubled whenever a name does not fit.
+  template <typename EnumFunc>
+  static std::vector<std::string> enumerate(TRootKey root, std::string_view key, EnumFunc enumFunc) {
+    std::vector<std::string> names;
+    Key handle;
+    if (open(root, key, KEY_READ, handle) != ERROR_SUCCESS) return names;
+    std::wstring name(256, L'\0');
+    for (DWORD index = 0;; ++index) {
+      DWORD length = static_cast<DWORD>(name.size());
+      const LONG result = enumFunc(handle.Get(), index, name.data(), &length);
+      if (result == ERROR_MORE_DATA) {
+        name.resize(name.size() * 2);
+        --index;
+        continue;
+      }
+      if (result != ERROR_SUCCESS) break;
+      names.push_back(FromWide(std::wstring_view(name.data(), length)));
+    }
+    return names;
+  }
+
   static LONG open(TRootKey root, std::string_view key, REGSAM access, Key& handle) {
     return RegOpenKeyExW(rootHandle(root), ToWide(NormalizeKeyPath(key)).c_str(), 0, access | viewFlag(root),
                          handle.Out());
