@@ -2,9 +2,15 @@
 # Runs a benchmark program and prints, for every benchmark with a "_Peer_" twin, the ratio
 # of our time to the peer's, both measured in this run; where several benchmarks differ
 # only by a number (BM_Expr3_Compiled_Peer_Native), also the geometric mean of their ratios.
+# With --benchmark_repetitions the medians are used.
 set -euo pipefail
 "$1" --benchmark_format=csv "${@:2}" 2>/dev/null | awk -F, '
-  NR > 1 { gsub(/"/, "", $1); time[$1] = $4 }
+  NR > 1 {
+    gsub(/"/, "", $1)
+    if ($1 ~ /_(mean|stddev|cv)$/) next
+    sub(/_median$/, "", $1)
+    time[$1] = $4
+  }
   END {
     for (name in time) {
       split(name, parts, "_Peer_")

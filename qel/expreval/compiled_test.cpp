@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -163,6 +164,58 @@ TEST(ExprVirtMach, GeneratingTwiceGivesTheSameCode) {
   EXPECT_EQ(machine.CodeCount(), 3u);
   EXPECT_EQ(machine.ConstCount(), 4u);
   EXPECT_EQ(machine.Execute(), 3);
+}
+
+// The 80-bit image of a value, padding left out.
+std::string Bits(Extended v) { return std::string(reinterpret_cast<const char*>(&v), 10); }
+
+template <typename Load, typename T>
+void ExpectLoadsExactly(T value) {
+  // Alone, the load's slot is the result; read by an operation, the operation reads the
+  // variable and fills the slot itself.
+  TExprVirtMach alone, consumed;
+  auto load = std::make_unique<Load>(&value);
+  const PFloat slot = load->GetOutputLoc();
+  alone.Add(std::move(load));
+  EXPECT_EQ(Bits(alone.Execute()), Bits(static_cast<Extended>(value))) << value;
+  EXPECT_EQ(Bits(*slot), Bits(static_cast<Extended>(value))) << value;
+  load = std::make_unique<Load>(&value);
+  const PFloat consumedSlot = load->GetOutputLoc();
+  consumed.Add(std::move(load));
+  consumed.Add(std::make_unique<TExprNegateVmOp>(consumedSlot));
+  EXPECT_EQ(Bits(consumed.Execute()), Bits(-static_cast<Extended>(value))) << value;
+  EXPECT_EQ(Bits(*consumedSlot), Bits(static_cast<Extended>(value))) << value;
+}
+
+TEST(ExprVirtMach, VariableLoadsWidenExactly) {
+  for (double v : {0.0, -0.0, 1.5, -2.25, 1e300, 4.9e-324, -2.2250738585072014e-308, 1e-310,
+                   std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                   std::numeric_limits<double>::quiet_NaN()}) {
+    ExpectLoadsExactly<TExprVar64VmOp>(v);
+    ExpectLoadsExactly<TExprVar32VmOp>(static_cast<float>(v));
+    ExpectLoadsExactly<TExprVar80VmOp>(static_cast<Extended>(v));
+  }
+  ExpectLoadsExactly<TExprVar32VmOp>(1e-45f);  // the smallest subnormal float
+}
+
+Extended gBumped = 1;
+
+TEST(ExprVirtMach, AVariableIsReadWhenItsLoadRuns) {
+  // A call between a load and its use may change the variable; the use sees the value the
+  // load saw, as the operations run in order.
+  TExprHashContext context(false, 8);
+  context.Add(std::make_unique<TExprVar80Sym>("x", &gBumped));
+  context.Add(std::make_unique<TExprFuncSym>("bump", +[]() -> Extended { return gBumped += 1, 0; }));
+  const struct {
+    const char* expr;
+    Extended value;
+  } cases[] = {{"x + bump", 1}, {"bump + x", 2}, {"x * (x + bump)", 1}, {"(x + 0) + bump + x", 3}};
+  for (const auto& c : cases) {
+    gBumped = 1;
+    TExprVirtMach machine;
+    CompileExpression(c.expr, &context, machine);
+    EXPECT_EQ(machine.Execute(), c.value) << c.expr;
+  }
 }
 
 // What an engine gives for a text: its value, or the message of the error it raises.

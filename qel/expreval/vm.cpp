@@ -1,45 +1,122 @@
 #include "qel/expreval/vm.h"
 
+#include <cfloat>
+#include <cstring>
+#include <type_traits>
+#include <unordered_map>
+
 namespace qel {
 
 namespace {
 
-template <typename T>
-T Arg(const void* p) {
-  return static_cast<T>(*static_cast<const Extended*>(p));
+constexpr int Dispatch(TExprVmOpcode code, int sourceA = kFromSlot, int sourceB = kFromSlot) {
+  return (static_cast<int>(code) * kSourceCount + sourceB) * kSourceCount + sourceA;
+}
+
+constexpr int SourceOf(std::uint16_t sources, int operand) { return (sources >> (3 * operand)) & 7; }
+
+// Stores `v` widened to 80 bits with integer stores: the x87 80-bit store is the slowest step
+// of an operation, and a variable load, which computes nothing, can do without it.
+inline void StoreWidened(double v, Extended* out) {
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const unsigned sign = static_cast<unsigned>(bits >> 48) & 0x8000u;
+  const unsigned exponent = static_cast<unsigned>(bits >> 52) & 0x7FFu;
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  std::uint64_t mantissa = std::uint64_t{1} << 63 | fraction << 11;
+  unsigned biased = exponent + (16383 - 1023);
+  if (exponent == 0x7FF) {
+    biased = 0x7FFF;
+    if (fraction != 0) mantissa |= std::uint64_t{1} << 62;  // a NaN comes out quiet, as from the FPU
+  } else if (exponent == 0) {
+    const int shift = fraction == 0 ? 0 : __builtin_clzll(fraction);
+    mantissa = fraction << shift;
+    biased = fraction == 0 ? 0 : 16383 - 1074 + 63 - shift;  // a subnormal double is normal here
+  }
+  const std::uint16_t top = static_cast<std::uint16_t>(sign | biased);
+  std::memcpy(out, &mantissa, sizeof mantissa);
+  std::memcpy(reinterpret_cast<char*>(out) + sizeof mantissa, &top, sizeof top);
+#else
+  *out = v;
+#endif
+}
+
+// Reads an operand from where `Source` says; one that reads a variable also fills the slot
+// of the load it stands for.
+template <int Source>
+inline __attribute__((always_inline)) Extended Load(const void* p, PFloat copy, Extended previous) {
+  if constexpr (Source == kFromSlot) return *static_cast<const Extended*>(p);
+  if constexpr (Source == kFromPrevious) return previous;
+  if constexpr (Source == kFromVar80) {
+    std::memcpy(copy, p, sizeof(Extended));
+    return *static_cast<const Extended*>(p);
+  }
+  if constexpr (Source == kFromVar64 || Source == kFromVar32) {
+    using T = std::conditional_t<Source == kFromVar64, double, float>;
+    const T v = *static_cast<const T*>(p);
+    StoreWidened(v, copy);
+    return v;
+  }
+}
+
+// The operand reader of a call, whose own cost dwarfs the test. Its third operand, which has
+// no copy slot in the record, comes from a slot or at hand only.
+inline __attribute__((always_inline)) Extended LoadForCall(int source, const void* p, PFloat copy, Extended previous) {
+  switch (source) {
+    case kFromPrevious: return previous;
+    case kFromVar80: return Load<kFromVar80>(p, copy, previous);
+    case kFromVar64: return Load<kFromVar64>(p, copy, previous);
+    case kFromVar32: return Load<kFromVar32>(p, copy, previous);
+    default: return Load<kFromSlot>(p, copy, previous);
+  }
 }
 
 template <typename T, int Arity>
-Extended Call(const TExprVmInstr& in) {  // arguments read from their slots
+inline __attribute__((always_inline)) Extended Call(const TExprVmInstr& in, Extended previous) {
   const auto f = reinterpret_cast<typename TExprFuncPtr<T, Arity>::Type>(in.func);
+  const auto arg = [&](int n, const void* p, PFloat copy) {
+    return static_cast<T>(LoadForCall(SourceOf(in.sources, n), p, copy, previous));
+  };
   if constexpr (Arity == 0) return f();
-  if constexpr (Arity == 1) return f(Arg<T>(in.a));
-  if constexpr (Arity == 2) return f(Arg<T>(in.a), Arg<T>(in.b));
-  if constexpr (Arity == 3) return f(Arg<T>(in.a), Arg<T>(in.b), Arg<T>(in.c));
+  if constexpr (Arity == 1) return f(arg(0, in.a, in.copyA));
+  if constexpr (Arity == 2) return f(arg(0, in.a, in.copyA), arg(1, in.b, in.copyB));
+  if constexpr (Arity == 3) return f(arg(0, in.a, in.copyA), arg(1, in.b, in.copyB), arg(2, in.c, nullptr));
 }
 
-constexpr int Key(TExprVmOpcode code, int fromPrevious) { return static_cast<int>(code) * 3 + fromPrevious; }
-
-// Computes one record from its inputs (or `previous`, the value the record before computed)
-// and returns the value it stored. The switch is over the opcode and the operand source
-// together, so an operation is one dispatch and no further test. Inlined into the run loop.
+// Runs one record from its inputs (or `previous`, the value the last computing record left)
+// and returns the value the next record has at hand. The switch is over the opcode and the
+// operand sources together, so an operation is one dispatch and no further test. Inlined
+// into the run loop.
 inline __attribute__((always_inline)) Extended Run(const TExprVmInstr& in, Extended previous) {
   using C = TExprVmOpcode;
   using namespace exprops;
-  const auto slot = [](const void* p) { return *static_cast<const Extended*>(p); };
   Extended out = 0;
-  switch (Key(in.code, in.fromPrevious)) {
-#define QEL_UNARY(Name, Expr)                                   \
-  case Key(C::Name, 0): { const Extended v = slot(in.a); out = Expr; break; } \
-  case Key(C::Name, 1): { const Extended v = previous; out = Expr; break; }
-#define QEL_BINARY(Name, Expr)                                                       \
-  case Key(C::Name, 0): { const Extended l = slot(in.a), r = slot(in.b); out = Expr; break; } \
-  case Key(C::Name, 1): { const Extended l = previous, r = slot(in.b); out = Expr; break; }   \
-  case Key(C::Name, 2): { const Extended l = slot(in.a), r = previous; out = Expr; break; }
-    case Key(C::Nop, 0): return *in.out;
-    case Key(C::Var32, 0): out = *static_cast<const float*>(in.a); break;
-    case Key(C::Var64, 0): out = *static_cast<const double*>(in.a); break;
-    case Key(C::Var80, 0): out = *static_cast<const Extended*>(in.a); break;
+  switch (in.dispatch) {
+#define QEL_UNARY_FROM(Name, Expr, S)                          \
+  case Dispatch(C::Name, S): {                                 \
+    const Extended v = Load<S>(in.a, in.copyA, previous);      \
+    out = Expr;                                                \
+    break;                                                     \
+  }
+// One case per operand source; a second copy for the inner of two nested enumerations.
+#define QEL_SOURCES(Macro, ...) \
+  Macro(__VA_ARGS__, 0) Macro(__VA_ARGS__, 1) Macro(__VA_ARGS__, 2) Macro(__VA_ARGS__, 3) Macro(__VA_ARGS__, 4)
+#define QEL_SOURCES_INNER(Macro, ...) \
+  Macro(__VA_ARGS__, 0) Macro(__VA_ARGS__, 1) Macro(__VA_ARGS__, 2) Macro(__VA_ARGS__, 3) Macro(__VA_ARGS__, 4)
+#define QEL_UNARY(Name, Expr) QEL_SOURCES(QEL_UNARY_FROM, Name, Expr)
+#define QEL_BINARY_FROM(Name, Expr, SA, SB)                                                        \
+  case Dispatch(C::Name, SA, SB): {                                                                \
+    const Extended l = Load<SA>(in.a, in.copyA, previous), r = Load<SB>(in.b, in.copyB, previous); \
+    out = Expr;                                                                                    \
+    break;                                                                                         \
+  }
+#define QEL_BINARY_A(Name, Expr, SA) QEL_SOURCES_INNER(QEL_BINARY_FROM, Name, Expr, SA)
+#define QEL_BINARY(Name, Expr) QEL_SOURCES(QEL_BINARY_A, Name, Expr)
+    case Dispatch(C::Nop): return previous;
+    case Dispatch(C::Var32): StoreWidened(*static_cast<const float*>(in.a), in.out); return previous;
+    case Dispatch(C::Var64): StoreWidened(*static_cast<const double*>(in.a), in.out); return previous;
+    case Dispatch(C::Var80): std::memcpy(in.out, in.a, sizeof(Extended)); return previous;
     QEL_UNARY(Negate, -v)
     QEL_UNARY(LogicalNot, LogicalNot(v))
     QEL_UNARY(BitwiseNot, BitwiseNot(v))
@@ -64,59 +141,131 @@ inline __attribute__((always_inline)) Extended Run(const TExprVmInstr& in, Exten
     QEL_BINARY(LessEqual, LessEqual(l, r))
     QEL_BINARY(Greater, Greater(l, r))
     QEL_BINARY(GreaterEqual, GreaterEqual(l, r))
+#undef QEL_SOURCES
+#undef QEL_SOURCES_INNER
+#undef QEL_UNARY_FROM
 #undef QEL_UNARY
+#undef QEL_BINARY_FROM
+#undef QEL_BINARY_A
 #undef QEL_BINARY
-    case Key(C::Call0x80, 0): out = Call<Extended, 0>(in); break;
-    case Key(C::Call0x32, 0): out = Call<float, 0>(in); break;
-    case Key(C::Call0x64, 0): out = Call<double, 0>(in); break;
-    case Key(C::Call1x80, 0): out = Call<Extended, 1>(in); break;
-    case Key(C::Call1x32, 0): out = Call<float, 1>(in); break;
-    case Key(C::Call1x64, 0): out = Call<double, 1>(in); break;
-    case Key(C::Call2x80, 0): out = Call<Extended, 2>(in); break;
-    case Key(C::Call2x32, 0): out = Call<float, 2>(in); break;
-    case Key(C::Call2x64, 0): out = Call<double, 2>(in); break;
-    case Key(C::Call3x80, 0): out = Call<Extended, 3>(in); break;
-    case Key(C::Call3x32, 0): out = Call<float, 3>(in); break;
-    case Key(C::Call3x64, 0): out = Call<double, 3>(in); break;
+    case Dispatch(C::Call0x80): out = Call<Extended, 0>(in, previous); break;
+    case Dispatch(C::Call0x32): out = Call<float, 0>(in, previous); break;
+    case Dispatch(C::Call0x64): out = Call<double, 0>(in, previous); break;
+    case Dispatch(C::Call1x80): out = Call<Extended, 1>(in, previous); break;
+    case Dispatch(C::Call1x32): out = Call<float, 1>(in, previous); break;
+    case Dispatch(C::Call1x64): out = Call<double, 1>(in, previous); break;
+    case Dispatch(C::Call2x80): out = Call<Extended, 2>(in, previous); break;
+    case Dispatch(C::Call2x32): out = Call<float, 2>(in, previous); break;
+    case Dispatch(C::Call2x64): out = Call<double, 2>(in, previous); break;
+    case Dispatch(C::Call3x80): out = Call<Extended, 3>(in, previous); break;
+    case Dispatch(C::Call3x32): out = Call<float, 3>(in, previous); break;
+    case Dispatch(C::Call3x64): out = Call<double, 3>(in, previous); break;
     default: break;
   }
   *in.out = out;
   return out;
 }
 
+bool IsVarLoad(TExprVmOpcode code) { return code >= TExprVmOpcode::Var32 && code <= TExprVmOpcode::Var80; }
+bool IsCall(TExprVmOpcode code) { return code >= TExprVmOpcode::Call0x80; }
+bool Computes(TExprVmOpcode code) { return code > TExprVmOpcode::Var80; }
+
+// How many operands a record reads.
+int OperandCount(TExprVmOpcode code) {
+  using C = TExprVmOpcode;
+  if (code <= C::Var80) return 0;
+  if (code <= C::BitwiseNot) return 1;
+  if (code <= C::GreaterEqual) return 2;
+  return (static_cast<int>(code) - static_cast<int>(C::Call0x80)) / 3;
+}
+
+int DispatchOf(const TExprVmInstr& in) {
+  if (IsCall(in.code) || !Computes(in.code)) return Dispatch(in.code);
+  return Dispatch(in.code, SourceOf(in.sources, 0), SourceOf(in.sources, 1));
+}
+
 }  // namespace
 
 void RunVmInstr(const TExprVmInstr& instr) {
   TExprVmInstr alone = instr;
-  alone.fromPrevious = 0;
+  alone.sources = 0;
+  alone.dispatch = static_cast<std::uint16_t>(DispatchOf(alone));
   Run(alone, 0);
 }
 
 void TExprVirtMach::Add(std::unique_ptr<TExprVirtMachOp> op) {
-  TExprVmInstr instr = op->Instruction();
-  if (!FProgram.empty()) {
-    const PFloat previous = FProgram.back().out;
-    const bool unary = instr.code >= TExprVmOpcode::Negate && instr.code <= TExprVmOpcode::BitwiseNot;
-    const bool binary = instr.code >= TExprVmOpcode::Add && instr.code <= TExprVmOpcode::GreaterEqual;
-    if ((unary || binary) && instr.a == previous) instr.fromPrevious |= 1;
-    if (binary && instr.b == previous) instr.fromPrevious |= 2;
-  }
-  FProgram.push_back(instr);
   FCodeList.push_back(std::move(op));
+  FPrepared = false;
+}
+
+void TExprVirtMach::Prepare() {
+  // A variable load not yet consumed, by its output slot: its variable, how wide, its record.
+  struct TVarLoad {
+    const void* loc;
+    TExprVmSource source;
+    std::size_t record;
+  };
+  std::unordered_map<const void*, TVarLoad> loads;
+  std::vector<bool> absorbed;  // by record: a load whose copy its consumer makes
+  std::vector<TExprVmInstr> records;
+  records.reserve(FCodeList.size());
+  PFloat lastComputed = nullptr;
+  std::size_t callsBefore = 0;  // records before the last call, and the call
+  for (const auto& op : FCodeList) {
+    TExprVmInstr in = op->Instruction();
+    const void** operand[] = {&in.a, &in.b, &in.c};
+    PFloat* copy[] = {&in.copyA, &in.copyB};
+    bool previousTaken = false;
+    for (int n = 0; n < OperandCount(in.code); ++n) {
+      int source = kFromSlot;
+      const auto load = loads.find(*operand[n]);
+      if (*operand[n] == lastComputed && !previousTaken) {
+        source = kFromPrevious;
+        previousTaken = true;
+      } else if (n < 2 && load != loads.end() && load->second.record >= callsBefore) {
+        *copy[n] = static_cast<PFloat>(const_cast<void*>(*operand[n]));
+        *operand[n] = load->second.loc;
+        source = load->second.source;
+        absorbed[load->second.record] = true;
+        loads.erase(load);
+      }
+      in.sources = static_cast<std::uint16_t>(in.sources | source << (3 * n));
+    }
+    in.dispatch = static_cast<std::uint16_t>(DispatchOf(in));
+    if (IsVarLoad(in.code)) {
+      const TExprVmSource source = in.code == TExprVmOpcode::Var32   ? kFromVar32
+                                   : in.code == TExprVmOpcode::Var64 ? kFromVar64
+                                                                     : kFromVar80;
+      loads[in.out] = {in.a, source, records.size()};
+    } else if (Computes(in.code)) {
+      lastComputed = in.out;
+    }
+    if (IsCall(in.code)) callsBefore = records.size() + 1;
+    records.push_back(in);
+    absorbed.push_back(false);
+  }
+  FProgram.clear();
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (!absorbed[i]) FProgram.push_back(records[i]);
+  const TExprVmInstr& last = records.back();
+  FResultSlot = Computes(last.code) ? nullptr : last.out;
+  FPrepared = true;
 }
 
 void TExprVirtMach::Clear() {
   FProgram.clear();
   FCodeList.clear();
   FConstList.clear();
+  FPrepared = false;
 }
 
 Extended TExprVirtMach::Execute() {
-  if (!FProgram.empty()) {
+  if (!FCodeList.empty()) {
+    if (!FPrepared) Prepare();
     // One pass over the prepared records.
     Extended value = 0;
     for (const TExprVmInstr* in = FProgram.data(), *end = in + FProgram.size(); in != end; ++in) value = Run(*in, value);
-    return value;
+    return FResultSlot ? *FResultSlot : value;
   }
   if (FConstList.size() == 1) return *FConstList.front()->GetOutputLoc();
   return 0;

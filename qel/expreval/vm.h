@@ -26,20 +26,31 @@ enum class TExprVmOpcode : std::uint8_t {
   Call3x64,
 };
 
+// Where an operation takes an operand from: a fixed pointer to an 80-bit slot, the value
+// the last computing record left at hand, or a caller's variable read in place, whose copy
+// into the slot of the load that the operand names is then made by this record.
+enum TExprVmSource : std::uint8_t { kFromSlot, kFromPrevious, kFromVar80, kFromVar64, kFromVar32, kSourceCount };
+
 struct TExprVmInstr {
   TExprVmOpcode code;
-  // Bit 0: `a` is the output of the record just before, bit 1: so is `b`. The loop then
-  // takes the value it has at hand instead of reading back the slot it just wrote: a fresh
-  // 80-bit store does not forward to a load, and that stall would cost more than the work.
-  std::uint8_t fromPrevious = 0;
+  // Three bits per operand (a, then b, then c), each a TExprVmSource. The machine fills
+  // them in when it prepares its program: an operand that the last computing record
+  // produced is taken as it is at hand (a fresh 80-bit store does not forward to a load,
+  // and the stall would cost more than the work); an operation whose operand a variable
+  // load copied, with no call in between that could have changed the variable, reads the
+  // variable itself and makes the load's copy, and the load needs no record of its own.
+  std::uint16_t sources = 0;
+  std::uint16_t dispatch = 0;  // the case of the run loop: opcode and operand sources
   PFloat out;
   const void* a;
   const void* b;
   const void* c;
   void (*func)();
+  PFloat copyA = nullptr;  // the load slots that operands a and b read through
+  PFloat copyB = nullptr;
 };
 
-// Runs one record; the machine's loop and each operation's own Execute share it.
+// Runs one record as it stands, every operand from its slot; an operation's own Execute.
 void RunVmInstr(const TExprVmInstr& instr);
 
 class TExprVirtMachOp {
@@ -72,7 +83,7 @@ template <typename T, TExprVmOpcode Code>
 class TExprVarVmOpOf final : public TExprVarVmOp {
  public:
   explicit TExprVarVmOpOf(T* loc) : TExprVarVmOp(loc) {}
-  TExprVmInstr Instruction() override { return {Code, 0, GetOutputLoc(), FVarLoc, nullptr, nullptr, nullptr}; }
+  TExprVmInstr Instruction() override { return {Code, 0, 0, GetOutputLoc(), FVarLoc, nullptr, nullptr, nullptr}; }
 };
 using TExprVar32VmOp = TExprVarVmOpOf<float, TExprVmOpcode::Var32>;
 using TExprVar64VmOp = TExprVarVmOpOf<double, TExprVmOpcode::Var64>;
@@ -83,7 +94,7 @@ class TExprConstVmOp final : public TExprVirtMachOp {
  public:
   explicit TExprConstVmOp(Extended value) { FOutput = value; }
   TExprVmInstr Instruction() override {
-    return {TExprVmOpcode::Nop, 0, GetOutputLoc(), nullptr, nullptr, nullptr, nullptr};
+    return {TExprVmOpcode::Nop, 0, 0, GetOutputLoc(), nullptr, nullptr, nullptr, nullptr};
   }
 };
 
@@ -108,14 +119,14 @@ template <TExprVmOpcode Code>
 class TExprUnaryVmOpOf final : public TExprUnaryVmOp {
  public:
   using TExprUnaryVmOp::TExprUnaryVmOp;
-  TExprVmInstr Instruction() override { return {Code, 0, GetOutputLoc(), FInput, nullptr, nullptr, nullptr}; }
+  TExprVmInstr Instruction() override { return {Code, 0, 0, GetOutputLoc(), FInput, nullptr, nullptr, nullptr}; }
 };
 
 template <TExprVmOpcode Code>
 class TExprBinaryVmOpOf final : public TExprBinaryVmOp {
  public:
   using TExprBinaryVmOp::TExprBinaryVmOp;
-  TExprVmInstr Instruction() override { return {Code, 0, GetOutputLoc(), FLeft, FRight, nullptr, nullptr}; }
+  TExprVmInstr Instruction() override { return {Code, 0, 0, GetOutputLoc(), FLeft, FRight, nullptr, nullptr}; }
 };
 
 // The operator families; TExprAddVmOp and its siblings.
@@ -160,7 +171,7 @@ class TExprCallVmOpOf final : public TExprVirtMachOp {
   explicit TExprCallVmOpOf(TFunc func, PFloat x = nullptr, PFloat y = nullptr, PFloat z = nullptr)
       : FFunc(func), FX(x), FY(y), FZ(z) {}
   TExprVmInstr Instruction() override {
-    return {CallOpcode<T, Arity>(), 0, GetOutputLoc(), FX, FY, FZ, reinterpret_cast<void (*)()>(FFunc)};
+    return {CallOpcode<T, Arity>(), 0, 0, GetOutputLoc(), FX, FY, FZ, reinterpret_cast<void (*)()>(FFunc)};
   }
 
  private:
@@ -202,8 +213,13 @@ class TExprVirtMach {
   std::size_t ConstCount() const { return FConstList.size(); }
 
  private:
+  // Turns the code list into the run loop's records.
+  void Prepare();
+
   std::vector<std::unique_ptr<TExprVirtMachOp>> FCodeList;
-  std::vector<TExprVmInstr> FProgram;  // the code list's records, in order
+  std::vector<TExprVmInstr> FProgram;  // what Execute runs; made again after a change
+  bool FPrepared = false;
+  PFloat FResultSlot = nullptr;  // where the last operation's output is when not at hand
   std::vector<std::unique_ptr<TExprVirtMachOp>> FConstList;  // never run
 };
 
