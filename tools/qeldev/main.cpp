@@ -12,6 +12,7 @@
 #include "tools/qeldev/ide_commands.h"
 #include "tools/qeldev/machine.h"
 #include "tools/qeldev/msbuild_commands.h"
+#include "tools/qeldev/pp_commands.h"
 #include "tools/qeldev/reg_commands.h"
 #include "tools/qeldev/uses_commands.h"
 #include "tools/qeldev/version.h"
@@ -36,6 +37,7 @@ int run(int argc, char** argv) {
   AddExprCommands(app, status);
   AddIdeCommands(app, machine, status);
   AddMsBuildCommands(app, machine, status);
+  AddPpCommands(app, status);
   AddRegCommands(app, machine, status);
   AddUsesCommands(app, machine, status);
   try {

@@ -1,0 +1,205 @@
+#include "qel/preprocessor/lexer.h"
+
+#include <array>
+
+#include "qel/core/format.h"
+#include "qel/core/text.h"
+#include "qel/resources/preprocessor.h"
+
+namespace qel {
+
+namespace {
+
+using T = TNoxToken;
+
+struct TKeyword {
+  const char* name;
+  TNoxToken token;
+};
+constexpr TKeyword kKeywords[] = {
+    {"i", T::ptInclude},
+    {"include", T::ptInclude},
+    {"ifdef", T::ptIfdef},
+    {"ifndef", T::ptIfndef},
+    {"ifopt", T::ptIfopt},
+    {"else", T::ptElse},
+    {"endif", T::ptEndif},
+    {"define", T::ptDefine},
+    {"undef", T::ptUndef},
+    {"noxdefinemacro", T::ptNoxDefineMacro},
+    {"noxexpandmacro", T::ptNoxExpandMacro},
+    {"noxundefmacro", T::ptNoxUndefMacro},
+    {"noxstrvalue", T::ptNoxGetStrValue},
+    {"noxintvalue", T::ptNoxGetIntValue},
+    {"noxboolvalue", T::ptNoxGetBoolValue},
+    {"noxgetstrvalue", T::ptNoxGetStrValue},
+    {"noxgetintvalue", T::ptNoxGetIntValue},
+    {"noxgetboolvalue", T::ptNoxGetBoolValue},
+    {"noxsetstrvalue", T::ptNoxSetStrValue},
+    {"noxsetintvalue", T::ptNoxSetIntValue},
+    {"noxsetboolvalue", T::ptNoxSetBoolValue},
+    {"noxloop", T::ptNoxLoop},
+    {"noxdefine", T::ptNoxDefine},
+    {"noxundef", T::ptNoxUndef},
+};
+constexpr std::size_t kKeywordHashSize = 19;
+
+// The bytes at which a run of ordinary text may end or a string begin.
+constexpr std::array<bool, 256> kTextStops = [] {
+  std::array<bool, 256> stops{};
+  for (unsigned char c : {'\r', '\n', '{', '(', '/', '\''}) stops[c] = true;
+  return stops;
+}();
+
+enum class TDirectiveText { tdIdent, tdFileName, tdWhole };
+
+TDirectiveText DirectiveTextOf(TNoxToken token) {
+  switch (token) {
+    case T::ptInclude: return TDirectiveText::tdFileName;
+    case T::ptIfopt: case T::ptElse: case T::ptEndif: case T::ptNoxDefineMacro: case T::ptNoxExpandMacro:
+    case T::ptNoxUndefMacro: case T::ptNoxLoop:
+      return TDirectiveText::tdWhole;
+    default: return TDirectiveText::tdIdent;
+  }
+}
+
+}  // namespace
+
+TNoxLexer::TNoxLexer(std::string buffer, bool ignoreUnterminatedStrings)
+    : FBuf(std::move(buffer)),
+      FTokenHash(CaseInsensitiveTraits(), kKeywordHashSize),
+      FIgnoreUnterminatedStrings(ignoreUnterminatedStrings) {
+  for (const TKeyword& keyword : kKeywords) FTokenHash.Add(keyword.name, const_cast<TNoxToken*>(&keyword.token));
+  Reset();
+}
+
+void TNoxLexer::Reset() {
+  FCurrPos = 0;
+  FCurrLine = 1;
+  NextTok();
+}
+
+void TNoxLexer::Error(std::string_view message) const {
+  if (FIgnoreUnterminatedStrings) return;
+  throw ENoxLexerError(Format(RsNoxLexerErrorFormat, {FCurrLine, message}));
+}
+
+void TNoxLexer::NextTok() {
+  const std::size_t size = FBuf.size();
+  const std::size_t start = FCurrPos;
+  if (start >= size) {  // the end: nothing changes, however often it is asked for
+    FCurrTok = T::ptEof;
+    return;
+  }
+  const char* buf = FBuf.data();
+  const char c = buf[start];
+  const char n = start + 1 < size ? buf[start + 1] : '\0';
+  int line = FCurrLine;
+  std::size_t pos = start;
+  // Comments count the line feeds they hold; a lone carriage return is a line break only
+  // as a token of its own.
+  const auto scanComment = [&](std::size_t from, auto atClose) {
+    pos = from;
+    while (pos < size && !atClose(pos)) line += buf[pos++] == '\n';
+  };
+  if (c == '(' && n == '*') {
+    scanComment(start + 2, [&](std::size_t p) { return buf[p] == '*' && p + 1 < size && buf[p + 1] == ')'; });
+    if (pos < size) pos += 2;
+    FCurrTok = T::ptComment;
+  } else if (c == '/' && n == '/') {
+    pos = start + 2;
+    while (pos < size && buf[pos] != '\r' && buf[pos] != '\n') ++pos;
+    FCurrTok = T::ptComment;
+  } else if (c == '{') {
+    scanComment(start, [&](std::size_t p) { return buf[p] == '}'; });
+    if (pos < size) ++pos;
+    FCurrTok = T::ptComment;
+  } else if (c == '\r' || c == '\n') {
+    pos += c == '\r';
+    pos += pos < size && buf[pos] == '\n';
+    ++line;
+    FCurrTok = T::ptEol;
+  } else {
+    pos = ScanText(start);
+    FCurrTok = T::ptText;
+  }
+  FTokenAsString = std::string_view(FBuf).substr(start, pos - start);
+  if (FCurrTok == T::ptComment) {
+    FRawComment = FTokenAsString;
+    const bool brace = c == '{';
+    if (c != '/' && FRawComment.size() > (brace ? 1u : 2u) && FRawComment[brace ? 1 : 2] == '$')
+      ReadDirective(start + (brace ? 2 : 3));
+  }
+  FCurrPos = pos;
+  FCurrLine = line;
+}
+
+std::size_t TNoxLexer::ScanText(std::size_t pos) {
+  const std::size_t size = FBuf.size();
+  const char* buf = FBuf.data();
+  while (pos < size) {
+    const char c = buf[pos];
+    if (!kTextStops[static_cast<unsigned char>(c)]) {
+      ++pos;
+      continue;
+    }
+    if (c == '\r' || c == '\n' || c == '{') break;
+    const char n = pos + 1 < size ? buf[pos + 1] : '\0';
+    if ((c == '(' && n == '*') || (c == '/' && n == '/')) break;
+    if (c != '\'') {
+      ++pos;
+      continue;
+    }
+    // A string: to the next quote, so that comment openers inside it are text. A line feed
+    // ends it unterminated, unless errors are ignored: then it runs on to the next quote.
+    std::size_t close = pos + 1;
+    while (close < size && buf[close] != '\'' && (buf[close] != '\n' || FIgnoreUnterminatedStrings)) ++close;
+    if (close >= size || buf[close] != '\'') {
+      Error(RsNoxStringNotTerminated);  // returns only while errors are ignored
+      return size;
+    }
+    pos = close + 1;
+  }
+  return pos;
+}
+
+void TNoxLexer::ReadDirective(std::size_t keywordStart) {
+  std::size_t pos = keywordStart;
+  const std::string keyword = StrIdent(FBuf, pos);
+  void* data = nullptr;
+  if (keyword.empty() || !FTokenHash.Find(keyword, data)) {
+    FCurrTok = T::ptText;  // an unknown directive or compiler switch: ordinary text
+    return;
+  }
+  FCurrTok = *static_cast<const TNoxToken*>(data);
+  // The argument is read from the source itself, not from the comment: an unterminated
+  // quoted name runs past the comment's end.
+  switch (DirectiveTextOf(FCurrTok)) {
+    case TDirectiveText::tdWhole: break;  // the whole comment, as read
+    case TDirectiveText::tdIdent: {
+      std::size_t identStart = StrSkipChars(FBuf, pos, CharIsWhiteSpace), identEnd = identStart;
+      StrIdent(FBuf, identEnd);
+      FTokenAsString = std::string_view(FBuf).substr(identStart, identEnd - identStart);
+      break;
+    }
+    case TDirectiveText::tdFileName: FTokenAsString = IncludeFileName(StrSkipChars(FBuf, pos, CharIsWhiteSpace)); break;
+  }
+}
+
+std::string_view TNoxLexer::IncludeFileName(std::size_t pos) {
+  const std::string_view buf(FBuf);
+  if (pos < buf.size() && buf[pos] == '"') {
+    const std::size_t close = buf.find_first_of("\"\r\n", pos + 1);
+    if (close == std::string_view::npos || buf[close] != '"') {
+      Error(RsNoxUnterminatedString);
+      return buf.substr(pos + 1, close == std::string_view::npos ? std::string_view::npos : close - pos - 1);
+    }
+    return buf.substr(pos + 1, close - pos - 1);
+  }
+  const std::size_t end =
+      StrSkipChars(buf, pos, [](char32_t c) { return !CharIsSpace(c) && c != '*' && c != '}'; });
+  if (end >= buf.size()) Error(RsNoxUnterminatedString);
+  return buf.substr(pos, end - pos);
+}
+
+}  // namespace qel

@@ -1,0 +1,217 @@
+#include "qel/preprocessor/state.h"
+
+#include <limits>
+
+#include "qel/containers/containers.h"
+#include "qel/core/format.h"
+#include "qel/core/strings.h"
+#include "qel/core/text.h"
+#include "qel/core/textfile.h"
+#include "qel/platform/platform.h"
+#include "qel/resources/core.h"
+#include "qel/resources/preprocessor.h"
+
+namespace qel {
+
+namespace {
+
+constexpr int kContainerCapacity = 16;
+
+template <typename I>
+std::shared_ptr<I> CloneAs(const std::shared_ptr<I>& container) {
+  return std::dynamic_pointer_cast<I>(container->IntfClone());
+}
+
+}  // namespace
+
+TObject* TriStateObject(TTriState value) {
+  static TObject objects[3];
+  return &objects[static_cast<int>(value)];
+}
+
+TTriState TriStateOf(const TObject* object) {
+  for (TTriState value : {TTriState::ttUndef, TTriState::ttDefined})
+    if (object == TriStateObject(value)) return value;
+  return TTriState::ttUnknown;
+}
+
+std::string MacroKey(const std::string& name, std::size_t paramCount) {
+  return Format("%s`%d", {name, static_cast<std::int64_t>(paramCount)});
+}
+
+TPppState::TPppState() : TPppState(Platform::Default().GetFileSystem()) {}
+
+TPppState::TPppState(FileSystem& fileSystem)
+    : FFileSystem(fileSystem), FStateStack(std::make_unique<TQelStack>(kContainerCapacity, true)) {}
+
+TPppState::~TPppState() = default;
+
+const TPropertyTable& TPppState::GetPropertyTable() const {
+  static const TPropertyTable table("TPppState", nullptr, {});
+  return table;
+}
+
+// ---- levels ----
+
+std::unique_ptr<TPppStateItem> TPppState::StateItemClass() const { return std::make_unique<TPppStateItem>(); }
+
+void TPppState::InternalPushState(const TPppStateItem* oldItem, TPppStateItem& newItem) {
+  if (!oldItem) {
+    // Symbols, macros and exclusions compare without regard to case; the maps do it
+    // themselves, so a lookup is one probe.
+    newItem.DefinedKeywords = std::make_shared<TQelUnicodeStrHashMap>(kContainerCapacity, false);
+    newItem.ExcludedFiles = std::make_shared<TQelUnicodeStrArrayList>(kContainerCapacity);
+    newItem.Macros = std::make_shared<TQelUnicodeStrIntfHashMap>(kContainerCapacity, false);
+    newItem.SearchPath = std::make_shared<TQelUnicodeStrArrayList>(kContainerCapacity);
+    newItem.TriState = TTriState::ttDefined;
+    return;
+  }
+  // Macro records never change once stored, so the copies share them.
+  newItem.DefinedKeywords = CloneAs(oldItem->DefinedKeywords);
+  newItem.ExcludedFiles = CloneAs(oldItem->ExcludedFiles);
+  newItem.Macros = CloneAs(oldItem->Macros);
+  newItem.SearchPath = CloneAs(oldItem->SearchPath);
+  newItem.TriState = oldItem->TriState;
+}
+
+void TPppState::PushState() {
+  std::unique_ptr<TPppStateItem> item = StateItemClass();
+  InternalPushState(&PeekStateItem(), *item);
+  FStateStack->Push(item.release());
+}
+
+void TPppState::PopState() {
+  if (FStateStack->Size() <= 1) throw EPppState(RsPppStackUnderflow);
+  FStateStack->Pop();
+}
+
+TPppStateItem& TPppState::PeekStateItem() {
+  // The base level is made on first use rather than in the constructor, so that a derived
+  // class's StateItemClass and InternalPushState make it.
+  if (!FBaseLevelMade) {
+    FBaseLevelMade = true;
+    std::unique_ptr<TPppStateItem> item = StateItemClass();
+    InternalPushState(nullptr, *item);
+    FStateStack->Push(item.release());
+  }
+  if (FStateStack->Empty()) throw EPppState(RsPppStackEmpty);
+  return static_cast<TPppStateItem&>(*FStateStack->Peek());
+}
+
+void TPppState::SetTriState(TTriState value) {
+  TPppStateItem& item = PeekStateItem();
+  if (item.TriState != TTriState::ttUndef) item.TriState = value;
+}
+
+// ---- symbols ----
+
+TTriState TPppState::GetDefine(const std::string& symbol) {
+  const TTriState stored = TriStateOf(InternalPeekDefines().GetValue(symbol));
+  if (stored != TTriState::ttUnknown) return stored;
+  if (IsPublishedProp(*this, symbol)) return GetBoolProp(*this, symbol) ? TTriState::ttDefined : TTriState::ttUndef;
+  return TTriState::ttUnknown;
+}
+
+void TPppState::SetDefine(const std::string& symbol, TTriState value) {
+  IQelUnicodeStrMap& defines = InternalPeekDefines();
+  if (!defines.ContainsKey(symbol) && value != TTriState::ttUnknown && IsPublishedProp(*this, symbol)) {
+    // A symbol backed by a property is not scoped by the levels.
+    SetPropValue(*this, symbol, value == TTriState::ttDefined);
+    return;
+  }
+  defines.PutValue(symbol, TriStateObject(value));  // an existing key keeps its spelling
+}
+
+// ---- typed values ----
+
+bool TPppState::GetBoolValue(const std::string& name) { return GetBoolProp(*this, name); }
+
+std::int32_t TPppState::GetIntegerValue(const std::string& name) {
+  const std::int64_t value = detail::toInteger(GetPropValue(*this, name));
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+    throw ERangeError(SRangeError);
+  return static_cast<std::int32_t>(value);
+}
+
+std::string TPppState::GetStringValue(const std::string& name) { return GetStrProp(*this, name); }
+void TPppState::SetBoolValue(const std::string& name, bool value) { SetPropValue(*this, name, value); }
+void TPppState::SetIntegerValue(const std::string& name, std::int32_t value) {
+  SetPropValue(*this, name, static_cast<std::int64_t>(value));
+}
+void TPppState::SetStringValue(const std::string& name, const std::string& value) { SetPropValue(*this, name, value); }
+
+// ---- files ----
+
+void TPppState::AddToSearchPath(const std::string& name) { InternalPeekSearchPath().Add(name); }
+void TPppState::AddFileToExclusionList(const std::string& name) { InternalPeekExcludedFiles().Add(name); }
+
+bool TPppState::IsFileExcluded(const std::string& name) {
+  const IQelUnicodeStrList& excluded = InternalPeekExcludedFiles();
+  for (int i = 0; i < excluded.Size(); ++i)
+    if (StrSame(excluded.GetString(i), name)) return true;
+  return false;
+}
+
+std::string TPppState::FindFile(const std::string& name) {
+  if (FFileSystem.FileExists(name)) return FFileSystem.ReadFile(name);
+  const IQelUnicodeStrList& searchPath = InternalPeekSearchPath();
+  for (int i = 0; i < searchPath.Size(); ++i) {
+    const std::string candidate = searchPath.GetString(i) + "\\" + name;
+    if (FFileSystem.FileExists(candidate)) return FFileSystem.ReadFile(candidate);
+  }
+  throw EPppState(Format(RsPppFileNotFound, {name}));
+}
+
+// ---- macros ----
+
+void TPppState::DefineMacro(const std::string& name, const TDynStringArray& paramNames, const std::string& value) {
+  const std::string key = MacroKey(name, paramNames.size());
+  IQelUnicodeStrIntfMap& macros = InternalPeekMacros();
+  if (macros.ContainsKey(key)) throw EPppState(Format(RsPppMacroDefined, {name}));
+  // Each parameter becomes its positional placeholder, by plain replacement in parameter
+  // order, whatever the word boundaries.
+  std::string body = value;
+  for (std::size_t i = 0; i < paramNames.size(); ++i)
+    StrReplace(body, paramNames[i], "%" + std::to_string(i) + ":s",
+               {TReplaceFlag::rfReplaceAll, TReplaceFlag::rfIgnoreCase});
+  auto record = std::make_shared<TQelUnicodeStrArrayList>(kContainerCapacity);
+  for (const std::string& param : paramNames) record->Add(param);
+  record->Add(std::move(body));
+  macros.PutValue(key, record);
+}
+
+void TPppState::UndefMacro(const std::string& name, const TDynStringArray& paramNames) {
+  InternalPeekMacros().Remove(MacroKey(name, paramNames.size()));
+}
+
+std::shared_ptr<IQelUnicodeStrList> TPppState::FindMacro(const std::string& key) {
+  auto record = std::dynamic_pointer_cast<IQelUnicodeStrList>(InternalPeekMacros().GetValue(key));
+  if (!record) throw EPppState(Format(RsPppUnknownMacro, {key}));
+  return record;
+}
+
+std::string TPppState::ExpandMacro(const std::string& name, const TDynStringArray& paramValues) {
+  const std::shared_ptr<IQelUnicodeStrList> record = FindMacro(MacroKey(name, paramValues.size()));
+  const std::shared_ptr<IQelUnicodeStrList> paramNames = record->SubList(0, record->Size() - 1);
+  const TDynWideStringArray values = AssociateParameters(paramNames.get(), paramValues);
+  const std::vector<FormatArg> args(values.begin(), values.end());
+  // The body is a format string: its placeholders take the values.
+  return Format(record->GetString(record->Size() - 1), args);
+}
+
+TDynWideStringArray TPppState::AssociateParameters(const IQelUnicodeStrList* paramNames,
+                                                   const TDynStringArray& paramValues) {
+  TStringList values;
+  for (const std::string& value : paramValues) values.Add(value);
+  bool byName = paramNames != nullptr;
+  for (int i = 0; byName && i < values.GetCount(); ++i) {
+    const std::string name = values.GetName(i);
+    byName = !name.empty() && paramNames->IndexOf(name) >= 0;
+  }
+  if (!byName) return paramValues;
+  TDynWideStringArray result;
+  for (int i = 0; i < paramNames->Size(); ++i) result.push_back(values.GetValue(paramNames->GetString(i)));
+  return result;
+}
+
+}  // namespace qel
