@@ -7,6 +7,7 @@
 #include "qel/core/format.h"
 #include "qel/core/text.h"
 #include "qel/core/textfile.h"
+#include "qel/resources/core.h"
 #include "qel/resources/preprocessor.h"
 
 namespace qel {
@@ -513,6 +514,9 @@ void TNoxParser::ParseSetStrValue() {
 
 void TNoxParser::ParseSetIntValue() {
   const auto [name, value] = NameAndValue(FLexer->RawComment());
+  // The run-time library takes no blank after the number; the value keeps its blanks.
+  if (!value.empty() && CharIsWhiteSpace(static_cast<unsigned char>(value.back())))
+    throw EConvertError(Format(SInvalidInteger, {value}));
   FState.SetIntegerValue(name, StrToInt(value));
   NextToken();
 }

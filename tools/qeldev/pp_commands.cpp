@@ -4,7 +4,10 @@
 #include <iterator>
 #include <memory>
 
+#include "qel/core/convert.h"
 #include "qel/core/fileio.h"
+#include "qel/core/strings.h"
+#include "qel/core/text.h"
 #include "qel/core/textfile.h"
 #include "qel/platform/file_system.h"
 #include "qel/platform/native.h"
@@ -18,8 +21,35 @@ namespace {
 struct PpOptions {
   bool all = false, defines = false, includes = false, macros = false, values = false;
   bool stripComments = false, keepSpaces = false, ignoreUnterminated = false;
-  std::vector<std::string> define, undef, searchPath, exclude;
+  std::vector<std::string> define, undef, searchPath, exclude, value;
   std::string file;
+};
+
+// A state whose typed values are named at run time: given with --value, or made by the
+// text's own NOXSET directives and loops. A value read before it is set is an error.
+class TValueState final : public qel::TPppState {
+ public:
+  using TPppState::TPppState;
+
+  bool GetBoolValue(const std::string& name) override { return qel::StrToBoolean(Value(name)); }
+  std::int32_t GetIntegerValue(const std::string& name) override { return qel::StrToInt(Value(name)); }
+  std::string GetStringValue(const std::string& name) override { return Value(name); }
+  void SetBoolValue(const std::string& name, bool value) override { values_.SetValue(name, qel::BoolToStr(value, true)); }
+  void SetIntegerValue(const std::string& name, std::int32_t value) override {
+    values_.SetValue(name, qel::IntToStr(value));
+  }
+  void SetStringValue(const std::string& name, const std::string& value) override {
+    if (const int index = values_.IndexOfName(name); index >= 0) values_.SetValueFromIndex(index, value);
+    else values_.Add(name + "=" + value);
+  }
+
+ private:
+  std::string Value(const std::string& name) {
+    const int index = values_.IndexOfName(name);
+    if (index < 0) return TPppState::GetStringValue(name);  // the unknown-property error
+    return values_.GetValueFromIndex(index);
+  }
+  qel::TStringList values_;
 };
 
 qel::TPppOptions OptionsOf(const PpOptions& options) {
@@ -54,12 +84,18 @@ int run(const PpOptions& options) {
   const std::string text = qel::DecodeText(ReadInput(options.file), &encoding);
   // Include files are this system's own files, whatever machine the other commands use.
   const std::unique_ptr<qel::FileSystem> files = qel::CreateNativeFileSystem();
-  qel::TPppState state(*files);
+  TValueState state(*files);
   state.SetOptions(OptionsOf(options));
   for (const std::string& symbol : options.define) state.Define(symbol);
   for (const std::string& symbol : options.undef) state.Undef(symbol);
   for (const std::string& folder : options.searchPath) state.AddToSearchPath(folder);
   for (const std::string& name : options.exclude) state.AddFileToExclusionList(name);
+  for (const std::string& definition : options.value) {
+    const auto equals = definition.find('=');
+    if (equals == std::string::npos || equals == 0)
+      throw CommandError(kBadUsage, "a value is NAME=VALUE, not \"" + definition + "\"");
+    state.SetStringValue(definition.substr(0, equals), definition.substr(equals + 1));
+  }
   qel::TNoxParser parser(text, state);
   const std::string result = parser.Parse();
   // Written in the encoding the source came in, so that untouched text stays byte for byte.
@@ -85,6 +121,8 @@ void AddPpCommands(CLI::App& app, int& status) {
   pp->add_option("-U", options->undef, "undefine a symbol before the run")->allow_extra_args(false);
   pp->add_option("-I", options->searchPath, "a folder to search for include files")->allow_extra_args(false);
   pp->add_option("--exclude", options->exclude, "an include name to leave alone")->allow_extra_args(false);
+  pp->add_option("--value", options->value, "a typed value NAME=VALUE for the value and loop directives")
+      ->allow_extra_args(false);
   pp->add_option("FILE", options->file, "the source, or - for standard input")->required();
   pp->callback([&status, options] {
     try {

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# qeldev pp: the options and their output, standard input, the encoding kept byte for byte,
+# include search path and exclusions, values, and the exit statuses of bad input.
+set -euo pipefail
+qeldev=$1
+fixtures=$2
+fail() { echo "FAIL: $*" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Nested conditions, a macro with parameters and a loop, as the rules give them.
+"$qeldev" pp --all -D DEBUG "$fixtures/demo.pas" > "$work/out"
+cmp -s "$work/out" "$fixtures/demo.expected" || fail "demo output"
+# Without options the text comes back as it was; from standard input too.
+"$qeldev" pp "$fixtures/demo.pas" | cmp -s - "$fixtures/demo.pas" || fail "no options"
+"$qeldev" pp - < "$fixtures/demo.pas" | cmp -s - "$fixtures/demo.pas" || fail "standard input"
+
+# -D, -U, -I, --exclude, --value; a Windows-1252 file stays Windows-1252.
+mkdir "$work/inc"
+printf 'caf\xe9;' > "$work/inc/part.inc"
+printf '\xe9\r\n{$IFDEF A}a{$ENDIF}{$IFDEF B}b{$ENDIF}{$I part.inc}{$I skip.inc}[{$NOXINTVALUE N}]\r\n' > "$work/main.pas"
+out=$("$qeldev" pp --defines --includes --values -D A -U B -I "$work/inc" --exclude SKIP.inc --value N=7 "$work/main.pas")
+[ "$out" = $'\xe9\r\na'$'caf\xe9;''{$I skip.inc}[7]'$'\r' ] || fail "options: $(printf %q "$out")"
+
+set +e
+printf 'a\n{$IFDEF X}\nb\n' > "$work/open.pas"
+msg=$("$qeldev" pp --defines "$work/open.pas" 2>&1); [ $? = 2 ] || fail "a missing ENDIF is status 2"
+[ "$msg" = "qeldev: $work/open.pas: (4): \$ENDIF expected" ] || fail "message: $msg"
+"$qeldev" pp --defines --ignore-unterminated "$work/open.pas" > /dev/null || fail "ignored"
+printf "s := 'open\n" > "$work/quote.pas"
+"$qeldev" pp "$work/quote.pas" 2>/dev/null; [ $? = 2 ] || fail "an unterminated string is status 2"
+printf '{$I none.inc}' > "$work/none.pas"
+"$qeldev" pp --includes "$work/none.pas" 2>/dev/null; [ $? = 2 ] || fail "a missing include is status 2"
+"$qeldev" pp "$work/no-such-file.pas" 2>/dev/null; [ $? = 1 ] || fail "a missing source is status 1"
+"$qeldev" pp --value novalue x "$work/none.pas" 2>/dev/null; [ $? = 2 ] || fail "a bad value is status 2"
+set -e
+echo "pp: ok"
