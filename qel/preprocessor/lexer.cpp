@@ -63,13 +63,21 @@ TDirectiveText DirectiveTextOf(TNoxToken token) {
   }
 }
 
+// One table for every lexer: texts processed again make a lexer each, and the table never
+// changes.
+const TStringHashMap& KeywordTable() {
+  static const TStringHashMap table = [] {
+    TStringHashMap keywords(CaseInsensitiveTraits(), kKeywordHashSize);
+    for (const TKeyword& keyword : kKeywords) keywords.Add(keyword.name, const_cast<TNoxToken*>(&keyword.token));
+    return keywords;
+  }();
+  return table;
+}
+
 }  // namespace
 
 TNoxLexer::TNoxLexer(std::string buffer, bool ignoreUnterminatedStrings)
-    : FBuf(std::move(buffer)),
-      FTokenHash(CaseInsensitiveTraits(), kKeywordHashSize),
-      FIgnoreUnterminatedStrings(ignoreUnterminatedStrings) {
-  for (const TKeyword& keyword : kKeywords) FTokenHash.Add(keyword.name, const_cast<TNoxToken*>(&keyword.token));
+    : FBuf(std::move(buffer)), FTokenHash(KeywordTable()), FIgnoreUnterminatedStrings(ignoreUnterminatedStrings) {
   Reset();
 }
 

@@ -44,6 +44,7 @@ class TNoxLexer {
   bool GetIgnoreUnterminatedStrings() const { return FIgnoreUnterminatedStrings; }
   void SetIgnoreUnterminatedStrings(bool value) { FIgnoreUnterminatedStrings = value; }
   int CurrLine() const { return FCurrLine; }
+  std::size_t BufferSize() const { return FBuf.size(); }
 
  private:
   std::size_t ScanText(std::size_t pos);
@@ -51,7 +52,7 @@ class TNoxLexer {
   std::string_view IncludeFileName(std::size_t pos);
 
   std::string FBuf;
-  TStringHashMap FTokenHash;  // keyword, lower case, to its token kind
+  const TStringHashMap& FTokenHash;  // keyword, lower case, to its token kind; shared
   std::size_t FCurrPos = 0;
   int FCurrLine = 1;
   TNoxToken FCurrTok = TNoxToken::ptEof;

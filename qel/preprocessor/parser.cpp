@@ -17,6 +17,16 @@ namespace {
 using T = TNoxToken;
 
 constexpr std::size_t kInitialResultSize = 65536;
+constexpr std::size_t kInitialNestedSize = 256;
+
+// Whether a text holds the marker "$NOX" in any letter case: a "$" found by memchr, then
+// three letters, as the marker is rare and the test runs for every piece of output.
+bool HasNoxMarker(std::string_view text) {
+  for (const char* p = text.data(), *end = p + text.size();
+       (p = static_cast<const char*>(std::memchr(p, '$', static_cast<std::size_t>(end - p)))) != nullptr; ++p)
+    if (end - p >= 4 && AsciiUpper(p[1]) == 'N' && AsciiUpper(p[2]) == 'O' && AsciiUpper(p[3]) == 'X') return true;
+  return false;
+}
 
 // A pushed level of the state, popped on every way out.
 class TStateLevel {
@@ -151,26 +161,32 @@ TNoxMacroHead ParseMacroHead(std::string_view s, bool call) {
 
 // ---- the parser ----
 
-TNoxParser::TNoxParser(std::string buffer, TPppState& state) : TNoxParser(std::move(buffer), state, 0) {}
+TNoxParser::TNoxParser(std::string buffer, TPppState& state) : TNoxParser(std::move(buffer), state, 0, nullptr) {}
 
-TNoxParser::TNoxParser(std::string buffer, TPppState& state, int depth)
+TNoxParser::TNoxParser(std::string buffer, TPppState& state, int depth, std::size_t* reprocessed)
     : FOwnLexer(std::make_unique<TNoxLexer>(std::move(buffer),
                                             state.GetOptions().Contains(TPppOption::poIgnoreUnterminatedStrings))),
       FLexer(FOwnLexer.get()),
       FState(state),
-      FDepth(depth) {
+      FDepth(depth),
+      FReprocessed(reprocessed ? reprocessed : &FOwnReprocessed) {
   FState.Undef("PROTOTYPE");
 }
 
 std::string TNoxParser::Parse() {
   FLexer->Reset();
-  FResult.assign(kInitialResultSize, '\0');
+  // 65536 characters (a small buffer for a text processed again), doubled as often as the
+  // text needs: most output is about as long as the input, and growing to it at once saves
+  // the copies of the doublings on the way.
+  std::size_t size = FReprocessed == &FOwnReprocessed ? kInitialResultSize : kInitialNestedSize;
+  while (size < FLexer->BufferSize()) size *= 2;
+  FResult.assign(size, '\0');
   FResultLen = 0;
   FLineBreakPos = 1;
   FAllWhiteSpaceOut = true;  // the in-line flag is left as it is: a blank first line goes
   ParseText();
-  FResult.resize(FResultLen);
-  return FResult;
+  FResult.resize(FResultLen);  // cut to length once; the buffer goes to the caller
+  return std::move(FResult);
 }
 
 void TNoxParser::ParseText() {
@@ -273,14 +289,16 @@ void TNoxParser::LineCleanup() {
 void TNoxParser::AddResult(std::string_view text, bool reindent, bool forceReparse) {
   if (FState.GetTriState() == TTriState::ttUndef) return;
   std::string processed;
-  if (!text.empty() && (forceReparse || StrIPos("$NOX", text) != std::string_view::npos)) {
+  if (!text.empty() && (forceReparse || HasNoxMarker(text))) {
     try {
       if (NeedsProcessing(text)) {
         // A macro expansion is guarded where it is expanded; any other text inserted again
         // counts a level here.
         std::optional<TNoxDepthGuard> guard;
         if (!forceReparse) guard.emplace(*this, [] { return Format(RsPppInsertTooDeep, {TNoxParser::kMaxDepth}); });
-        TNoxParser nested(std::string(text), FState, FDepth);
+        if (++*FReprocessed > kMaxReprocessed)
+          throw EPppNestingError(Format(RsPppTooMuchWork, {static_cast<std::int64_t>(kMaxReprocessed)}));
+        TNoxParser nested(std::string(text), FState, FDepth, FReprocessed);
         processed = nested.Parse();
         text = processed;
       }
@@ -355,6 +373,8 @@ std::string TNoxParser::Reindent(std::string_view text) const {
 }
 
 void TNoxParser::Append(std::string_view text) {
+  if (FResultLen + text.size() > kMaxOutput)
+    throw EPppNestingError(Format(RsPppOutputTooLong, {static_cast<std::int64_t>(kMaxOutput >> 20)}));
   std::size_t size = FResult.size();
   if (size < FResultLen + text.size()) {
     if (size == 0) size = kInitialResultSize;

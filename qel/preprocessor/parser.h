@@ -18,14 +18,19 @@
 namespace qel {
 
 QEL_DECLARE_ERROR(EPppParserError, EQelError);
-// Includes, macro expansions, re-processed texts or conditions nested beyond the limit: an
-// include that includes itself or a macro that expands itself. Never swallowed.
+// Includes, macro expansions, re-processed texts or conditions nested beyond the limit (an
+// include that includes itself, a macro that expands itself), or output beyond its limit.
+// Never swallowed.
 QEL_DECLARE_ERROR(EPppNestingError, EPppParserError);
 
 class TNoxParser {
  public:
   // How deep includes, expansions, re-processed texts and conditions may nest together.
   static constexpr int kMaxDepth = 200;
+  // How long the output of one parser may grow: loops and macros can multiply text.
+  static constexpr std::size_t kMaxOutput = std::size_t{256} << 20;
+  // How many texts one run may process again (expansions, inserted values, loop bodies).
+  static constexpr std::size_t kMaxReprocessed = 100000;
 
   // Undefines PROTOTYPE in the state: every parser drops IFDEF PROTOTYPE blocks.
   TNoxParser(std::string buffer, TPppState& state);
@@ -64,7 +69,7 @@ class TNoxParser {
 
  private:
   friend class TNoxDepthGuard;
-  TNoxParser(std::string buffer, TPppState& state, int depth);
+  TNoxParser(std::string buffer, TPppState& state, int depth, std::size_t* reprocessed);
 
   bool Has(TPppOption option) const { return FState.GetOptions().Contains(option); }
   bool IsBlank(std::string_view text) const;
@@ -83,6 +88,8 @@ class TNoxParser {
   bool FAllWhiteSpaceIn = false;
   bool FAllWhiteSpaceOut = true;
   int FDepth;  // nesting, counted on from the parser that made this one
+  std::size_t FOwnReprocessed = 0;
+  std::size_t* FReprocessed;  // the count of the run's first parser
 };
 
 // The head of a macro directive: its name, then the parameter names (declaration) or the

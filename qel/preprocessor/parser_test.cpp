@@ -183,6 +183,19 @@ TEST(NoxParser, DeepNestingIsAnErrorNotAStackOverflow) {
   EXPECT_EQ(Preprocess(text, kNone), text) << "not processed, nothing nests";
 }
 
+TEST(NoxParser, MultipliedTextIsAnErrorNotAnEndlessRun) {
+  // Each macro doubles the one before: 2^40 copies of "x" unless the output is bounded.
+  std::string text = "a\r\n(*$NOXDEFINEMACRO M0 xxxxxxxxxxxxxxxx*)";
+  for (int i = 1; i <= 40; ++i)
+    text += "(*$NOXDEFINEMACRO M" + std::to_string(i) + " {$NOXEXPANDMACRO M" + std::to_string(i - 1) +
+            "}{$NOXEXPANDMACRO M" + std::to_string(i - 1) + "}*)";
+  text += "{$NOXEXPANDMACRO M40}";
+  EXPECT_EQ(Preprocess(text, kMacros),
+            "error: More than 100000 texts processed again in one run (does a macro multiply its text?)");
+  EXPECT_EQ(Preprocess("a\r\n{$NOXSETINTVALUE Count 2000000000}{$NOXLOOP I Count 0123456789abcdef}", kValues),
+            "error: The output grows beyond 256 MiB (does a loop or a macro multiply its text?)");
+}
+
 TEST(NoxParser, OutputGrowsPastItsFirstBuffer) {
   std::string text = "a\r\n";
   for (int i = 0; i < 20000; ++i) text += "line {$IFDEF X}x{$ENDIF} of text\r\n";

@@ -23,6 +23,10 @@ inline constexpr const char* RsPppMacroTooDeep =
     "Macro \"%s\" nested more than %d levels deep (does its expansion expand it again?)";
 inline constexpr const char* RsPppInsertTooDeep =
     "Inserted text processed again more than %d levels deep (does a value insert itself?)";
+inline constexpr const char* RsPppOutputTooLong =
+    "The output grows beyond %d MiB (does a loop or a macro multiply its text?)";
+inline constexpr const char* RsPppTooMuchWork =
+    "More than %d texts processed again in one run (does a macro multiply its text?)";
 inline constexpr const char* RsPppConditionTooDeep = "Conditional directives nested more than %d levels deep";
 
 }  // namespace qel

@@ -1,8 +1,13 @@
 #include "tools/qeldev/pp_commands.h"
 
+#include <cstdio>
 #include <iostream>
 #include <iterator>
 #include <memory>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "qel/core/convert.h"
 #include "qel/core/fileio.h"
@@ -67,9 +72,17 @@ qel::TPppOptions OptionsOf(const PpOptions& options) {
   return set;
 }
 
+// The source and the result pass as bytes: a Windows text-mode stream would turn line
+// breaks into others.
+void UseBinaryStreams() {
+#ifdef _WIN32
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
+
 std::string ReadInput(const std::string& file) {
   if (file == "-") {
-    std::cin >> std::noskipws;
     return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   }
   try {
@@ -80,6 +93,7 @@ std::string ReadInput(const std::string& file) {
 }
 
 int run(const PpOptions& options) {
+  UseBinaryStreams();
   qel::TTextEncoding encoding;
   const std::string text = qel::DecodeText(ReadInput(options.file), &encoding);
   // Include files are this system's own files, whatever machine the other commands use.

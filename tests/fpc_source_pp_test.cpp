@@ -1,0 +1,152 @@
+// The preprocessor over real Pascal code: every .pp, .pas and .inc file of the RTL of
+// Debian's fpc-source. With unterminated strings ignored and nothing else, each file comes
+// back unchanged (a blank first line apart); with errors raised, a file may fail only with
+// "String not terminated" at a line that holds a quote; with defines and includes on, no file
+// crashes or ends in an error other than the preprocessor's own. Outcomes are counted and
+// printed. Skips when fpc-source is not installed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <regex>
+
+#include "qel/core/fileio.h"
+#include "qel/core/textfile.h"
+#include "qel/platform/file_system.h"
+#include "qel/platform/native.h"
+#include "qel/preprocessor/parser.h"
+
+namespace qel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Source {
+  fs::path path;
+  std::string text;
+};
+
+std::vector<Source> RtlSources(const fs::path& rtl) {
+  std::vector<Source> sources;
+  for (const auto& entry : fs::recursive_directory_iterator(rtl)) {
+    const std::string extension = entry.path().extension().string();
+    if (entry.is_regular_file() && (extension == ".pp" || extension == ".pas" || extension == ".inc"))
+      sources.push_back({entry.path(), DecodeText(ReadFileBytes(entry.path().string()))});
+  }
+  std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.path < b.path; });
+  return sources;
+}
+
+fs::path RtlFolder() {
+  std::error_code error;
+  if (!fs::is_directory("/usr/share/fpcsrc", error)) return {};
+  for (const auto& version : fs::directory_iterator("/usr/share/fpcsrc"))
+    if (fs::is_directory(version.path() / "rtl")) return version.path() / "rtl";
+  return {};
+}
+
+// The text as a run without options gives it: a first line of blanks goes, with its break.
+std::string WithoutBlankFirstLine(const std::string& text) {
+  const std::size_t end = text.find_first_of("\r\n");
+  const std::string_view first = std::string_view(text).substr(0, end);
+  if (first.find_first_not_of(" \t") != std::string_view::npos) return text;
+  if (end == std::string::npos) return "";
+  return text.substr(end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1));
+}
+
+std::string Preprocess(const std::string& text, TPppState& state) {
+  TNoxParser parser(text, state);
+  return parser.Parse();
+}
+
+class FpcRtl : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const fs::path rtl = RtlFolder();
+    if (!rtl.empty()) sources_ = new std::vector<Source>(RtlSources(rtl));
+  }
+  static void TearDownTestSuite() {
+    delete sources_;
+    sources_ = nullptr;
+  }
+  void SetUp() override {
+    if (!sources_) GTEST_SKIP() << "fpc-source is not installed";
+  }
+  static std::vector<Source>* sources_;
+  std::unique_ptr<FileSystem> files_ = CreateNativeFileSystem();
+};
+std::vector<Source>* FpcRtl::sources_ = nullptr;
+
+TEST_F(FpcRtl, EveryFileComesBackUnchanged) {
+  int unchanged = 0;
+  for (const Source& source : *sources_) {
+    TPppState state(*files_);
+    state.SetOptions({TPppOption::poIgnoreUnterminatedStrings});
+    const std::string out = Preprocess(source.text, state);
+    EXPECT_EQ(out, WithoutBlankFirstLine(source.text)) << source.path;
+    unchanged += out == WithoutBlankFirstLine(source.text);
+  }
+  std::cout << sources_->size() << " files, " << unchanged << " unchanged\n";
+}
+
+TEST_F(FpcRtl, OnlyUnterminatedStringsFail) {
+  const std::regex notTerminated(R"(\((\d+)\): String not terminated)");
+  int passed = 0, failed = 0;
+  for (const Source& source : *sources_) {
+    TPppState state(*files_);
+    try {
+      EXPECT_EQ(Preprocess(source.text, state), WithoutBlankFirstLine(source.text)) << source.path;
+      ++passed;
+    } catch (const ENoxLexerError& e) {
+      std::cmatch match;
+      ASSERT_TRUE(std::regex_match(e.what(), match, notTerminated)) << source.path << ": " << e.what();
+      // The line the lexer names holds a quote.
+      std::size_t start = 0;
+      for (int line = std::stoi(match[1]); line > 1 && start != std::string::npos; --line) {
+        start = source.text.find('\n', start);
+        if (start != std::string::npos) ++start;
+      }
+      ASSERT_NE(start, std::string::npos) << source.path;
+      const std::string line = source.text.substr(start, source.text.find('\n', start) - start);
+      EXPECT_NE(line.find('\''), std::string::npos) << source.path << ": " << e.what() << ": " << line;
+      ++failed;
+    }
+  }
+  std::cout << passed << " files pass, " << failed << " stop at an unterminated string\n";
+}
+
+TEST_F(FpcRtl, DefinesAndIncludesEndCleanly) {
+  const fs::path rtl = RtlFolder();
+  std::map<std::string, int> outcomes;
+  const std::regex lineNumber(R"(^\(\d+\): )");
+  const std::regex fileName(R"(File not found: .*)");
+  for (const Source& source : *sources_) {
+    TPppState state(*files_);
+    state.SetOptions({TPppOption::poProcessDefines, TPppOption::poProcessIncludes});
+    for (const char* symbol : {"FPC", "CPU64", "CPUX86_64", "CPUAMD64", "LINUX", "UNIX", "ENDIAN_LITTLE"})
+      state.Define(symbol);
+    for (const char* symbol : {"WINDOWS", "MSWINDOWS", "WIN32", "WIN64", "WINCE", "DARWIN", "CPUI386", "CPUARM"})
+      state.Undef(symbol);
+    for (const fs::path& folder : {source.path.parent_path(), rtl / "inc", rtl / "unix", rtl / "linux",
+                                   rtl / "x86_64", rtl / "objpas", rtl / "linux" / "x86_64"})
+      state.AddToSearchPath(folder.string());
+    try {
+      Preprocess(source.text, state);
+      ++outcomes["processed"];
+    } catch (const ENoxLexerError& e) {
+      // The kind of error, without its line or file name.
+      ++outcomes[std::regex_replace(std::regex_replace(e.what(), lineNumber, ""), fileName, "File not found")];
+    } catch (const EPppNestingError& e) {
+      ++outcomes[e.what()];
+    }
+  }
+  for (const auto& [outcome, count] : outcomes) std::cout << count << " " << outcome << "\n";
+  for (const auto& [outcome, count] : outcomes)
+    EXPECT_TRUE(outcome == "processed" || outcome == "String not terminated" || outcome == "Unterminated string" ||
+                outcome == "$ENDIF expected" || outcome == "File not found")
+        << outcome;
+}
+
+}  // namespace
+}  // namespace qel
