@@ -22,6 +22,11 @@ printf '\xe9\r\n{$IFDEF A}a{$ENDIF}{$IFDEF B}b{$ENDIF}{$I part.inc}{$I skip.inc}
 out=$("$qeldev" pp --defines --includes --values -D A -U B -I "$work/inc" --exclude SKIP.inc --value N=7 "$work/main.pas")
 [ "$out" = $'\xe9\r\na'$'caf\xe9;''{$I skip.inc}[7]'$'\r' ] || fail "options: $(printf %q "$out")"
 
+# A stray ENDIF ends the text, as the directive language has it, with a warning.
+printf 'a\n{$ENDIF}\nb\n' > "$work/stray.pas"
+[ "$("$qeldev" pp --defines "$work/stray.pas" 2>/dev/null)" = "a" ] || fail "stray ENDIF"
+"$qeldev" pp --defines "$work/stray.pas" 2>&1 >/dev/null | grep -q "warning: .*(2): a stray {\$ENDIF} ends the text" || fail "warning"
+
 set +e
 printf 'a\n{$IFDEF X}\nb\n' > "$work/open.pas"
 msg=$("$qeldev" pp --defines "$work/open.pas" 2>&1); [ $? = 2 ] || fail "a missing ENDIF is status 2"

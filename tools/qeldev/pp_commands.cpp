@@ -112,6 +112,9 @@ int run(const PpOptions& options) {
   }
   qel::TNoxParser parser(text, state);
   const std::string result = parser.Parse();
+  if (parser.GetLexer().CurrTok() != qel::TNoxToken::ptEof)  // the directive language's own rule, but a surprise
+    std::cerr << "qeldev: warning: " << options.file << ": (" << parser.GetLexer().CurrLine() << "): a stray "
+              << parser.GetLexer().RawComment() << " ends the text; what follows it is not in the output\n";
   // Written in the encoding the source came in, so that untouched text stays byte for byte.
   std::cout << qel::EncodeText(result, encoding) << std::flush;
   return kSuccess;
