@@ -316,9 +316,9 @@ void TNoxParser::AddResult(std::string_view text, bool reindent, bool forceRepar
   if (!text.empty()) Append(text);
 }
 
+// Reads the state without changing it, so it needs no level of its own.
 bool TNoxParser::NeedsProcessing(std::string_view text) {
   using O = TPppOption;
-  TStateLevel level(FState);
   TNoxLexer lexer{std::string(text), Has(O::poIgnoreUnterminatedStrings)};
   for (; lexer.CurrTok() != T::ptEof; lexer.NextTok()) {
     switch (lexer.CurrTok()) {
