@@ -198,6 +198,21 @@ TEST(ExprVirtMach, VariableLoadsWidenExactly) {
   ExpectLoadsExactly<TExprVar32VmOp>(1e-45f);  // the smallest subnormal float
 }
 
+// An operation whose record names no opcode of the machine.
+class TForeignVmOp final : public TExprVirtMachOp {
+ public:
+  TExprVmInstr Instruction() override {
+    return {static_cast<TExprVmOpcode>(200), 0, 0, GetOutputLoc(), nullptr, nullptr, nullptr, nullptr};
+  }
+};
+
+TEST(ExprVirtMach, AnUnknownOpcodeIsRefusedBeforeItRuns) {
+  TExprVirtMach machine;
+  machine.Add(std::make_unique<TForeignVmOp>());
+  EXPECT_THROW(machine.Execute(), EQelExprEvalError);
+  EXPECT_THROW(TForeignVmOp().Execute(), EQelExprEvalError);
+}
+
 Extended gBumped = 1;
 
 TEST(ExprVirtMach, AVariableIsReadWhenItsLoadRuns) {

@@ -5,6 +5,10 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "qel/core/format.h"
+#include "qel/expreval/lexer.h"
+#include "qel/resources/expreval.h"
+
 namespace qel {
 
 namespace {
@@ -160,7 +164,7 @@ inline __attribute__((always_inline)) Extended Run(const TExprVmInstr& in, Exten
     case Dispatch(C::Call3x80): out = Call<Extended, 3>(in, previous); break;
     case Dispatch(C::Call3x32): out = Call<float, 3>(in, previous); break;
     case Dispatch(C::Call3x64): out = Call<double, 3>(in, previous); break;
-    default: break;
+    default: __builtin_unreachable();  // DispatchOf makes no other value
   }
   *in.out = out;
   return out;
@@ -179,6 +183,13 @@ int OperandCount(TExprVmOpcode code) {
   return (static_cast<int>(code) - static_cast<int>(C::Call0x80)) / 3;
 }
 
+// The run loop has a case for every dispatch DispatchOf makes and no test for any other, so
+// an opcode from outside the enumeration is refused before anything runs.
+void CheckOpcode(TExprVmOpcode code) {
+  if (code > TExprVmOpcode::Call3x64)
+    throw EQelExprEvalError(Format(RsExprEvalBadOperation, {static_cast<int>(code)}));
+}
+
 int DispatchOf(const TExprVmInstr& in) {
   if (IsCall(in.code) || !Computes(in.code)) return Dispatch(in.code);
   return Dispatch(in.code, SourceOf(in.sources, 0), SourceOf(in.sources, 1));
@@ -187,6 +198,7 @@ int DispatchOf(const TExprVmInstr& in) {
 }  // namespace
 
 void RunVmInstr(const TExprVmInstr& instr) {
+  CheckOpcode(instr.code);
   TExprVmInstr alone = instr;
   alone.sources = 0;
   alone.dispatch = static_cast<std::uint16_t>(DispatchOf(alone));
@@ -213,6 +225,8 @@ void TExprVirtMach::Prepare() {
   std::size_t callsBefore = 0;  // records before the last call, and the call
   for (const auto& op : FCodeList) {
     TExprVmInstr in = op->Instruction();
+    CheckOpcode(in.code);
+    in.sources = 0;  // chosen here, whatever the operation says
     const void** operand[] = {&in.a, &in.b, &in.c};
     PFloat* copy[] = {&in.copyA, &in.copyB};
     bool previousTaken = false;

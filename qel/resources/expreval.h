@@ -14,6 +14,7 @@ inline constexpr const char* RsExprEvalDivByZero = "Integer division by zero in 
 inline constexpr const char* RsExprEvalIntRange = "%s is outside the range of 64-bit integers";
 inline constexpr const char* RsExprEvalShiftCount = "The shift count %s is outside 0 to 63";
 inline constexpr const char* RsExprEvalTooDeep = "The expression is nested more than %d levels deep";
+inline constexpr const char* RsExprEvalBadOperation = "The virtual machine has no operation with the code %d";
 inline constexpr const char* RsExprEvalExprNotFound = "The expression \"%s\" is not held by the compiler";
 inline constexpr const char* RsExprEvalExprPtrNotFound = "The compiled expression was not made by this compiler";
 
