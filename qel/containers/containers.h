@@ -117,16 +117,23 @@ class TQelUnicodeStrHashMapOf final : public IQelUnicodeStrMapOf<V> {
   }
 
  private:
-  using Index = std::unordered_map<std::string, std::size_t, std::function<std::size_t(const std::string&)>,
-                                   std::function<bool(const std::string&, const std::string&)>>;
-  static std::function<std::size_t(const std::string&)> indexHash(bool caseSensitive) {
-    if (caseSensitive) return std::hash<std::string>();
-    return detail::FoldedHash();
-  }
-  static std::function<bool(const std::string&, const std::string&)> indexEqual(bool caseSensitive) {
-    if (caseSensitive) return std::equal_to<std::string>();
-    return detail::FoldedEqual();
-  }
+  // The hash and equality of the keys, exact or without regard to case; plain functors, so
+  // that a lookup makes no indirect call and a copy of the map copies no callables.
+  struct IndexHash {
+    bool caseSensitive;
+    std::size_t operator()(const std::string& key) const {
+      return caseSensitive ? std::hash<std::string>()(key) : detail::FoldedHash()(key);
+    }
+  };
+  struct IndexEqual {
+    bool caseSensitive;
+    bool operator()(const std::string& a, const std::string& b) const {
+      return caseSensitive ? a == b : detail::FoldedEqual()(a, b);
+    }
+  };
+  using Index = std::unordered_map<std::string, std::size_t, IndexHash, IndexEqual>;
+  static IndexHash indexHash(bool caseSensitive) { return IndexHash{caseSensitive}; }
+  static IndexEqual indexEqual(bool caseSensitive) { return IndexEqual{caseSensitive}; }
 
   struct Entry {
     std::string key;
