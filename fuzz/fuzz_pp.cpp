@@ -9,17 +9,6 @@
 #include "qel/preprocessor/parser.h"
 #include "qel/preprocessor/state_fixture_test.h"
 
-namespace {
-
-std::string WithoutBlankFirstLine(const std::string& text) {
-  const std::size_t end = text.find_first_of("\r\n");
-  if (text.substr(0, end).find_first_not_of(" \t") != std::string::npos) return text;
-  if (end == std::string::npos) return "";
-  return text.substr(end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1));
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -27,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qel::testing::TTestPppState state;
     state.SetOptions({qel::TPppOption::poIgnoreUnterminatedStrings});
     qel::TNoxParser parser(text, state);
-    if (parser.Parse() != WithoutBlankFirstLine(text)) std::abort();
+    if (parser.Parse() != qel::testing::WithoutBlankFirstLine(text)) std::abort();
   }
   using O = qel::TPppOption;
   qel::TPppOptions options;

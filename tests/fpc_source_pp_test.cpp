@@ -16,11 +16,13 @@
 #include "qel/platform/file_system.h"
 #include "qel/platform/native.h"
 #include "qel/preprocessor/parser.h"
+#include "qel/preprocessor/state_fixture_test.h"
 
 namespace qel {
 namespace {
 
 namespace fs = std::filesystem;
+using qel::testing::WithoutBlankFirstLine;
 
 struct Source {
   fs::path path;
@@ -44,15 +46,6 @@ fs::path RtlFolder() {
   for (const auto& version : fs::directory_iterator("/usr/share/fpcsrc"))
     if (fs::is_directory(version.path() / "rtl")) return version.path() / "rtl";
   return {};
-}
-
-// The text as a run without options gives it: a first line of blanks goes, with its break.
-std::string WithoutBlankFirstLine(const std::string& text) {
-  const std::size_t end = text.find_first_of("\r\n");
-  const std::string_view first = std::string_view(text).substr(0, end);
-  if (first.find_first_not_of(" \t") != std::string_view::npos) return text;
-  if (end == std::string::npos) return "";
-  return text.substr(end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1));
 }
 
 std::string Preprocess(const std::string& text, TPppState& state) {
@@ -83,9 +76,10 @@ TEST_F(FpcRtl, EveryFileComesBackUnchanged) {
   for (const Source& source : *sources_) {
     TPppState state(*files_);
     state.SetOptions({TPppOption::poIgnoreUnterminatedStrings});
+    const std::string expected = WithoutBlankFirstLine(source.text);
     const std::string out = Preprocess(source.text, state);
-    EXPECT_EQ(out, WithoutBlankFirstLine(source.text)) << source.path;
-    unchanged += out == WithoutBlankFirstLine(source.text);
+    EXPECT_EQ(out, expected) << source.path;
+    unchanged += out == expected;
   }
   std::cout << sources_->size() << " files, " << unchanged << " unchanged\n";
 }

@@ -68,7 +68,7 @@ template <typename V>
 class TQelUnicodeStrHashMapOf final : public IQelUnicodeStrMapOf<V> {
  public:
   explicit TQelUnicodeStrHashMapOf(int capacity = 16, bool caseSensitive = true)
-      : caseSensitive_(caseSensitive), index_(capacity, indexHash(caseSensitive), indexEqual(caseSensitive)) {
+      : caseSensitive_(caseSensitive), index_(capacity, IndexHash{caseSensitive}, IndexEqual{caseSensitive}) {
     entries_.reserve(capacity);
   }
 
@@ -132,8 +132,6 @@ class TQelUnicodeStrHashMapOf final : public IQelUnicodeStrMapOf<V> {
     }
   };
   using Index = std::unordered_map<std::string, std::size_t, IndexHash, IndexEqual>;
-  static IndexHash indexHash(bool caseSensitive) { return IndexHash{caseSensitive}; }
-  static IndexEqual indexEqual(bool caseSensitive) { return IndexEqual{caseSensitive}; }
 
   struct Entry {
     std::string key;

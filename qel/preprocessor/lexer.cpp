@@ -185,8 +185,8 @@ void TNoxLexer::ReadDirective(std::size_t keywordStart) {
   switch (DirectiveTextOf(FCurrTok)) {
     case TDirectiveText::tdWhole: break;  // the whole comment, as read
     case TDirectiveText::tdIdent: {
-      std::size_t identStart = StrSkipChars(FBuf, pos, CharIsWhiteSpace), identEnd = identStart;
-      StrIdent(FBuf, identEnd);
+      const std::size_t identStart = StrSkipChars(FBuf, pos, CharIsWhiteSpace);
+      const std::size_t identEnd = StrSkipChars(FBuf, identStart, CharIsValidIdentifierLetter);  // as StrIdent reads
       FTokenAsString = std::string_view(FBuf).substr(identStart, identEnd - identStart);
       break;
     }

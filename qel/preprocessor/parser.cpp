@@ -61,12 +61,6 @@ std::size_t SkipTo(std::string_view text, std::size_t pos, CharPredicate stop) {
   return pos;
 }
 
-std::string_view IdentAt(std::string_view text, std::size_t& pos) {
-  const std::size_t start = pos;
-  pos = StrSkipChars(text, pos, CharIsValidIdentifierLetter);
-  return text.substr(start, pos - start);
-}
-
 // The words of a value or loop directive: past the keyword, then identifiers separated by
 // white space.
 struct TDirectiveWords {
@@ -75,10 +69,7 @@ struct TDirectiveWords {
   explicit TDirectiveWords(std::string_view text) : directive(text) {
     pos = StrSkipChars(directive, SkipTo(directive, 0, CharIsWhiteSpace), CharIsWhiteSpace);
   }
-  std::string Ident() {
-    const std::string_view ident = IdentAt(directive, pos);
-    return std::string(ident);
-  }
+  std::string Ident() { return StrIdent(directive, pos); }
   void SkipWhiteSpace() { pos = StrSkipChars(directive, pos, CharIsWhiteSpace); }
 };
 
@@ -106,7 +97,7 @@ class TNoxDepthGuard {
 TNoxMacroHead ParseMacroHead(std::string_view s, bool call) {
   TNoxMacroHead head;
   std::size_t pos = StrSkipChars(s, SkipTo(s, 0, CharIsSpace), CharIsSpace);
-  head.name = std::string(IdentAt(s, pos));
+  head.name = StrIdent(s, pos);
   if (pos >= s.size()) {
     head.next = pos;
     return head;
@@ -123,7 +114,7 @@ TNoxMacroHead ParseMacroHead(std::string_view s, bool call) {
   for (;;) {
     if (!call) {
       pos = StrSkipChars(s, pos, CharIsSpace);
-      head.items.emplace_back(IdentAt(s, pos));
+      head.items.push_back(StrIdent(s, pos));
       pos = StrSkipChars(s, pos, CharIsSpace);
       if (pos >= s.size()) throw unterminated();
       if (s[pos] == close) break;
@@ -377,7 +368,6 @@ void TNoxParser::Append(std::string_view text) {
     throw EPppNestingError(Format(RsPppOutputTooLong, {static_cast<std::int64_t>(kMaxOutput >> 20)}));
   std::size_t size = FResult.size();
   if (size < FResultLen + text.size()) {
-    if (size == 0) size = kInitialResultSize;
     while (size < FResultLen + text.size()) size *= 2;
     FResult.resize(size);
   }

@@ -6,7 +6,6 @@
 #include "qel/core/format.h"
 #include "qel/core/strings.h"
 #include "qel/core/text.h"
-#include "qel/core/textfile.h"
 #include "qel/platform/platform.h"
 #include "qel/resources/core.h"
 #include "qel/resources/preprocessor.h"

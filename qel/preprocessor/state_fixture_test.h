@@ -1,5 +1,6 @@
-// A state with published properties, as the template parameter classes have: a Boolean
-// that is also a symbol, the loop variable and count, and a string.
+// What the preprocessor tests share: a state with published properties, as the template
+// parameter classes have (a Boolean that is also a symbol, the loop variable and count, and
+// a string), and the output a run without options gives for a text.
 #pragma once
 
 #include <cstdint>
@@ -44,5 +45,14 @@ class TTestPppState : public TPppState {
   // Made before the base class uses it.
   static inline std::unique_ptr<FileSystem> files_ = CreateNativeFileSystem();
 };
+
+// A text as a run without options gives it back: a first line of blanks goes, with its
+// line break.
+inline std::string WithoutBlankFirstLine(const std::string& text) {
+  const std::size_t end = text.find_first_of("\r\n");
+  if (text.substr(0, end).find_first_not_of(" \t") != std::string::npos) return text;
+  if (end == std::string::npos) return "";
+  return text.substr(end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1));
+}
 
 }  // namespace qel::testing

@@ -27,6 +27,10 @@ printf 'a\n{$ENDIF}\nb\n' > "$work/stray.pas"
 [ "$("$qeldev" pp --defines "$work/stray.pas" 2>/dev/null)" = "a" ] || fail "stray ENDIF"
 "$qeldev" pp --defines "$work/stray.pas" 2>&1 >/dev/null | grep -q "warning: .*(2): a stray {\$ENDIF} ends the text" || fail "warning"
 
+# An empty value is a value.
+printf 'a\n[{$NOXSTRVALUE S}]' > "$work/empty.pas"
+[ "$("$qeldev" pp --values --value S= "$work/empty.pas")" = $'a\n[]' ] || fail "empty value"
+
 set +e
 printf 'a\n{$IFDEF X}\nb\n' > "$work/open.pas"
 msg=$("$qeldev" pp --defines "$work/open.pas" 2>&1); [ $? = 2 ] || fail "a missing ENDIF is status 2"

@@ -68,13 +68,6 @@ std::string FormatValue(Extended value) {
   return std::string(buffer, last.ptr);
 }
 
-std::pair<std::string, std::string> SplitDefinition(const std::string& definition) {
-  const auto equals = definition.find('=');
-  if (equals == std::string::npos || equals == 0)
-    throw CommandError(kBadUsage, "a definition is NAME=VALUE, not \"" + definition + "\"");
-  return {definition.substr(0, equals), definition.substr(equals + 1)};
-}
-
 void PrintTime(const std::string& expr, std::chrono::steady_clock::duration elapsed, long long count) {
   const double ns = std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(count);
   std::cerr << expr << ": " << qel::Format("%.1f", {ns}) << " ns per evaluation\n";
@@ -92,7 +85,7 @@ int run(const ExprOptions& options) {
   AddStandardSymbols(*target);
   std::deque<Extended> variables;  // stable addresses for the variable symbols
   const auto define = [&](const std::string& definition, bool variable) {
-    const auto [name, text] = SplitDefinition(definition);
+    const auto [name, text] = SplitNameValue(definition, variable ? "-v" : "-c");
     const Extended value = definitions.Evaluate(text);
     definitions.AddConst(name, value);
     if (variable)

@@ -10,6 +10,13 @@
 
 namespace qeldev {
 
+std::pair<std::string, std::string> SplitNameValue(const std::string& text, const std::string& option) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0)
+    throw CommandError(kBadUsage, option + " takes NAME=VALUE, not \"" + text + "\"");
+  return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
 void MachineOptions::AddTo(CLI::App& app) {
   app.add_option("--wine-prefix", winePrefix, "a Wine prefix: its registry files and its drives")->type_name("DIR");
   app.add_option("--registry", registryFile, "a .reg file as the registry; changes are written back to it")

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qel/platform/platform.h"
@@ -23,6 +24,9 @@ class CommandError : public std::runtime_error {
  private:
   ExitStatus status_;
 };
+
+// NAME=VALUE from an option; CommandError kBadUsage, naming the option, for anything else.
+std::pair<std::string, std::string> SplitNameValue(const std::string& text, const std::string& option);
 
 struct MachineOptions {
   std::string winePrefix;

@@ -62,9 +62,8 @@ std::unique_ptr<qel::TQelMsBuildParser> evaluate(qel::Machine& machine, const Ev
   if (!options.platform.empty()) globals.SetValue("Platform", options.platform);
   if (!options.config.empty()) globals.SetValue("Config", options.config);
   for (const std::string& global : options.globals) {
-    const std::size_t equals = global.find('=');
-    if (equals == std::string::npos || equals == 0) throw CommandError(kBadUsage, "--global takes NAME=VALUE, not \"" + global + "\"");
-    globals.SetValue(global.substr(0, equals), global.substr(equals + 1));
+    const auto [name, value] = SplitNameValue(global, "--global");
+    globals.SetValue(name, value);
   }
   // The IDE's own target files are not needed to read a project's options.
   parser->SetOnImport([&machine](qel::TQelMsBuildParser&, std::string& fileName, qel::TQelSimpleXML*&, bool&) {

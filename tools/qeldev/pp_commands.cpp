@@ -39,13 +39,14 @@ class TValueState final : public qel::TPppState {
   bool GetBoolValue(const std::string& name) override { return qel::StrToBoolean(Value(name)); }
   std::int32_t GetIntegerValue(const std::string& name) override { return qel::StrToInt(Value(name)); }
   std::string GetStringValue(const std::string& name) override { return Value(name); }
-  void SetBoolValue(const std::string& name, bool value) override { values_.SetValue(name, qel::BoolToStr(value, true)); }
-  void SetIntegerValue(const std::string& name, std::int32_t value) override {
-    values_.SetValue(name, qel::IntToStr(value));
-  }
+  void SetBoolValue(const std::string& name, bool value) override { SetStringValue(name, qel::BoolToStr(value, true)); }
+  void SetIntegerValue(const std::string& name, std::int32_t value) override { SetStringValue(name, qel::IntToStr(value)); }
+  // Stored as the line itself: the string list's value setters take an empty value for a
+  // removal, and an empty string is a value here.
   void SetStringValue(const std::string& name, const std::string& value) override {
-    if (const int index = values_.IndexOfName(name); index >= 0) values_.SetValueFromIndex(index, value);
-    else values_.Add(name + "=" + value);
+    const std::string line = name + "=" + value;
+    if (const int index = values_.IndexOfName(name); index >= 0) values_.Put(index, line);
+    else values_.Add(line);
   }
 
  private:
@@ -105,10 +106,8 @@ int run(const PpOptions& options) {
   for (const std::string& folder : options.searchPath) state.AddToSearchPath(folder);
   for (const std::string& name : options.exclude) state.AddFileToExclusionList(name);
   for (const std::string& definition : options.value) {
-    const auto equals = definition.find('=');
-    if (equals == std::string::npos || equals == 0)
-      throw CommandError(kBadUsage, "a value is NAME=VALUE, not \"" + definition + "\"");
-    state.SetStringValue(definition.substr(0, equals), definition.substr(equals + 1));
+    const auto [name, value] = SplitNameValue(definition, "--value");
+    state.SetStringValue(name, value);
   }
   qel::TNoxParser parser(text, state);
   const std::string result = parser.Parse();
