@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -75,6 +76,12 @@ class FileSystem {
   // The host path a Windows path stands for, for the few places that hand paths to the
   // host (running a program); std::nullopt when it is on no known drive.
   virtual std::optional<std::string> HostPathOf(std::string_view path) = 0;
+  // The other way: the Windows path that stands for a host path (naming a running program);
+  // std::nullopt where no drive holds it, and on a file system without a host side.
+  virtual std::optional<std::string> WindowsPathOf(const std::filesystem::path& hostPath) const {
+    (void)hostPath;
+    return std::nullopt;
+  }
 
   // ---- built on the operations above ----
 

@@ -38,10 +38,10 @@ class MappedFileSystem : public FileSystem {
   std::string PathGetShortName(std::string_view path) override { return ExpandFileName(path); }
   std::string ExpandFileName(std::string_view path) override;
   std::optional<std::string> HostPathOf(std::string_view path) override;
+  // The drive whose folder holds the host path (the deepest one).
+  std::optional<std::string> WindowsPathOf(const std::filesystem::path& hostPath) const override;
 
   const TDriveTable& GetDrives() const { return drives_; }
-  // The Windows form of a host path: the drive whose folder holds it (the deepest one).
-  std::optional<std::string> WindowsPathOf(const std::filesystem::path& hostPath) const;
 
  private:
   std::optional<std::filesystem::path> resolve(std::string_view path) const;

@@ -8,6 +8,7 @@
 #include "qel/core/format.h"
 #include "qel/core/text.h"
 #include "qel/core/textfile.h"
+#include "qel/platform/registry_tree.h"
 #include "qel/resources/platform.h"
 
 namespace qel {
@@ -370,17 +371,48 @@ bool writesKey(const RegistryKeyNode& key) {
 
 }  // namespace
 
-// ---- WineRegistry ----
+// ---- the hives and the 32-bit view over them ----
 
-WineRegistry::WineRegistry(std::string prefixDir) : prefixDir_(std::move(prefixDir)) {
+// Both hive files in memory, in the prefix's own layout. Writing keeps every key, value,
+// comment and timestamp that did not change.
+class WineHives final : public MemoryRegistry {
+ public:
+  explicit WineHives(std::string prefixDir);
+
+  // Writes the files that changed, each through a temporary file.
+  void Flush() override;
+
+  const std::string& GetPrefixDir() const { return prefixDir_; }
+  bool Is64Bit() const { return win64_; }
+
+ protected:
+  void BeforeChange(TRootKey root) override;
+
+ private:
+  struct Hive {
+    TRootKey root;
+    std::string fileName;
+    std::string preamble;  // the lines before the first key
+    std::string lineBreak = "\n";
+    bool changed = false;
+  };
+  void load(Hive& hive);
+  void save(Hive& hive);
+
+  std::string prefixDir_;
+  bool win64_ = false;
+  Hive machine_;
+  Hive user_;
+};
+
+WineHives::WineHives(std::string prefixDir) : prefixDir_(std::move(prefixDir)) {
   machine_ = Hive{TRootKey::rkLocalMachine, HostPathText(HostPath(prefixDir_) / "system.reg"), {}, "\n", false};
   user_ = Hive{TRootKey::rkCurrentUser, HostPathText(HostPath(prefixDir_) / "user.reg"), {}, "\n", false};
   load(machine_);
   load(user_);
   win64_ = machine_.preamble.find("#arch=win64") != std::string::npos;
 }
-
-void WineRegistry::load(Hive& hive) {
+void WineHives::load(Hive& hive) {
   std::error_code error;
   if (!std::filesystem::exists(HostPath(hive.fileName), error)) {
     hive.preamble = "WINE REGISTRY Version 2\n;; All keys relative to " +
@@ -397,7 +429,7 @@ void WineRegistry::load(Hive& hive) {
   for (RegistryKeyNode* key : keys) key->SetModified(false);
 }
 
-void WineRegistry::save(Hive& hive) {
+void WineHives::save(Hive& hive) {
   std::vector<RegistryKeyNode*> keys;
   collectKeys(Tree(hive.root).Root(), keys);
   std::erase_if(keys, [](const RegistryKeyNode* key) { return !writesKey(*key); });
@@ -420,57 +452,36 @@ void WineRegistry::save(Hive& hive) {
   hive.changed = false;
 }
 
-void WineRegistry::Flush() {
+void WineHives::Flush() {
   for (Hive* hive : {&machine_, &user_})
     if (hive->changed) save(*hive);
 }
 
-void WineRegistry::BeforeChange(TRootKey root) {
-  if (ServerRunning(prefixDir_)) throw EQelRegistryBusy(Format(RsEWineServerRunning, {prefixDir_, prefixDir_}));
+void WineHives::BeforeChange(TRootKey root) {
+  if (WineRegistry::ServerRunning(prefixDir_)) throw EQelRegistryBusy(Format(RsEWineServerRunning, {prefixDir_, prefixDir_}));
   if (root == TRootKey::rkLocalMachine) machine_.changed = true;
   if (root == TRootKey::rkCurrentUser) user_.changed = true;
 }
 
+WineRegistry::WineRegistry(std::string prefixDir) : WineRegistry(std::make_unique<WineHives>(std::move(prefixDir))) {}
+
+WineRegistry::WineRegistry(std::unique_ptr<WineHives> hives)
+    : ForwardingRegistry(*hives), hives_(std::move(hives)), view64_(*hives_) {}
+
+WineRegistry::~WineRegistry() = default;
+
+const std::string& WineRegistry::GetPrefixDir() const { return hives_->GetPrefixDir(); }
+bool WineRegistry::Is64Bit() const { return hives_->Is64Bit(); }
+
+// In a 64-bit prefix the 32-bit view of HKEY_LOCAL_MACHINE\Software is its Wow6432Node.
 std::string WineRegistry::StoredPath(TRootKey root, std::string_view key) const {
   std::string path = NormalizeKeyPath(key);
-  if (root != TRootKey::rkLocalMachine || !win64_) return path;
+  if (root != TRootKey::rkLocalMachine || !Is64Bit()) return path;
   const std::size_t firstEnd = path.find('\\');
   if (!SameText(std::string_view(path).substr(0, firstEnd), kSoftware)) return path;
   const std::string rest = firstEnd == std::string::npos ? std::string() : path.substr(firstEnd + 1);
   if (SameText(std::string_view(rest).substr(0, rest.find('\\')), kWow)) return path;  // the view's own path
   return std::string(kSoftware) + "\\" + std::string(kWow) + (rest.empty() ? "" : "\\" + rest);
-}
-
-bool WineRegistry::KeyExists(TRootKey root, std::string_view key) {
-  return MemoryRegistry::KeyExists(root, StoredPath(root, key));
-}
-
-std::vector<std::string> WineRegistry::GetKeyNames(TRootKey root, std::string_view key) {
-  return MemoryRegistry::GetKeyNames(root, StoredPath(root, key));
-}
-
-std::vector<std::string> WineRegistry::GetValueNames(TRootKey root, std::string_view key) {
-  return MemoryRegistry::GetValueNames(root, StoredPath(root, key));
-}
-
-std::optional<TRegValue> WineRegistry::ReadValue(TRootKey root, std::string_view key, std::string_view name) {
-  return MemoryRegistry::ReadValue(root, StoredPath(root, key), name);
-}
-
-void WineRegistry::WriteValue(TRootKey root, std::string_view key, std::string_view name, const TRegValue& value) {
-  MemoryRegistry::WriteValue(root, StoredPath(root, key), name, value);
-}
-
-bool WineRegistry::DeleteValue(TRootKey root, std::string_view key, std::string_view name) {
-  return MemoryRegistry::DeleteValue(root, StoredPath(root, key), name);
-}
-
-void WineRegistry::CreateKey(TRootKey root, std::string_view key) {
-  MemoryRegistry::CreateKey(root, StoredPath(root, key));
-}
-
-bool WineRegistry::DeleteKeyTree(TRootKey root, std::string_view key) {
-  return MemoryRegistry::DeleteKeyTree(root, StoredPath(root, key));
 }
 
 }  // namespace qel

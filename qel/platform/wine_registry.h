@@ -8,31 +8,26 @@
 // writes it back later, which would undo ours: every change is refused then.
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "qel/platform/registry_tree.h"
+#include "qel/platform/forwarding.h"
 
 namespace qel {
 
-class WineRegistry : public MemoryRegistry {
+// The hives of a prefix in the prefix's own layout (defined with the reader and writer).
+class WineHives;
+
+// HKEY_LOCAL_MACHINE in its 32-bit view over the hives; View64() is the prefix's own layout.
+class WineRegistry final : public ForwardingRegistry {
  public:
   // Reads both files; a missing file is an empty hive. A malformed file raises
   // EQelRegistryError with its name and line.
   explicit WineRegistry(std::string prefixDir);
+  ~WineRegistry() override;
 
-  bool KeyExists(TRootKey root, std::string_view key) override;
-  std::vector<std::string> GetKeyNames(TRootKey root, std::string_view key) override;
-  std::vector<std::string> GetValueNames(TRootKey root, std::string_view key) override;
-  std::optional<TRegValue> ReadValue(TRootKey root, std::string_view key, std::string_view name) override;
-  void WriteValue(TRootKey root, std::string_view key, std::string_view name, const TRegValue& value) override;
-  bool DeleteValue(TRootKey root, std::string_view key, std::string_view name) override;
-  void CreateKey(TRootKey root, std::string_view key) override;
-  bool DeleteKeyTree(TRootKey root, std::string_view key) override;
-  // Writes the files that changed, each through a temporary file.
-  void Flush() override;
-
-  const std::string& GetPrefixDir() const { return prefixDir_; }
-  bool Is64Bit() const { return win64_; }
+  const std::string& GetPrefixDir() const;
+  bool Is64Bit() const;
   // The key path as it is stored in the hive file.
   std::string StoredPath(TRootKey root, std::string_view key) const;
 
@@ -44,53 +39,13 @@ class WineRegistry : public MemoryRegistry {
   static bool ServerRunning(const std::string& prefixDir);
 
  protected:
-  void BeforeChange(TRootKey root) override;
+  std::string MapKey(TRootKey root, std::string_view key) const override { return StoredPath(root, key); }
 
  private:
-  struct Hive {
-    TRootKey root;
-    std::string fileName;
-    std::string preamble;  // the lines before the first key
-    std::string lineBreak = "\n";
-    bool changed = false;
-  };
-  void load(Hive& hive);
-  void save(Hive& hive);
+  explicit WineRegistry(std::unique_ptr<WineHives> hives);
 
-  class NativeView final : public Registry {
-   public:
-    explicit NativeView(WineRegistry& owner) : owner_(owner) {}
-    bool KeyExists(TRootKey root, std::string_view key) override { return owner_.MemoryRegistry::KeyExists(root, key); }
-    std::vector<std::string> GetKeyNames(TRootKey root, std::string_view key) override {
-      return owner_.MemoryRegistry::GetKeyNames(root, key);
-    }
-    std::vector<std::string> GetValueNames(TRootKey root, std::string_view key) override {
-      return owner_.MemoryRegistry::GetValueNames(root, key);
-    }
-    std::optional<TRegValue> ReadValue(TRootKey root, std::string_view key, std::string_view name) override {
-      return owner_.MemoryRegistry::ReadValue(root, key, name);
-    }
-    void WriteValue(TRootKey root, std::string_view key, std::string_view name, const TRegValue& value) override {
-      owner_.MemoryRegistry::WriteValue(root, key, name, value);
-    }
-    bool DeleteValue(TRootKey root, std::string_view key, std::string_view name) override {
-      return owner_.MemoryRegistry::DeleteValue(root, key, name);
-    }
-    void CreateKey(TRootKey root, std::string_view key) override { owner_.MemoryRegistry::CreateKey(root, key); }
-    bool DeleteKeyTree(TRootKey root, std::string_view key) override {
-      return owner_.MemoryRegistry::DeleteKeyTree(root, key);
-    }
-    void Flush() override { owner_.Flush(); }
-
-   private:
-    WineRegistry& owner_;
-  };
-
-  std::string prefixDir_;
-  bool win64_ = false;
-  NativeView view64_{*this};
-  Hive machine_;
-  Hive user_;
+  std::unique_ptr<WineHives> hives_;
+  ForwardingRegistry view64_;
 };
 
 // Wine's text escapes, exposed for tests: a quoted string's content to UTF-16LE bytes

@@ -104,6 +104,10 @@ class Win32FileSystem final : public FileSystem {
     return FromWide(std::wstring_view(buffer.data(), written));
   }
   std::optional<std::string> HostPathOf(std::string_view path) override { return ExpandFileName(path); }
+  // The host is Windows: its paths are the Windows paths.
+  std::optional<std::string> WindowsPathOf(const std::filesystem::path& hostPath) const override {
+    return HostPathText(hostPath);
+  }
 
  private:
   static std::optional<TFileTime> time(std::string_view path, FILETIME WIN32_FILE_ATTRIBUTE_DATA::*which) {

@@ -17,7 +17,7 @@
 #include "qel/core/fileio.h"
 #include "qel/core/paths.h"
 #include "qel/core/text.h"
-#include "qel/platform/host_processes.h"
+#include "qel/platform/native.h"
 
 extern char** environ;
 
@@ -74,6 +74,23 @@ class Pipe {
 
  private:
   int fds_[2];
+};
+
+// Programs through the file system's drives; Windows programs through Wine.
+class HostProcesses final : public Processes {
+ public:
+  // `winePrefix` is the prefix Windows programs run in; empty for Wine's default.
+  HostProcesses(FileSystem& fileSystem, std::string winePrefix);
+
+  bool ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) override;
+  std::optional<std::vector<std::string>> RunningProcessesList() override;
+
+ private:
+  std::optional<std::string> findProgram(const std::string& program) const;
+  static bool isExecutableCandidate(const std::string& hostPath);
+
+  FileSystem& fileSystem_;
+  std::string winePrefix_;
 };
 
 }  // namespace
@@ -213,12 +230,18 @@ std::optional<std::vector<std::string>> HostProcesses::RunningProcessesList() {
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/" + pid + "/exe", error);
     if (error) continue;
-    const MappedFileSystem* mapped = dynamic_cast<const MappedFileSystem*>(&fileSystem_);
-    const std::optional<std::string> windows = mapped ? mapped->WindowsPathOf(exe) : std::nullopt;
-    paths.push_back(windows.value_or(HostPathText(exe)));
+    paths.push_back(fileSystem_.WindowsPathOf(exe).value_or(HostPathText(exe)));
   }
   ::closedir(proc);
   return paths;
+}
+
+std::unique_ptr<Processes> CreateNativeProcesses(FileSystem& fileSystem) {
+  return std::make_unique<HostProcesses>(fileSystem, std::string());
+}
+
+std::unique_ptr<Processes> CreateMappedProcesses(FileSystem& fileSystem, const std::string& winePrefix) {
+  return std::make_unique<HostProcesses>(fileSystem, winePrefix);
 }
 
 }  // namespace qel

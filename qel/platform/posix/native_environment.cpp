@@ -1,33 +1,10 @@
+// The environment and user interface language of the host process; a host without a
+// Windows machine has none of the Windows special folders and no system sound.
 #include <cstdlib>
 
-#include "qel/platform/host_processes.h"
-#include "qel/platform/mapped_file_system.h"
 #include "qel/platform/native.h"
-#include "qel/resources/platform.h"
 
 extern char** environ;
-
-namespace qel {
-
-bool HasNativeRegistry() { return false; }
-
-std::unique_ptr<Registry> CreateNativeRegistry() { throw EQelPlatformUnavailable(RsENoMachine); }
-
-std::unique_ptr<FileSystem> CreateNativeFileSystem() { return std::make_unique<MappedFileSystem>(TDriveTable{{'Z', "/"}}); }
-
-}  // namespace qel
-
-namespace qel {
-
-std::unique_ptr<Processes> CreateNativeProcesses(FileSystem& fileSystem) {
-  return std::make_unique<HostProcesses>(fileSystem, std::string());
-}
-
-std::unique_ptr<Processes> CreateMappedProcesses(FileSystem& fileSystem, const std::string& winePrefix) {
-  return std::make_unique<HostProcesses>(fileSystem, winePrefix);
-}
-
-}  // namespace qel
 
 namespace qel {
 
@@ -60,12 +37,9 @@ class HostShellFolders final : public ShellFolders {
 
 }  // namespace
 
+
 std::unique_ptr<Environment> CreateNativeEnvironment() { return std::make_unique<HostEnvironment>(); }
 std::unique_ptr<ShellFolders> CreateNativeShellFolders() { return std::make_unique<HostShellFolders>(); }
 std::function<void()> NativeBeep() { return {}; }
-
-std::unique_ptr<ModuleResources> CreateNativeModuleResources(FileSystem& fileSystem) {
-  return std::make_unique<PEModuleResources>(fileSystem);
-}
 
 }  // namespace qel
