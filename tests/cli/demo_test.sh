@@ -18,11 +18,20 @@ python3 -c 'import json,sys; d=json.loads(sys.argv[1]); assert [i["name"] for i 
 "$qeldev" --demo tools d7 add 'Grep' 'C:\Tools\grep.exe' | grep -qF 'Grep' || fail "tools add"
 "$qeldev" --demo palette d7 | grep -qF 'Menus.TPopupMenu (hidden)' || fail "palette"
 "$qeldev" --demo repository d7 | grep -qF 'About box' || fail "repository"
+# Each verb is a subcommand of its own, with its usage; the command's options may follow it.
+"$qeldev" --demo paths d7 add --help | grep -qF 'FOLDERS' || fail "paths IDE add --help"
+"$qeldev" --demo paths d7 add --kind browsing 'C:\Components\Src' --json | grep -qF '"kind": "browsing"' \
+  || fail "options after the verb"
+"$qeldev" --demo tools d7 remove --help | grep -qF 'INDEX' || fail "tools IDE remove --help"
 
 set +e
 "$qeldev" --demo show d9 2>/dev/null; [ $? = 1 ] || fail "an unknown IDE is status 1"
 "$qeldev" --demo paths d7 --platform Win64 2>/dev/null; [ $? = 1 ] || fail "an uncovered platform is status 1"
 "$qeldev" --demo paths d7 --platform Amiga 2>/dev/null; [ $? = 2 ] || fail "a bad platform is status 2"
 "$qeldev" --demo --native list 2>/dev/null; [ $? = 2 ] || fail "two machines are status 2"
+"$qeldev" --demo paths d7 append 'C:\X' 2>/dev/null; [ $? = 2 ] || fail "an unknown verb is status 2"
+"$qeldev" --demo paths d7 add 2>/dev/null; [ $? = 2 ] || fail "add without folders is status 2"
+"$qeldev" --demo tools d7 remove first 2>/dev/null; [ $? = 2 ] || fail "a bad index is status 2"
+"$qeldev" --demo tools d7 remove 99 2>/dev/null; [ $? = 1 ] || fail "a missing entry is status 1"
 set -e
 echo "qeldev on the sample machine: ok"

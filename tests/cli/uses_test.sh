@@ -11,6 +11,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 printf 'unit Demo;\n\ninterface\n\nuses\n  System.SysUtils, // the RTL\n  Classes;\n\nimplementation\n\nend.\n' > "$work/Demo.pas"
 [ "$("$qeldev" uses "$work/Demo.pas" list)" = $'interface: System.SysUtils Classes\nimplementation:' ] || fail "list"
 cp "$work/Demo.pas" "$work/orig.pas"
+# A relative name is found from the current folder, through the machine's file system.
+[ "$(cd "$work" && "$qeldev" uses Demo.pas list --json | grep -c Classes)" = 1 ] || fail "a relative file name"
 "$qeldev" uses "$work/Demo.pas" insert 0 Foo
 "$qeldev" uses "$work/Demo.pas" remove 0
 cmp -s "$work/Demo.pas" "$work/orig.pas" || fail "insert and remove changed the file"

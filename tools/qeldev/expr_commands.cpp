@@ -1,5 +1,7 @@
 #include "tools/qeldev/expr_commands.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -11,7 +13,6 @@
 #include "qel/core/format.h"
 #include "qel/expreval/compiled.h"
 #include "qel/resources/expreval.h"
-#include "tools/qeldev/machine.h"
 
 namespace qeldev {
 
@@ -27,7 +28,7 @@ struct ExprOptions {
 };
 
 // The usual functions and constants, in every evaluator the command builds.
-void AddStandardSymbols(qel::TEasyEvaluator& evaluator) {
+void addStandardSymbols(qel::TEasyEvaluator& evaluator) {
   using Unary = Extended (*)(Extended);
   using Binary = Extended (*)(Extended, Extended);
   const std::pair<const char*, Unary> unary[] = {
@@ -56,7 +57,7 @@ void AddStandardSymbols(qel::TEasyEvaluator& evaluator) {
 }
 
 // The shortest form of up to 20 significant digits that reads back as the same value.
-std::string FormatValue(Extended value) {
+std::string formatValue(Extended value) {
   if (std::isnan(value)) return "nan";
   char buffer[64];
   std::to_chars_result last{};
@@ -68,7 +69,7 @@ std::string FormatValue(Extended value) {
   return std::string(buffer, last.ptr);
 }
 
-void PrintTime(const std::string& expr, std::chrono::steady_clock::duration elapsed, long long count) {
+void printTime(const std::string& expr, std::chrono::steady_clock::duration elapsed, long long count) {
   const double ns = std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(count);
   std::cerr << expr << ": " << qel::Format("%.1f", {ns}) << " ns per evaluation\n";
 }
@@ -81,8 +82,8 @@ int run(const ExprOptions& options) {
     target = std::make_unique<qel::TEasyEvaluator>();
   else
     target = std::make_unique<qel::TEvaluator>();
-  AddStandardSymbols(definitions);
-  AddStandardSymbols(*target);
+  addStandardSymbols(definitions);
+  addStandardSymbols(*target);
   std::deque<Extended> variables;  // stable addresses for the variable symbols
   const auto define = [&](const std::string& definition, bool variable) {
     const auto [name, text] = SplitNameValue(definition, variable ? "-v" : "-c");
@@ -112,15 +113,15 @@ int run(const ExprOptions& options) {
       auto& direct = static_cast<qel::TEvaluator&>(*target);
       for (long long i = 0; i < repeat; ++i) value = direct.Evaluate(expr);
     }
-    if (options.repeat > 0) PrintTime(expr, std::chrono::steady_clock::now() - start, repeat);
-    std::cout << FormatValue(value) << "\n";
+    if (options.repeat > 0) printTime(expr, std::chrono::steady_clock::now() - start, repeat);
+    std::cout << formatValue(value) << "\n";
   }
   return kSuccess;
 }
 
 }  // namespace
 
-void AddExprCommands(CLI::App& app, int& status) {
+void AddExprCommands(CLI::App& app, const GlobalOptions&, int& status) {
   auto options = std::make_shared<ExprOptions>();
   CLI::App* expr = app.add_subcommand("expr", "evaluate arithmetic expressions");
   auto* direct = expr->add_flag("--direct", options->direct, "evaluate while parsing (the default)");

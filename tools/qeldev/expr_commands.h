@@ -1,10 +1,10 @@
 // qeldev expr: evaluates expressions directly or through the compiled virtual machine.
 #pragma once
 
-#include <CLI/CLI.hpp>
+#include "tools/qeldev/command.h"
 
 namespace qeldev {
 
-void AddExprCommands(CLI::App& app, int& status);
+void AddExprCommands(CLI::App& app, const GlobalOptions& options, int& status);
 
 }  // namespace qeldev

@@ -1,5 +1,6 @@
 #include "tools/qeldev/ide_commands.h"
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <iomanip>
@@ -18,28 +19,6 @@ namespace {
 using nlohmann::json;
 using qel::TQelBDSPlatform;
 using qel::TQelBorRADToolInstallation;
-
-// The machine and its installations, for one command.
-struct Session {
-  explicit Session(const MachineOptions& options)
-      : machine(options.Open()), installations(std::make_unique<qel::TQelBorRADToolInstallations>(*machine)) {}
-
-  // An installation by position in the list or by version code ("d7", "c6").
-  TQelBorRADToolInstallation& Find(const std::string& ide) const {
-    if (qel::StrIsDigit(ide)) {
-      const int index = qel::StrToIntDef(ide, -1);
-      if (index >= 0 && index < installations->GetCount()) return (*installations)[index];
-    }
-    for (int i = 0; i < installations->GetCount(); ++i)
-      if (qel::SameText((*installations)[i].GetIDEVersionNumberStr(), ide)) return (*installations)[i];
-    throw CommandError(kFailure, "no installation \"" + ide + "\" (see qeldev list)");
-  }
-
-  void Save() const { machine->GetRegistry().Flush(); }
-
-  std::unique_ptr<qel::Machine> machine;
-  std::unique_ptr<qel::TQelBorRADToolInstallations> installations;
-};
 
 std::string kindName(qel::TQelBorRADToolKind kind) {
   switch (kind) {
@@ -85,28 +64,26 @@ std::vector<TQelBDSPlatform> platformsOf(TQelBorRADToolInstallation& ide) {
 
 // ---- list and show ----
 
-int list(const MachineOptions& options) {
-  Session session(options);
-  const auto& installations = *session.installations;
-  if (options.json) {
-    json out = json::array();
-    for (int i = 0; i < installations.GetCount(); ++i) out.push_back(installationJson(i, installations[i]));
-    std::cout << out.dump(2) << "\n";
-    return kSuccess;
-  }
-  if (installations.GetCount() == 0) {
-    std::cout << "no IDE installations on " << session.machine->GetDescription() << "\n";
-    return kSuccess;
-  }
-  std::cout << std::left << std::setw(3) << "#" << std::setw(6) << "code" << std::setw(22) << "name" << std::setw(16)
-            << "edition" << std::setw(14) << "update pack" << "root folder\n";
-  for (int i = 0; i < installations.GetCount(); ++i) {
-    TQelBorRADToolInstallation& ide = installations[i];
-    const std::string pack = std::to_string(ide.GetInstalledUpdatePack()) + " of " + std::to_string(ide.GetLatestUpdatePack()) +
-                             (ide.GetUpdateNeeded() ? " !" : "");
-    std::cout << std::left << std::setw(3) << i << std::setw(6) << ide.GetIDEVersionNumberStr() << std::setw(22)
-              << ide.GetName() << std::setw(16) << ide.GetEditionAsText() << std::setw(14) << pack << ide.GetRootDir() << "\n";
-  }
+int list(const GlobalOptions& options) {
+  MachineSession session(options.machine);
+  const qel::TQelBorRADToolInstallations& installations = session.GetInstallations();
+  json out = json::array();
+  for (int i = 0; i < installations.GetCount(); ++i) out.push_back(installationJson(i, installations[i]));
+  options.output.Print(out, [&](std::ostream& text) {
+    if (installations.GetCount() == 0) {
+      text << "no IDE installations on " << session.GetMachine().GetDescription() << "\n";
+      return;
+    }
+    text << std::left << std::setw(3) << "#" << std::setw(6) << "code" << std::setw(22) << "name" << std::setw(16)
+         << "edition" << std::setw(14) << "update pack" << "root folder\n";
+    for (int i = 0; i < installations.GetCount(); ++i) {
+      TQelBorRADToolInstallation& ide = installations[i];
+      const std::string pack = std::to_string(ide.GetInstalledUpdatePack()) + " of " +
+                               std::to_string(ide.GetLatestUpdatePack()) + (ide.GetUpdateNeeded() ? " !" : "");
+      text << std::left << std::setw(3) << i << std::setw(6) << ide.GetIDEVersionNumberStr() << std::setw(22)
+           << ide.GetName() << std::setw(16) << ide.GetEditionAsText() << std::setw(14) << pack << ide.GetRootDir() << "\n";
+    }
+  });
   return kSuccess;
 }
 
@@ -141,11 +118,11 @@ std::string expandedValue(TQelBorRADToolInstallation& ide, const PathKind& kind,
   return ide.SubstitutePath(rawValue(ide, kind, platform));
 }
 
-int show(const MachineOptions& options, const std::string& which) {
-  Session session(options);
-  TQelBorRADToolInstallation& ide = session.Find(which);
+int show(const GlobalOptions& options, const std::string& which) {
+  MachineSession session(options.machine);
+  TQelBorRADToolInstallation& ide = session.FindInstallation(which);
   int index = 0;
-  while (&(*session.installations)[index] != &ide) ++index;
+  while (&session.GetInstallations()[index] != &ide) ++index;
   json out = installationJson(index, ide);
   out["configKey"] = ide.GetConfigDataLocation();
   out["ideExe"] = ide.GetIdeExeFileName();
@@ -174,28 +151,26 @@ int show(const MachineOptions& options, const std::string& which) {
   out["paths"] = paths;
   out["toolsMenuEntries"] = ide.GetIdeTools().GetCount();
   out["paletteTabs"] = ide.GetPalette().GetTabNameCount();
-  if (options.json) {
-    std::cout << out.dump(2) << "\n";
-    return kSuccess;
-  }
-  for (const char* key : {"description", "kind", "versionCode", "versionNumber", "packageVersionNumber", "edition", "rootDir",
-                          "binFolder", "ideExe", "ideExeBuildNumber", "configKey", "installedUpdatePack", "latestUpdatePack"})
-    std::cout << std::left << std::setw(22) << key << (out[key].is_string() ? out[key].get<std::string>() : out[key].dump()) << "\n";
-  std::cout << std::setw(22) << "personalities";
-  for (const auto& personality : out["personalities"]) std::cout << personality.get<std::string>() << " ";
-  std::cout << "\n" << std::setw(22) << "command-line tools";
-  for (const auto& tool : tools) std::cout << tool.get<std::string>() << " ";
-  std::cout << "\n" << std::setw(22) << "tools menu entries" << out["toolsMenuEntries"].dump() << "\n";
-  std::cout << std::setw(22) << "palette tabs" << out["paletteTabs"].dump() << "\n";
-  std::cout << "environment variables\n";
-  for (const auto& [name, value] : variables.items()) std::cout << "  " << name << "=" << value.get<std::string>() << "\n";
-  for (const auto& [platform, kinds] : paths.items()) {
-    std::cout << platform << " paths\n";
-    for (const PathKind& kind : kPathKinds) {
-      std::cout << "  " << std::setw(10) << kind.name << kinds[kind.name]["raw"].get<std::string>() << "\n";
-      std::cout << "  " << std::setw(10) << "" << kinds[kind.name]["expanded"].get<std::string>() << "\n";
+  options.output.Print(out, [&](std::ostream& text) {
+    for (const char* key : {"description", "kind", "versionCode", "versionNumber", "packageVersionNumber", "edition", "rootDir",
+                            "binFolder", "ideExe", "ideExeBuildNumber", "configKey", "installedUpdatePack", "latestUpdatePack"})
+      text << std::left << std::setw(22) << key << (out[key].is_string() ? out[key].get<std::string>() : out[key].dump()) << "\n";
+    text << std::setw(22) << "personalities";
+    for (const auto& personality : out["personalities"]) text << personality.get<std::string>() << " ";
+    text << "\n" << std::setw(22) << "command-line tools";
+    for (const auto& tool : tools) text << tool.get<std::string>() << " ";
+    text << "\n" << std::setw(22) << "tools menu entries" << out["toolsMenuEntries"].dump() << "\n";
+    text << std::setw(22) << "palette tabs" << out["paletteTabs"].dump() << "\n";
+    text << "environment variables\n";
+    for (const auto& [name, value] : variables.items()) text << "  " << name << "=" << value.get<std::string>() << "\n";
+    for (const auto& [platform, kinds] : paths.items()) {
+      text << platform << " paths\n";
+      for (const PathKind& kind : kPathKinds) {
+        text << "  " << std::setw(10) << kind.name << kinds[kind.name]["raw"].get<std::string>() << "\n";
+        text << "  " << std::setw(10) << "" << kinds[kind.name]["expanded"].get<std::string>() << "\n";
+      }
     }
-  }
+  });
   return kSuccess;
 }
 
@@ -207,50 +182,47 @@ TQelBDSPlatform platformNamed(const std::string& name) {
   throw CommandError(kBadUsage, "--platform takes Win32, Win64 or OSX32, not \"" + name + "\"");
 }
 
-int paths(const MachineOptions& options, std::vector<std::string> args, const std::string& platformName,
-          const std::string& kindName) {
-  Session session(options);
-  TQelBorRADToolInstallation& ide = session.Find(args.at(0));
-  args.erase(args.begin());
-  std::string action = "show";
-  if (!args.empty() && (args[0] == "show" || args[0] == "add" || args[0] == "remove")) {
-    action = args[0];
-    args.erase(args.begin());
-  }
-  const TQelBDSPlatform platform = platformNamed(platformName);
+struct PathsArgs {
+  std::string ide;
+  std::string platform = "Win32";
+  std::string kind;
+  std::vector<std::string> folders;  // of add and remove
+};
+
+int showPaths(const GlobalOptions& options, TQelBorRADToolInstallation& ide, TQelBDSPlatform platform,
+              const std::vector<const PathKind*>& kinds) {
+  json out = json::object();
+  for (const PathKind* kind : kinds)
+    out[kind->name] = {{"raw", rawValue(ide, *kind, platform)}, {"expanded", expandedValue(ide, *kind, platform)}};
+  options.output.Print(out, [&](std::ostream& text) {
+    for (const PathKind* kind : kinds) {
+      text << kind->name << " (raw)      " << out[kind->name]["raw"].get<std::string>() << "\n";
+      text << kind->name << " (expanded) " << out[kind->name]["expanded"].get<std::string>() << "\n";
+    }
+  });
+  return kSuccess;
+}
+
+int paths(const GlobalOptions& options, const PathsArgs& args, const std::string& action) {
+  MachineSession session(options.machine);
+  TQelBorRADToolInstallation& ide = session.FindInstallation(args.ide);
+  const TQelBDSPlatform platform = platformNamed(args.platform);
   std::vector<const PathKind*> kinds;
   for (const PathKind& kind : kPathKinds)
-    if (kindName.empty() || kindName == kind.name) kinds.push_back(&kind);
+    if (args.kind.empty() || args.kind == kind.name) kinds.push_back(&kind);
   if (kinds.empty()) throw CommandError(kBadUsage, "--kind takes search, browsing, debugdcu, bpl or dcp");
   try {
-    if (action == "show") {
-      if (!args.empty()) throw CommandError(kBadUsage, "show takes no folders");
-      json out = json::object();
-      for (const PathKind* kind : kinds)
-        out[kind->name] = {{"raw", rawValue(ide, *kind, platform)}, {"expanded", expandedValue(ide, *kind, platform)}};
-      if (options.json) {
-        std::cout << out.dump(2) << "\n";
-      } else {
-        for (const PathKind* kind : kinds) {
-          std::cout << kind->name << " (raw)      " << out[kind->name]["raw"].get<std::string>() << "\n";
-          std::cout << kind->name << " (expanded) " << out[kind->name]["expanded"].get<std::string>() << "\n";
-        }
-      }
-      return kSuccess;
-    }
-    if (kindName.empty()) throw CommandError(kBadUsage, action + " needs --kind search, browsing or debugdcu");
+    if (action == "show") return showPaths(options, ide, platform, kinds);
+    if (args.kind.empty()) throw CommandError(kBadUsage, action + " needs --kind search, browsing or debugdcu");
     const PathKind& kind = *kinds.front();
     if (!kind.add) throw CommandError(kBadUsage, std::string("the ") + kind.name + " folder is one folder; it has no " + action);
-    if (args.empty()) throw CommandError(kBadUsage, action + " needs folders");
     std::string folders;
-    for (const std::string& arg : args) folders += (folders.empty() ? "" : ";") + arg;
+    for (const std::string& folder : args.folders) folders += (folders.empty() ? "" : ";") + folder;
     const bool changed = action == "add" ? (ide.*kind.add)(folders, platform) : (ide.*kind.remove)(folders, platform);
-    session.Save();
+    session.Commit();
     const std::string value = rawValue(ide, kind, platform);
-    if (options.json)
-      std::cout << json{{"kind", kind.name}, {"changed", changed}, {"raw", value}}.dump(2) << "\n";
-    else
-      std::cout << value << "\n";
+    options.output.Print({{"kind", kind.name}, {"changed", changed}, {"raw", value}},
+                         [&](std::ostream& text) { text << value << "\n"; });
     return action == "remove" && !changed ? kFailure : kSuccess;
   } catch (const qel::EQelBorRADException& e) {
     throw CommandError(kFailure, e.what());
@@ -259,9 +231,9 @@ int paths(const MachineOptions& options, std::vector<std::string> args, const st
 
 // ---- palette, tools menu, repository ----
 
-int palette(const MachineOptions& options, const std::string& which) {
-  Session session(options);
-  qel::TQelBorRADToolPalette& palette = session.Find(which).GetPalette();
+int palette(const GlobalOptions& options, const std::string& which) {
+  MachineSession session(options.machine);
+  qel::TQelBorRADToolPalette& palette = session.FindInstallation(which).GetPalette();
   json out = json::array();
   for (int i = 0; i < palette.GetTabNameCount(); ++i) {
     qel::TStringList components;
@@ -271,64 +243,63 @@ int palette(const MachineOptions& options, const std::string& which) {
       items.push_back({{"component", components[c]}, {"hidden", components.GetObject(c) == qel::TQelBorRADToolPalette::HiddenMarker()}});
     out.push_back({{"tab", palette.GetTabNames(i)}, {"components", items}});
   }
-  if (options.json) {
-    std::cout << out.dump(2) << "\n";
-    return kSuccess;
-  }
-  for (const auto& tab : out) {
-    std::cout << tab["tab"].get<std::string>() << "\n";
-    for (const auto& item : tab["components"])
-      std::cout << "  " << item["component"].get<std::string>() << (item["hidden"].get<bool>() ? " (hidden)" : "") << "\n";
-  }
+  options.output.Print(out, [&](std::ostream& text) {
+    for (const auto& tab : out) {
+      text << tab["tab"].get<std::string>() << "\n";
+      for (const auto& item : tab["components"])
+        text << "  " << item["component"].get<std::string>() << (item["hidden"].get<bool>() ? " (hidden)" : "") << "\n";
+    }
+  });
   return kSuccess;
 }
 
-int tools(const MachineOptions& options, std::vector<std::string> args) {
-  Session session(options);
-  qel::TQelBorRADToolIdeTool& menu = session.Find(args.at(0)).GetIdeTools();
-  const std::string action = args.size() > 1 ? args[1] : "list";
+struct ToolsArgs {
+  std::string ide;
+  std::string title, path, parameters, workingDir;  // of add
+  std::string index;                                // of remove
+};
+
+int tools(const GlobalOptions& options, const ToolsArgs& args, const std::string& action) {
+  MachineSession session(options.machine);
+  qel::TQelBorRADToolIdeTool& menu = session.FindInstallation(args.ide).GetIdeTools();
   if (action == "add") {
-    if (args.size() < 4 || args.size() > 6) throw CommandError(kBadUsage, "tools IDE add TITLE PATH [PARAMS [DIR]]");
     const int index = menu.GetCount();
     menu.SetCount(index + 1);
-    menu.SetTitle(index, args[2]);
-    menu.SetPath(index, args[3]);
-    menu.SetParameters(index, args.size() > 4 ? args[4] : "");
-    menu.SetWorkingDir(index, args.size() > 5 ? args[5] : "");
-    session.Save();
+    menu.SetTitle(index, args.title);
+    menu.SetPath(index, args.path);
+    menu.SetParameters(index, args.parameters);
+    menu.SetWorkingDir(index, args.workingDir);
+    session.Commit();
   } else if (action == "remove") {
-    if (args.size() != 3 || !qel::StrIsDigit(args[2])) throw CommandError(kBadUsage, "tools IDE remove INDEX");
-    const int index = qel::StrToInt(args[2]);
-    if (index >= menu.GetCount()) throw CommandError(kFailure, "no tools menu entry " + args[2]);
+    if (!qel::StrIsDigit(args.index)) throw CommandError(kBadUsage, "tools IDE remove INDEX takes a number, not \"" + args.index + "\"");
+    const int index = qel::StrToInt(args.index);
+    if (index >= menu.GetCount()) throw CommandError(kFailure, "no tools menu entry " + args.index);
     menu.RemoveIndex(index);
-    session.Save();
-  } else if (action != "list" || args.size() != 2) {
-    if (!(action == "list" && args.size() == 1)) throw CommandError(kBadUsage, "tools IDE [list|add TITLE PATH [PARAMS [DIR]]|remove INDEX]");
+    session.Commit();
   }
   json out = json::array();
   for (int i = 0; i < menu.GetCount(); ++i)
     out.push_back({{"index", i}, {"title", menu.GetTitle(i)}, {"path", menu.GetPath(i)}, {"parameters", menu.GetParameters(i)},
                    {"workingDir", menu.GetWorkingDir(i)}});
-  if (options.json) {
-    std::cout << out.dump(2) << "\n";
-    return kSuccess;
-  }
-  for (const auto& entry : out)
-    std::cout << entry["index"].dump() << "  " << entry["title"].get<std::string>() << "  " << entry["path"].get<std::string>()
-              << (entry["parameters"].get<std::string>().empty() ? "" : "  " + entry["parameters"].get<std::string>()) << "\n";
+  options.output.Print(out, [&](std::ostream& text) {
+    for (const auto& entry : out)
+      text << entry["index"].dump() << "  " << entry["title"].get<std::string>() << "  " << entry["path"].get<std::string>()
+           << (entry["parameters"].get<std::string>().empty() ? "" : "  " + entry["parameters"].get<std::string>()) << "\n";
+  });
   return kSuccess;
 }
 
-int repository(const MachineOptions& options, std::vector<std::string> args) {
-  Session session(options);
-  qel::TQelBorRADToolRepository& repository = session.Find(args.at(0)).GetRepository();
-  const std::string action = args.size() > 1 ? args[1] : "list";
+struct RepositoryArgs {
+  std::string ide;
+  std::string partialPath, file, type;  // of remove
+};
+
+int repository(const GlobalOptions& options, const RepositoryArgs& args, const std::string& action) {
+  MachineSession session(options.machine);
+  qel::TQelBorRADToolRepository& repository = session.FindInstallation(args.ide).GetRepository();
   if (action == "remove") {
-    if (args.size() != 5) throw CommandError(kBadUsage, "repository IDE remove PARTIALPATH FILE TYPE");
-    repository.RemoveObjects(args[2], args[3], args[4]);
+    repository.RemoveObjects(args.partialPath, args.file, args.type);
     repository.CloseIniFile();
-  } else if (action != "list" || args.size() > 2) {
-    throw CommandError(kBadUsage, "repository IDE [list|remove PARTIALPATH FILE TYPE]");
   }
   qel::TMemIniFile& ini = repository.GetIniFile();
   qel::TStringList sections;
@@ -341,53 +312,80 @@ int repository(const MachineOptions& options, std::vector<std::string> args) {
   }
   repository.CloseIniFile();
   const json out = {{"file", repository.GetFileName()}, {"pages", repository.GetPages().ToVector()}, {"objects", objects}};
-  if (options.json) {
-    std::cout << out.dump(2) << "\n";
-    return kSuccess;
-  }
-  std::cout << repository.GetFileName() << "\npages";
-  for (const auto& page : out["pages"]) std::cout << "  " << page.get<std::string>();
-  std::cout << "\n";
-  for (const auto& object : objects)
-    std::cout << object["type"].get<std::string>() << "  " << object["name"].get<std::string>() << "  ("
-              << object["page"].get<std::string>() << ")  " << object["file"].get<std::string>() << "\n";
+  options.output.Print(out, [&](std::ostream& text) {
+    text << repository.GetFileName() << "\npages";
+    for (const auto& page : out["pages"]) text << "  " << page.get<std::string>();
+    text << "\n";
+    for (const auto& object : objects)
+      text << object["type"].get<std::string>() << "  " << object["name"].get<std::string>() << "  ("
+           << object["page"].get<std::string>() << ")  " << object["file"].get<std::string>() << "\n";
+  });
   return kSuccess;
+}
+
+// The installation every IDE command starts with.
+void addIdeArgument(CLI::App* command, std::string& ide) {
+  command->add_option("IDE", ide, "a position from list or a version code (d7, c6)")->required();
+}
+
+void addPathsCommand(CLI::App& app, const GlobalOptions& options, int& status) {
+  auto args = std::make_shared<PathsArgs>();
+  CLI::App* command = app.add_subcommand("paths", "library, browsing and debug paths and output folders");
+  addIdeArgument(command, args->ide);
+  command->add_option("--platform", args->platform, "Win32, Win64 or OSX32");
+  command->add_option("--kind", args->kind, "search, browsing, debugdcu, bpl or dcp");
+  AddVerb(*command, "show", "the raw and the expanded value of each kind (the default)");
+  AddVerb(*command, "add", "add folders not there yet (with --kind) and print the new value")
+      ->add_option("FOLDERS", args->folders, "folders, each one or ;-separated")->required();
+  AddVerb(*command, "remove", "remove folders (with --kind) and print the new value")
+      ->add_option("FOLDERS", args->folders, "folders, each one or ;-separated")->required();
+  command->callback([&options, &status, args, command] { status = paths(options, *args, ChosenVerb(*command, "show")); });
+}
+
+void addToolsCommand(CLI::App& app, const GlobalOptions& options, int& status) {
+  auto args = std::make_shared<ToolsArgs>();
+  CLI::App* command = app.add_subcommand("tools", "the IDE's tools menu");
+  addIdeArgument(command, args->ide);
+  AddVerb(*command, "list", "the entries of the menu (the default)");
+  CLI::App* add = AddVerb(*command, "add", "add an entry at the end");
+  add->add_option("TITLE", args->title, "the menu text")->required();
+  add->add_option("PATH", args->path, "the program")->required();
+  add->add_option("PARAMS", args->parameters, "its parameters");
+  add->add_option("DIR", args->workingDir, "the folder it starts in");
+  AddVerb(*command, "remove", "remove an entry")->add_option("INDEX", args->index, "its position from list")->required();
+  command->callback([&options, &status, args, command] { status = tools(options, *args, ChosenVerb(*command, "list")); });
+}
+
+void addRepositoryCommand(CLI::App& app, const GlobalOptions& options, int& status) {
+  auto args = std::make_shared<RepositoryArgs>();
+  CLI::App* command = app.add_subcommand("repository", "the object repository (delphi32.dro)");
+  addIdeArgument(command, args->ide);
+  AddVerb(*command, "list", "the pages and the objects (the default)");
+  CLI::App* remove = AddVerb(*command, "remove", "remove the objects of a file");
+  remove->add_option("PARTIALPATH", args->partialPath, "the end of the folder the file is in")->required();
+  remove->add_option("FILE", args->file, "the file")->required();
+  remove->add_option("TYPE", args->type, "the object type (FormTemplate, ProjectTemplate, ...)")->required();
+  command->callback([&options, &status, args, command] { status = repository(options, *args, ChosenVerb(*command, "list")); });
+}
+
+// A command that takes only the installation.
+void addIdeCommand(CLI::App& app, const char* name, const char* description,
+                   int (*run)(const GlobalOptions&, const std::string&), const GlobalOptions& options, int& status) {
+  auto ide = std::make_shared<std::string>();
+  CLI::App* command = app.add_subcommand(name, description);
+  addIdeArgument(command, *ide);
+  command->callback([&options, &status, ide, run] { status = run(options, *ide); });
 }
 
 }  // namespace
 
-void AddIdeCommands(CLI::App& app, const MachineOptions& machine, int& status) {
-  app.add_subcommand("list", "the IDE installations, in discovery order")->callback([&] { status = list(machine); });
-
-  auto ide = std::make_shared<std::string>();
-  CLI::App* showCommand = app.add_subcommand("show", "everything an installation knows");
-  showCommand->add_option("IDE", *ide, "a position from list or a version code (d7, c6)")->required();
-  showCommand->callback([&machine, &status, ide] { status = show(machine, *ide); });
-
-  auto pathArgs = std::make_shared<std::vector<std::string>>();
-  auto platform = std::make_shared<std::string>("Win32");
-  auto kind = std::make_shared<std::string>();
-  CLI::App* pathsCommand = app.add_subcommand("paths", "library, browsing and debug paths and output folders");
-  pathsCommand->add_option("IDE [show|add|remove] [FOLDERS...]", *pathArgs, "the installation, the action and folders")
-      ->required();
-  pathsCommand->add_option("--platform", *platform, "Win32, Win64 or OSX32");
-  pathsCommand->add_option("--kind", *kind, "search, browsing, debugdcu, bpl or dcp");
-  pathsCommand->callback([&machine, &status, pathArgs, platform, kind] { status = paths(machine, *pathArgs, *platform, *kind); });
-
-  auto paletteIde = std::make_shared<std::string>();
-  CLI::App* paletteCommand = app.add_subcommand("palette", "the palette tabs and their components");
-  paletteCommand->add_option("IDE", *paletteIde, "a position or a version code")->required();
-  paletteCommand->callback([&machine, &status, paletteIde] { status = palette(machine, *paletteIde); });
-
-  auto toolArgs = std::make_shared<std::vector<std::string>>();
-  CLI::App* toolsCommand = app.add_subcommand("tools", "the IDE's tools menu");
-  toolsCommand->add_option("IDE [list|add TITLE PATH [PARAMS [DIR]]|remove INDEX]", *toolArgs, "")->required();
-  toolsCommand->callback([&machine, &status, toolArgs] { status = tools(machine, *toolArgs); });
-
-  auto repositoryArgs = std::make_shared<std::vector<std::string>>();
-  CLI::App* repositoryCommand = app.add_subcommand("repository", "the object repository (delphi32.dro)");
-  repositoryCommand->add_option("IDE [list|remove PARTIALPATH FILE TYPE]", *repositoryArgs, "")->required();
-  repositoryCommand->callback([&machine, &status, repositoryArgs] { status = repository(machine, *repositoryArgs); });
+void AddIdeCommands(CLI::App& app, const GlobalOptions& options, int& status) {
+  app.add_subcommand("list", "the IDE installations, in discovery order")->callback([&] { status = list(options); });
+  addIdeCommand(app, "show", "everything an installation knows", show, options, status);
+  addPathsCommand(app, options, status);
+  addIdeCommand(app, "palette", "the palette tabs and their components", palette, options, status);
+  addToolsCommand(app, options, status);
+  addRepositoryCommand(app, options, status);
 }
 
 }  // namespace qeldev

@@ -2,12 +2,10 @@
 // chosen machine and their configuration.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
-#include "tools/qeldev/machine.h"
+#include "tools/qeldev/command.h"
 
 namespace qeldev {
 
-void AddIdeCommands(CLI::App& app, const MachineOptions& machine, int& status);
+void AddIdeCommands(CLI::App& app, const GlobalOptions& options, int& status);
 
 }  // namespace qeldev

@@ -10,7 +10,6 @@
 #include "qel/platform/registry.h"
 #include "tools/qeldev/expr_commands.h"
 #include "tools/qeldev/ide_commands.h"
-#include "tools/qeldev/machine.h"
 #include "tools/qeldev/msbuild_commands.h"
 #include "tools/qeldev/pp_commands.h"
 #include "tools/qeldev/reg_commands.h"
@@ -31,15 +30,15 @@ int run(int argc, char** argv) {
   app.require_subcommand(0, 1);
   // The global options may stand after the command too ("qeldev reg list KEY --json").
   app.fallthrough();
-  MachineOptions machine;
-  machine.AddTo(app);
+  GlobalOptions options;
+  options.AddTo(app);
   int status = kSuccess;
-  AddExprCommands(app, status);
-  AddIdeCommands(app, machine, status);
-  AddMsBuildCommands(app, machine, status);
-  AddPpCommands(app, status);
-  AddRegCommands(app, machine, status);
-  AddUsesCommands(app, machine, status);
+  AddExprCommands(app, options, status);
+  AddIdeCommands(app, options, status);
+  AddMsBuildCommands(app, options, status);
+  AddPpCommands(app, options, status);
+  AddRegCommands(app, options, status);
+  AddUsesCommands(app, options, status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

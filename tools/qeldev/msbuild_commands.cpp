@@ -1,5 +1,6 @@
 #include "tools/qeldev/msbuild_commands.h"
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <iostream>
@@ -8,7 +9,6 @@
 #include "qel/core/convert.h"
 #include "qel/core/text.h"
 #include "qel/msbuild/parser.h"
-#include "qel/platform/native.h"
 #include "qel/resources/msbuild.h"
 
 namespace qeldev {
@@ -31,14 +31,6 @@ struct EvalOptions {
   std::string name;
   std::string value;
 };
-
-// The machine of the global options; without any, the host itself, whose environment the
-// evaluation sees (MSBuild files do not need an IDE machine).
-std::unique_ptr<qel::Machine> openMachine(const MachineOptions& options) {
-  const bool chosen = options.demo || !options.winePrefix.empty() || !options.registryFile.empty() || options.native;
-  if (chosen || qel::HasNativeRegistry()) return options.Open();
-  return qel::CreateNativeMachine();
-}
 
 // A parser for the file, initialised, with the globals set, parsed.
 std::unique_ptr<qel::TQelMsBuildParser> evaluate(qel::Machine& machine, const EvalOptions& options) {
@@ -73,17 +65,15 @@ std::unique_ptr<qel::TQelMsBuildParser> evaluate(qel::Machine& machine, const Ev
   return parser;
 }
 
-int eval(const MachineOptions& machineOptions, const EvalOptions& options) {
-  std::unique_ptr<qel::Machine> machine = openMachine(machineOptions);
-  std::unique_ptr<qel::TQelMsBuildParser> parser = evaluate(*machine, options);
+int eval(const GlobalOptions& global, const EvalOptions& options) {
+  MachineSession session(global.machine, MachineNeed::kChosenOrHost);
+  std::unique_ptr<qel::TQelMsBuildParser> parser = evaluate(session.GetMachine(), options);
   if (!options.items.empty()) {
     qel::TStringList includes;
     parser->FindItemIncludes(options.items, includes);
-    if (machineOptions.json) {
-      std::cout << json(includes.ToVector()).dump(2) << "\n";
-    } else {
-      for (int i = 0; i < includes.GetCount(); ++i) std::cout << includes[i] << "\n";
-    }
+    global.output.Print(includes.ToVector(), [&](std::ostream& text) {
+      for (int i = 0; i < includes.GetCount(); ++i) text << includes[i] << "\n";
+    });
     return kSuccess;
   }
   std::vector<std::string> names = options.properties;
@@ -95,32 +85,27 @@ int eval(const MachineOptions& machineOptions, const EvalOptions& options) {
         names.push_back(custom.GetName(i));
   }
   json out = json::object();
-  for (const std::string& name : names) {
-    const std::string value = options.raw ? parser->GetProperties().GetRawValue(name) : parser->GetPropertyValue(name);
-    out[name] = value;
-    if (!machineOptions.json) std::cout << name << "=" << value << "\n";
-  }
-  if (machineOptions.json) std::cout << out.dump(2) << "\n";
+  for (const std::string& name : names)
+    out[name] = options.raw ? parser->GetProperties().GetRawValue(name) : parser->GetPropertyValue(name);
+  global.output.Print(out, [&](std::ostream& text) {
+    for (const std::string& name : names) text << name << "=" << out[name].get<std::string>() << "\n";
+  });
   return kSuccess;
 }
 
-int set(const MachineOptions& machineOptions, const EvalOptions& options) {
-  std::unique_ptr<qel::Machine> machine = openMachine(machineOptions);
-  std::unique_ptr<qel::TQelMsBuildParser> parser = evaluate(*machine, options);
+int set(const GlobalOptions& global, const EvalOptions& options) {
+  MachineSession session(global.machine, MachineNeed::kChosenOrHost);
+  std::unique_ptr<qel::TQelMsBuildParser> parser = evaluate(session.GetMachine(), options);
   parser->GetProperties().SetRawValue(options.name, options.value);
-  // A backup stands beside the file until the new one is completely written.
-  qel::FileSystem& files = machine->GetFileSystem();
-  const std::string backup = qel::FileSystem::GetBackupFileName(options.file);
-  if (!files.FileCopy(options.file, backup, true)) throw CommandError(kFailure, "cannot back up " + options.file);
-  parser->Save();
-  files.FileDelete(backup);
-  std::cout << options.name << "=" << options.value << "\n";
+  session.WriteFile(options.file, parser->GetXml().SaveToBytes(), true);
+  global.output.Print({{"name", options.name}, {"value", options.value}},
+                      [&](std::ostream& text) { text << options.name << "=" << options.value << "\n"; });
   return kSuccess;
 }
 
-int guarded(int (*command)(const MachineOptions&, const EvalOptions&), const MachineOptions& machine, const EvalOptions& options) {
+int guarded(int (*command)(const GlobalOptions&, const EvalOptions&), const GlobalOptions& global, const EvalOptions& options) {
   try {
-    return command(machine, options);
+    return command(global, options);
   } catch (const qel::EQelMsBuildError& e) {
     throw CommandError(kBadUsage, e.what());  // a malformed file or condition
   } catch (const qel::EQelXmlError& e) {
@@ -143,7 +128,7 @@ void addCommonOptions(CLI::App* command, EvalOptions& options) {
 
 }  // namespace
 
-void AddMsBuildCommands(CLI::App& app, const MachineOptions& machine, int& status) {
+void AddMsBuildCommands(CLI::App& app, const GlobalOptions& options, int& status) {
   CLI::App* msbuild = app.add_subcommand("msbuild", "evaluate and change MSBuild project files");
   msbuild->require_subcommand(1);
 
@@ -153,14 +138,14 @@ void AddMsBuildCommands(CLI::App& app, const MachineOptions& machine, int& statu
   evalCommand->add_option("--property", evalOptions->properties, "a property to print")->type_name("NAME");
   evalCommand->add_flag("--raw", evalOptions->raw, "the unevaluated text of the main file's elements");
   evalCommand->add_option("--items", evalOptions->items, "list the includes of an item type instead")->type_name("TYPE");
-  evalCommand->callback([&machine, &status, evalOptions] { status = guarded(eval, machine, *evalOptions); });
+  evalCommand->callback([&options, &status, evalOptions] { status = guarded(eval, options, *evalOptions); });
 
   auto setOptions = std::make_shared<EvalOptions>();
   CLI::App* setCommand = msbuild->add_subcommand("set", "set the raw value of a property and save the file");
   addCommonOptions(setCommand, *setOptions);
   setCommand->add_option("NAME", setOptions->name, "the property")->required();
   setCommand->add_option("VALUE", setOptions->value, "its new raw value")->required();
-  setCommand->callback([&machine, &status, setOptions] { status = guarded(set, machine, *setOptions); });
+  setCommand->callback([&options, &status, setOptions] { status = guarded(set, options, *setOptions); });
 }
 
 }  // namespace qeldev

@@ -2,12 +2,10 @@
 // configuration, and change one property keeping every other byte of the file.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
-#include "tools/qeldev/machine.h"
+#include "tools/qeldev/command.h"
 
 namespace qeldev {
 
-void AddMsBuildCommands(CLI::App& app, const MachineOptions& machine, int& status);
+void AddMsBuildCommands(CLI::App& app, const GlobalOptions& options, int& status);
 
 }  // namespace qeldev

@@ -1,5 +1,7 @@
 #include "tools/qeldev/pp_commands.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -10,14 +12,10 @@
 #endif
 
 #include "qel/core/convert.h"
-#include "qel/core/fileio.h"
 #include "qel/core/strings.h"
 #include "qel/core/text.h"
 #include "qel/core/textfile.h"
-#include "qel/platform/file_system.h"
-#include "qel/platform/native.h"
 #include "qel/preprocessor/parser.h"
-#include "tools/qeldev/machine.h"
 
 namespace qeldev {
 
@@ -58,7 +56,7 @@ class TValueState final : public qel::TPppState {
   qel::TStringList values_;
 };
 
-qel::TPppOptions OptionsOf(const PpOptions& options) {
+qel::TPppOptions optionsOf(const PpOptions& options) {
   using O = qel::TPppOption;
   qel::TPppOptions set;
   const std::pair<bool, O> flags[] = {{options.all || options.includes, O::poProcessIncludes},
@@ -75,32 +73,27 @@ qel::TPppOptions OptionsOf(const PpOptions& options) {
 
 // The source and the result pass as bytes: a Windows text-mode stream would turn line
 // breaks into others.
-void UseBinaryStreams() {
+void useBinaryStreams() {
 #ifdef _WIN32
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
 }
 
-std::string ReadInput(const std::string& file) {
-  if (file == "-") {
-    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  }
-  try {
-    return qel::ReadFileBytes(file);
-  } catch (const qel::EFileError& e) {
-    throw CommandError(kFailure, e.what());
-  }
+std::string readInput(const MachineSession& session, const std::string& file) {
+  if (file == "-") return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  return session.ReadFile(file);
 }
 
-int run(const PpOptions& options) {
-  UseBinaryStreams();
+int run(const GlobalOptions& global, const PpOptions& options) {
+  useBinaryStreams();
+  // The source and its include files are this system's own files, whatever machine the
+  // other commands use.
+  const MachineSession session(global.machine, MachineNeed::kHost);
   qel::TTextEncoding encoding;
-  const std::string text = qel::DecodeText(ReadInput(options.file), &encoding);
-  // Include files are this system's own files, whatever machine the other commands use.
-  const std::unique_ptr<qel::FileSystem> files = qel::CreateNativeFileSystem();
-  TValueState state(*files);
-  state.SetOptions(OptionsOf(options));
+  const std::string text = qel::DecodeText(readInput(session, options.file), &encoding);
+  TValueState state(session.GetFileSystem());
+  state.SetOptions(optionsOf(options));
   for (const std::string& symbol : options.define) state.Define(symbol);
   for (const std::string& symbol : options.undef) state.Undef(symbol);
   for (const std::string& folder : options.searchPath) state.AddToSearchPath(folder);
@@ -121,7 +114,7 @@ int run(const PpOptions& options) {
 
 }  // namespace
 
-void AddPpCommands(CLI::App& app, int& status) {
+void AddPpCommands(CLI::App& app, const GlobalOptions& global, int& status) {
   auto options = std::make_shared<PpOptions>();
   CLI::App* pp = app.add_subcommand("pp", "run the directive preprocessor over a Pascal source");
   pp->add_flag("--all", options->all, "--defines --includes --macros --values together");
@@ -140,9 +133,9 @@ void AddPpCommands(CLI::App& app, int& status) {
   pp->add_option("--value", options->value, "a typed value NAME=VALUE for the value and loop directives")
       ->allow_extra_args(false);
   pp->add_option("FILE", options->file, "the source, or - for standard input")->required();
-  pp->callback([&status, options] {
+  pp->callback([&global, &status, options] {
     try {
-      status = run(*options);
+      status = run(global, *options);
     } catch (const CommandError&) {
       throw;
     } catch (const qel::EQelError& e) {

@@ -1,10 +1,10 @@
 // qeldev pp: runs the directive preprocessor over a Pascal source.
 #pragma once
 
-#include <CLI/CLI.hpp>
+#include "tools/qeldev/command.h"
 
 namespace qeldev {
 
-void AddPpCommands(CLI::App& app, int& status);
+void AddPpCommands(CLI::App& app, const GlobalOptions& options, int& status);
 
 }  // namespace qeldev

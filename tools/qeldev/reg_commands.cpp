@@ -1,11 +1,11 @@
 #include "tools/qeldev/reg_commands.h"
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <iostream>
 #include <memory>
 
-#include "qel/core/fileio.h"
 #include "qel/core/format.h"
 #include "qel/platform/reg_file.h"
 
@@ -69,80 +69,75 @@ std::pair<qel::TRootKey, std::string> parseKey(const std::string& key) {
   }
 }
 
-int listKey(const MachineOptions& options, const std::string& key) {
-  const std::unique_ptr<qel::Machine> machine = options.Open();
-  qel::Registry& registry = machine->GetRegistry();
+int listKey(const GlobalOptions& options, const std::string& key) {
+  MachineSession session(options.machine);
+  qel::Registry& registry = session.GetRegistry();
   const auto [root, path] = parseKey(key);
   if (!registry.KeyExists(root, path)) throw CommandError(kFailure, "no such key: " + key);
   const std::string fullName = qel::RootKeyName(root) + (path.empty() ? "" : "\\" + path);
   const std::vector<std::string> subkeys = registry.GetKeyNames(root, path);
-  const std::vector<std::string> names = registry.GetValueNames(root, path);
-  if (options.json) {
-    nlohmann::json values = nlohmann::json::array();
-    for (const std::string& name : names)
-      if (auto value = registry.ReadValue(root, path, name))
-        values.push_back({{"name", name}, {"type", typeName(value->type)}, {"data", dataJson(*value)}});
-    std::cout << nlohmann::json{{"key", fullName}, {"subkeys", subkeys}, {"values", values}}.dump(2) << "\n";
-    return kSuccess;
-  }
-  std::cout << "[" << fullName << "]\n";
-  for (const std::string& subkey : subkeys) std::cout << "  " << subkey << "\\\n";
-  for (const std::string& name : names)
-    if (auto value = registry.ReadValue(root, path, name))
-      std::cout << "  " << (name.empty() ? "(Default)" : name) << "  " << typeName(value->type) << "  " << dataText(*value)
-                << "\n";
+  std::vector<std::pair<std::string, TRegValue>> values;
+  for (const std::string& name : registry.GetValueNames(root, path))
+    if (auto value = registry.ReadValue(root, path, name)) values.emplace_back(name, *value);
+  nlohmann::json valuesJson = nlohmann::json::array();
+  for (const auto& [name, value] : values)
+    valuesJson.push_back({{"name", name}, {"type", typeName(value.type)}, {"data", dataJson(value)}});
+  options.output.Print({{"key", fullName}, {"subkeys", subkeys}, {"values", valuesJson}}, [&](std::ostream& text) {
+    text << "[" << fullName << "]\n";
+    for (const std::string& subkey : subkeys) text << "  " << subkey << "\\\n";
+    for (const auto& [name, value] : values)
+      text << "  " << (name.empty() ? "(Default)" : name) << "  " << typeName(value.type) << "  " << dataText(value) << "\n";
+  });
   return kSuccess;
 }
 
-int exportKeys(const MachineOptions& options, const std::string& file, const std::vector<std::string>& keys) {
-  const std::unique_ptr<qel::Machine> machine = options.Open();
+int exportKeys(const GlobalOptions& options, const std::string& file, const std::vector<std::string>& keys) {
+  MachineSession session(options.machine);
   std::vector<std::pair<qel::TRootKey, std::string>> roots;
   for (const std::string& key : keys) {
     roots.push_back(parseKey(key));
-    if (!machine->GetRegistry().KeyExists(roots.back().first, roots.back().second))
+    if (!session.GetRegistry().KeyExists(roots.back().first, roots.back().second))
       throw CommandError(kFailure, "no such key: " + key);
   }
-  qel::ExportRegFileTo(file, machine->GetRegistry(), roots);
+  session.WriteFile(file, qel::ExportRegFile(session.GetRegistry(), roots));
   return kSuccess;
 }
 
-int importFile(const MachineOptions& options, const std::string& file) {
-  const std::unique_ptr<qel::Machine> machine = options.Open();
+int importFile(const GlobalOptions& options, const std::string& file) {
+  MachineSession session(options.machine);
   qel::TRegFile parsed;
   try {
-    parsed = qel::ParseRegFile(qel::ReadFileBytes(file), file);
-  } catch (const qel::EFileError& e) {
-    throw CommandError(kFailure, e.what());
+    parsed = qel::ParseRegFile(session.ReadFile(file), file);
   } catch (const qel::EQelRegistryError& e) {
     throw CommandError(kBadUsage, e.what());
   }
-  qel::ApplyRegFile(parsed, machine->GetRegistry());
-  machine->GetRegistry().Flush();
+  qel::ApplyRegFile(parsed, session.GetRegistry());
+  session.Commit();
   return kSuccess;
 }
 
 }  // namespace
 
-void AddRegCommands(CLI::App& app, const MachineOptions& machine, int& status) {
+void AddRegCommands(CLI::App& app, const GlobalOptions& options, int& status) {
   CLI::App* reg = app.add_subcommand("reg", "read and write the registry of the chosen machine");
   reg->require_subcommand(1);
 
   auto key = std::make_shared<std::string>();
   CLI::App* list = reg->add_subcommand("list", "the subkeys and values of a key");
   list->add_option("KEY", *key, "HKEY_CURRENT_USER\\Software\\... or HKCU\\Software\\... (also HKLM)")->required();
-  list->callback([&machine, &status, key] { status = listKey(machine, *key); });
+  list->callback([&options, &status, key] { status = listKey(options, *key); });
 
   auto file = std::make_shared<std::string>();
   auto keys = std::make_shared<std::vector<std::string>>();
   CLI::App* exporter = reg->add_subcommand("export", "write keys with everything below them to a .reg file");
   exporter->add_option("FILE", *file, "the .reg file to write")->required();
   exporter->add_option("KEY", *keys, "the keys to export")->required();
-  exporter->callback([&machine, &status, file, keys] { status = exportKeys(machine, *file, *keys); });
+  exporter->callback([&options, &status, file, keys] { status = exportKeys(options, *file, *keys); });
 
   auto importName = std::make_shared<std::string>();
   CLI::App* importer = reg->add_subcommand("import", "write the keys and values of a .reg file into the machine");
   importer->add_option("FILE", *importName, "a REGEDIT4 or version 5.00 .reg file")->required();
-  importer->callback([&machine, &status, importName] { status = importFile(machine, *importName); });
+  importer->callback([&options, &status, importName] { status = importFile(options, *importName); });
 }
 
 }  // namespace qeldev

@@ -1,12 +1,10 @@
 // qeldev reg: list a key, export keys to a .reg file, import a .reg file.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
-#include "tools/qeldev/machine.h"
+#include "tools/qeldev/command.h"
 
 namespace qeldev {
 
-void AddRegCommands(CLI::App& app, const MachineOptions& machine, int& status);
+void AddRegCommands(CLI::App& app, const GlobalOptions& options, int& status);
 
 }  // namespace qeldev

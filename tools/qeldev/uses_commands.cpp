@@ -1,12 +1,12 @@
 #include "tools/qeldev/uses_commands.h"
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <iostream>
 #include <memory>
 
 #include "qel/core/convert.h"
-#include "qel/core/fileio.h"
 #include "qel/core/text.h"
 #include "qel/core/textfile.h"
 #include "qel/uses/uses.h"
@@ -15,10 +15,11 @@ namespace qeldev {
 
 namespace {
 
-struct UsesOptions {
+struct UsesArgs {
   std::string file;
-  std::vector<std::string> command;  // [list|add NAME|insert INDEX NAME|remove INDEX|remove-unit NAME]
   std::string section = "interface";
+  std::string name;   // of add, insert and remove-unit
+  std::string index;  // of insert and remove
 };
 
 struct Clause {
@@ -32,83 +33,81 @@ std::vector<Clause> clausesOf(qel::TCustomGoal& goal) {
   return {{"uses", &dynamic_cast<qel::TProgramGoal&>(goal).GetUsesList()}};
 }
 
-int run(const MachineOptions& machine, const UsesOptions& options) {
-  std::string bytes;
-  try {
-    bytes = qel::ReadFileBytes(options.file);
-  } catch (const qel::EFileError& e) {
-    throw CommandError(kFailure, e.what());
+int listClauses(const GlobalOptions& options, const std::vector<Clause>& clauses) {
+  nlohmann::json out = nlohmann::json::object();
+  for (const Clause& clause : clauses) {
+    std::vector<std::string> names;
+    for (int i = 0; i < clause.list->GetCount(); ++i) names.push_back(clause.list->GetItems(i));
+    out[clause.name] = names;
   }
+  options.output.Print(out, [&](std::ostream& text) {
+    for (const Clause& clause : clauses) {
+      text << clause.name << ":";
+      for (const auto& name : out[clause.name]) text << " " << name.get<std::string>();
+      text << "\n";
+    }
+  });
+  return kSuccess;
+}
+
+int run(const GlobalOptions& options, const UsesArgs& args, const std::string& action) {
+  MachineSession session(options.machine, MachineNeed::kChosenOrHost);
   qel::TTextEncoding encoding;
-  const std::string text = qel::DecodeText(bytes, &encoding);
+  const std::string text = qel::DecodeText(session.ReadFile(args.file), &encoding);
   std::unique_ptr<qel::TCustomGoal> goal;
   try {
     goal = qel::CreateGoal(text);
   } catch (const qel::EUsesListError& e) {
-    throw CommandError(kBadUsage, options.file + ": " + e.what());
+    throw CommandError(kBadUsage, args.file + ": " + e.what());
   }
-  if (!goal) throw CommandError(kBadUsage, options.file + " is not a program, library or unit");
+  if (!goal) throw CommandError(kBadUsage, args.file + " is not a program, library or unit");
   const std::vector<Clause> clauses = clausesOf(*goal);
-  const std::vector<std::string>& command = options.command;
-  const std::string action = command.empty() ? "list" : command[0];
-
-  if (action == "list") {
-    if (command.size() > 1) throw CommandError(kBadUsage, "list takes no arguments");
-    nlohmann::json out = nlohmann::json::object();
-    for (const Clause& clause : clauses) {
-      std::vector<std::string> names;
-      for (int i = 0; i < clause.list->GetCount(); ++i) names.push_back(clause.list->GetItems(i));
-      out[clause.name] = names;
-      if (!machine.json) {
-        std::cout << clause.name << ":";
-        for (const std::string& name : names) std::cout << " " << name;
-        std::cout << "\n";
-      }
-    }
-    if (machine.json) std::cout << out.dump(2) << "\n";
-    return kSuccess;
-  }
+  if (action == "list") return listClauses(options, clauses);
 
   qel::TUsesList* list = clauses.front().list;
   if (clauses.size() > 1) {
-    if (options.section == "implementation") list = clauses[1].list;
-    else if (options.section != "interface") throw CommandError(kBadUsage, "--section takes interface or implementation");
+    if (args.section == "implementation") list = clauses[1].list;
+    else if (args.section != "interface") throw CommandError(kBadUsage, "--section takes interface or implementation");
   }
   // New clauses take the file's own line break.
   list->SetLineBreak(qel::SplitLines(text).lineBreak);
-  const auto index = [&](const std::string& text) {
+  const auto index = [](const std::string& text) {
     if (!qel::StrIsDigit(text)) throw CommandError(kBadUsage, "an index is a number, not \"" + text + "\"");
     return qel::StrToInt(text);
   };
-  if (action == "add" && command.size() == 2) {
-    list->Add(command[1]);
-  } else if (action == "insert" && command.size() == 3) {
-    list->Insert(index(command[1]), command[2]);
-  } else if (action == "remove" && command.size() == 2) {
-    list->Remove(index(command[1]));
-  } else if (action == "remove-unit" && command.size() == 2) {
-    const int position = list->IndexOf(command[1]);
-    if (position < 0) throw CommandError(kFailure, "no unit " + command[1] + " in the clause");
+  if (action == "add") {
+    list->Add(args.name);
+  } else if (action == "insert") {
+    list->Insert(index(args.index), args.name);
+  } else if (action == "remove") {
+    list->Remove(index(args.index));
+  } else if (action == "remove-unit") {
+    const int position = list->IndexOf(args.name);
+    if (position < 0) throw CommandError(kFailure, "no unit " + args.name + " in the clause");
     list->Remove(position);
-  } else {
-    throw CommandError(kBadUsage, "uses FILE [list|add NAME|insert INDEX NAME|remove INDEX|remove-unit NAME]");
   }
-  // Written to a temporary file renamed over the original, in the file's own encoding.
-  qel::WriteFileAtomic(options.file, qel::EncodeText(goal->GetText(), encoding));
+  // In the file's own encoding; every character outside the edited entries stays.
+  session.WriteFile(args.file, qel::EncodeText(goal->GetText(), encoding));
   return kSuccess;
 }
 
 }  // namespace
 
-void AddUsesCommands(CLI::App& app, const MachineOptions& machine, int& status) {
-  auto options = std::make_shared<UsesOptions>();
+void AddUsesCommands(CLI::App& app, const GlobalOptions& options, int& status) {
+  auto args = std::make_shared<UsesArgs>();
   CLI::App* uses = app.add_subcommand("uses", "list and edit the uses clauses of a program, library or unit");
-  uses->add_option("FILE", options->file, "the Pascal source")->required();
-  uses->add_option("COMMAND", options->command, "list | add NAME | insert INDEX NAME | remove INDEX | remove-unit NAME");
-  uses->add_option("--section", options->section, "interface (the default) or implementation, for units");
-  uses->callback([&machine, &status, options] {
+  uses->add_option("FILE", args->file, "the Pascal source")->required();
+  uses->add_option("--section", args->section, "interface (the default) or implementation, for units");
+  AddVerb(*uses, "list", "the units of each clause (the default)");
+  AddVerb(*uses, "add", "add a unit at the end of the clause")->add_option("NAME", args->name, "the unit")->required();
+  CLI::App* insert = AddVerb(*uses, "insert", "insert a unit at a position");
+  insert->add_option("INDEX", args->index, "the position, from 0")->required();
+  insert->add_option("NAME", args->name, "the unit")->required();
+  AddVerb(*uses, "remove", "remove the unit at a position")->add_option("INDEX", args->index, "the position, from 0")->required();
+  AddVerb(*uses, "remove-unit", "remove a unit by name")->add_option("NAME", args->name, "the unit")->required();
+  uses->callback([&options, &status, args, uses] {
     try {
-      status = run(machine, *options);
+      status = run(options, *args, ChosenVerb(*uses, "list"));
     } catch (const qel::EUsesListError& e) {
       throw CommandError(kFailure, e.what());  // the file is left as it was
     }

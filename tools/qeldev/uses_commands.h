@@ -1,12 +1,10 @@
 // qeldev uses: list and edit the uses clauses of a Pascal program, library or unit.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
-#include "tools/qeldev/machine.h"
+#include "tools/qeldev/command.h"
 
 namespace qeldev {
 
-void AddUsesCommands(CLI::App& app, const MachineOptions& machine, int& status);
+void AddUsesCommands(CLI::App& app, const GlobalOptions& options, int& status);
 
 }  // namespace qeldev

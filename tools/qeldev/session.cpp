@@ -1,21 +1,19 @@
-#include "tools/qeldev/machine.h"
+#include "tools/qeldev/session.h"
+
+#include <CLI/CLI.hpp>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "qel/core/fileio.h"
+#include "qel/core/convert.h"
 #include "qel/core/text.h"
+#include "qel/ide/installations.h"
 #include "qel/platform/native.h"
 #include "qel/resources/platform.h"
+#include "tools/qeldev/command.h"
 
 namespace qeldev {
-
-std::pair<std::string, std::string> SplitNameValue(const std::string& text, const std::string& option) {
-  const std::size_t equals = text.find('=');
-  if (equals == std::string::npos || equals == 0)
-    throw CommandError(kBadUsage, option + " takes NAME=VALUE, not \"" + text + "\"");
-  return {text.substr(0, equals), text.substr(equals + 1)};
-}
 
 void MachineOptions::AddTo(CLI::App& app) {
   app.add_option("--wine-prefix", winePrefix, "a Wine prefix: its registry files and its drives")->type_name("DIR");
@@ -23,7 +21,6 @@ void MachineOptions::AddTo(CLI::App& app) {
       ->type_name("FILE");
   app.add_option("--drive", drives, "map drive X: to host folder DIR (with --registry)")->type_name("X=DIR");
   app.add_flag("--native", native, "the machine's own registry and file system (the default on Windows)");
-  app.add_flag("--json", json, "machine-readable output");
   app.add_flag("--demo", demo, "the bundled sample machine (a per-user copy, so that changes persist)");
   app.add_flag("--demo-reset", demoReset, "with --demo: start again from the bundled sample machine");
 }
@@ -71,6 +68,8 @@ std::unique_ptr<qel::Machine> MachineOptions::openDemo() const {
   return machine;
 }
 
+bool MachineOptions::Chosen() const { return demo || !winePrefix.empty() || !registryFile.empty() || native; }
+
 std::unique_ptr<qel::Machine> MachineOptions::Open() const {
   const int chosen = !winePrefix.empty() + !registryFile.empty() + native + demo;
   if (chosen > 1) throw CommandError(kBadUsage, "choose one of --demo, --wine-prefix, --registry and --native");
@@ -97,5 +96,62 @@ std::unique_ptr<qel::Machine> MachineOptions::Open() const {
   if (!qel::HasNativeRegistry()) throw CommandError(kEnvironment, qel::RsENoMachine);
   return qel::CreateNativeMachine();
 }
+
+// ---- the session ----
+
+namespace {
+
+std::unique_ptr<qel::Machine> openFor(const MachineOptions& options, MachineNeed need) {
+  if (need == MachineNeed::kHost) return qel::CreateNativeMachine();
+  // Project and source files need no IDE machine: without one, the host's files (and, for
+  // MSBuild, its environment).
+  if (need == MachineNeed::kChosenOrHost && !options.Chosen() && !qel::HasNativeRegistry())
+    return qel::CreateNativeMachine();
+  return options.Open();
+}
+
+}  // namespace
+
+MachineSession::MachineSession(const MachineOptions& options, MachineNeed need) : machine_(openFor(options, need)) {}
+
+MachineSession::~MachineSession() = default;
+
+qel::TQelBorRADToolInstallations& MachineSession::GetInstallations() {
+  if (!installations_) installations_ = std::make_unique<qel::TQelBorRADToolInstallations>(*machine_);
+  return *installations_;
+}
+
+qel::TQelBorRADToolInstallation& MachineSession::FindInstallation(const std::string& ide) {
+  qel::TQelBorRADToolInstallations& installations = GetInstallations();
+  if (qel::StrIsDigit(ide)) {
+    const int index = qel::StrToIntDef(ide, -1);
+    if (index >= 0 && index < installations.GetCount()) return installations[index];
+  }
+  for (int i = 0; i < installations.GetCount(); ++i)
+    if (qel::SameText(installations[i].GetIDEVersionNumberStr(), ide)) return installations[i];
+  throw CommandError(kFailure, "no installation \"" + ide + "\" (see qeldev list)");
+}
+
+std::string MachineSession::ReadFile(const std::string& path) const {
+  try {
+    return GetFileSystem().ReadFile(path);
+  } catch (const qel::EFileError& e) {
+    throw CommandError(kFailure, e.what());
+  }
+}
+
+void MachineSession::WriteFile(const std::string& path, std::string_view bytes, bool keepBackup) {
+  qel::FileSystem& files = GetFileSystem();
+  const std::string backup = qel::FileSystem::GetBackupFileName(path);
+  if (keepBackup && !files.FileCopy(path, backup, true)) throw CommandError(kFailure, "cannot back up " + path);
+  try {
+    files.WriteFile(path, bytes);
+  } catch (const qel::EFileError& e) {
+    throw CommandError(kFailure, e.what());
+  }
+  if (keepBackup) files.FileDelete(backup);
+}
+
+void MachineSession::Commit() { GetRegistry().Flush(); }
 
 }  // namespace qeldev

@@ -1,0 +1,48 @@
+// What every command of qeldev shares: the exit statuses, the error a command reports,
+// the global options, and the verbs of a command ("qeldev paths IDE add FOLDER...").
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "tools/qeldev/session.h"
+#include "tools/qeldev/output.h"
+
+namespace CLI {
+class App;
+}
+
+namespace qeldev {
+
+enum ExitStatus { kSuccess = 0, kFailure = 1, kBadUsage = 2, kEnvironment = 3 };
+
+// An error the tool reports as one line with its exit status.
+class CommandError : public std::runtime_error {
+ public:
+  CommandError(ExitStatus status, const std::string& message) : std::runtime_error(message), status_(status) {}
+  ExitStatus Status() const { return status_; }
+
+ private:
+  ExitStatus status_;
+};
+
+// The options that stand before (or after) any command.
+struct GlobalOptions {
+  MachineOptions machine;
+  OutputOptions output;
+
+  void AddTo(CLI::App& app);
+};
+
+// NAME=VALUE from an option; CommandError kBadUsage, naming the option, for anything else.
+std::pair<std::string, std::string> SplitNameValue(const std::string& text, const std::string& option);
+
+// A verb of a command: a subcommand that only holds its own arguments, so that its usage,
+// validation and suggestions come from the parser, while the command carries it out in its
+// own callback. Options of the command and the global ones may stand after the verb.
+CLI::App* AddVerb(CLI::App& command, const std::string& name, const std::string& description);
+// The verb given on the command line, or `byDefault` when none was.
+std::string ChosenVerb(const CLI::App& command, const std::string& byDefault);
+
+}  // namespace qeldev

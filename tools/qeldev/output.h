@@ -1,0 +1,23 @@
+// How a command prints what it found: one JSON document with --json, text otherwise.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+#include <iosfwd>
+
+namespace CLI {
+class App;
+}
+
+namespace qeldev {
+
+struct OutputOptions {
+  bool json = false;
+
+  void AddTo(CLI::App& app);
+  // The value as one JSON document with --json; otherwise what `text` writes of it.
+  void Print(const nlohmann::json& value, const std::function<void(std::ostream&)>& text) const;
+};
+
+}  // namespace qeldev

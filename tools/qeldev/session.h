@@ -1,0 +1,85 @@
+// The machine a command works on: the global options that choose it, and the session
+// that opens it for one command. The session is the one way from a command to the
+// machine's registry and files, and the one place where changes are committed (the
+// registry's pending changes flushed, files written), so that a layer over the machine
+// has one place to switch in.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qel/platform/platform.h"
+
+namespace qel {
+class TQelBorRADToolInstallation;
+class TQelBorRADToolInstallations;
+}  // namespace qel
+
+namespace CLI {
+class App;
+}
+
+namespace qeldev {
+
+struct MachineOptions {
+  std::string winePrefix;
+  std::string registryFile;
+  std::vector<std::string> drives;  // "X=DIR"
+  bool native = false;
+  bool demo = false;
+  bool demoReset = false;
+
+  void AddTo(CLI::App& app);
+  // Whether any option names a machine.
+  bool Chosen() const;
+  // The machine the options name; on Linux without any, the default Wine prefix. Raises
+  // CommandError with kEnvironment when there is none, kBadUsage for malformed options.
+  std::unique_ptr<qel::Machine> Open() const;
+
+ private:
+  std::unique_ptr<qel::Machine> openDemo() const;
+};
+
+// What a command needs of the machine.
+enum class MachineNeed {
+  kChosen,        // the machine the options name, or the default one; none is an error
+  kChosenOrHost,  // that machine when the options name one, else the host's own files
+  kHost,          // the host's own files, whatever the options name
+};
+
+class MachineSession {
+ public:
+  explicit MachineSession(const MachineOptions& options, MachineNeed need = MachineNeed::kChosen);
+  ~MachineSession();
+  MachineSession(const MachineSession&) = delete;
+  MachineSession& operator=(const MachineSession&) = delete;
+
+  qel::Machine& GetMachine() const { return *machine_; }
+  qel::Registry& GetRegistry() const { return machine_->GetRegistry(); }
+  qel::FileSystem& GetFileSystem() const { return machine_->GetFileSystem(); }
+
+  // The IDE installations, discovered on first use.
+  qel::TQelBorRADToolInstallations& GetInstallations();
+  // An installation by position in the list or by version code ("d7", "c6"); CommandError
+  // kFailure when there is none.
+  qel::TQelBorRADToolInstallation& FindInstallation(const std::string& ide);
+
+  // A file named on the command line; CommandError kFailure when it cannot be read.
+  std::string ReadFile(const std::string& path) const;
+
+  // ---- the changes: nothing else in the tool writes ----
+
+  // Replaces the file with `bytes` (through a temporary file). With `keepBackup`, a backup
+  // ("Pkg.~dproj") stands beside it until the new file is completely written.
+  void WriteFile(const std::string& path, std::string_view bytes, bool keepBackup = false);
+  // Writes the registry's pending changes to where the machine keeps them.
+  void Commit();
+
+ private:
+  std::unique_ptr<qel::Machine> machine_;
+  std::unique_ptr<qel::TQelBorRADToolInstallations> installations_;
+};
+
+}  // namespace qeldev
