@@ -30,6 +30,10 @@ set +e
 "$qeldev" --demo paths d7 --platform Amiga 2>/dev/null; [ $? = 2 ] || fail "a bad platform is status 2"
 "$qeldev" --demo --native list 2>/dev/null; [ $? = 2 ] || fail "two machines are status 2"
 "$qeldev" --demo paths d7 append 'C:\X' 2>/dev/null; [ $? = 2 ] || fail "an unknown verb is status 2"
+message=$("$qeldev" --demo paths d7 ad 'C:\X' 2>&1)
+[ "$message" = 'qeldev: not expected here: ad C:\X (did you mean "add"?)' ] || fail "a mistyped verb: $message"
+message=$("$qeldev" --demo paths d7 --knd search 2>&1)
+[[ "$message" == *'(did you mean "--kind"?)' ]] || fail "a mistyped option: $message"
 "$qeldev" --demo paths d7 add 2>/dev/null; [ $? = 2 ] || fail "add without folders is status 2"
 "$qeldev" --demo tools d7 remove first 2>/dev/null; [ $? = 2 ] || fail "a bad index is status 2"
 "$qeldev" --demo tools d7 remove 99 2>/dev/null; [ $? = 1 ] || fail "a missing entry is status 1"

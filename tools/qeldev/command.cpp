@@ -2,7 +2,45 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <numeric>
+#include <string_view>
+#include <vector>
+
 namespace qeldev {
+
+namespace {
+
+// The number of single-character insertions, deletions and substitutions between two words.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  std::iota(row.begin(), row.end(), std::size_t{0});
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t substituted = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
+      diagonal = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, substituted});
+    }
+  }
+  return row[b.size()];
+}
+
+// What may stand where the parse stopped: the verbs of the deepest command given, and the
+// options of it and of the commands above it.
+std::vector<std::string> validNames(const CLI::App& app) {
+  std::vector<const CLI::App*> chain{&app};
+  while (!chain.back()->get_subcommands().empty()) chain.push_back(chain.back()->get_subcommands().back());
+  std::vector<std::string> names;
+  for (const CLI::App* command : chain)
+    for (const CLI::Option* option : command->get_options())
+      for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+  for (const CLI::App* verb : chain.back()->get_subcommands({})) names.push_back(verb->get_name());
+  return names;
+}
+
+}  // namespace
 
 void GlobalOptions::AddTo(CLI::App& app) {
   machine.AddTo(app);
@@ -28,6 +66,20 @@ CLI::App* AddVerb(CLI::App& command, const std::string& name, const std::string&
 std::string ChosenVerb(const CLI::App& command, const std::string& byDefault) {
   const std::vector<CLI::App*> chosen = command.get_subcommands();
   return chosen.empty() ? byDefault : chosen.front()->get_name();
+}
+
+std::string NearestNameHint(const CLI::App& app) {
+  const std::vector<std::string> names = validNames(app);
+  std::string nearest;
+  std::size_t nearestDistance = 0;
+  for (const std::string& given : app.remaining(true))
+    for (const std::string& name : names) {
+      // A slip of a character or two, not a different word.
+      const std::size_t distance = editDistance(given, name);
+      if (distance == 0 || distance > std::max<std::size_t>(1, name.size() / 3)) continue;
+      if (nearest.empty() || distance < nearestDistance) nearest = name, nearestDistance = distance;
+    }
+  return nearest.empty() ? std::string() : " (did you mean \"" + nearest + "\"?)";
 }
 
 }  // namespace qeldev

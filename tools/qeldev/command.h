@@ -45,4 +45,8 @@ CLI::App* AddVerb(CLI::App& command, const std::string& name, const std::string&
 // The verb given on the command line, or `byDefault` when none was.
 std::string ChosenVerb(const CLI::App& command, const std::string& byDefault);
 
+// After a failed parse: when an argument that was not expected is close to a command, verb
+// or option valid at that place, " (did you mean "NAME"?)"; empty otherwise.
+std::string NearestNameHint(const CLI::App& app);
+
 }  // namespace qeldev

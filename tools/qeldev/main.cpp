@@ -47,8 +47,13 @@ int run(int argc, char** argv) {
     return app.exit(e);
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
+  } catch (const CLI::ExtrasError&) {
+    // Named in the order given (CLI11's own message lists them backwards).
+    std::string extras;
+    for (const std::string& arg : app.remaining(true)) extras += " " + arg;
+    return fail(kBadUsage, "not expected here:" + extras + NearestNameHint(app));
   } catch (const CLI::ParseError& e) {
-    return fail(kBadUsage, e.what());
+    return fail(kBadUsage, e.what() + NearestNameHint(app));
   }
   if (app.get_subcommands().empty()) {
     std::cout << app.help();
