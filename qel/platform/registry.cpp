@@ -145,7 +145,7 @@ std::string TRegValue::ToText() const {
     }
     default: {
       std::string text;
-      for (char c : data) text += Format("%.2x", {static_cast<unsigned char>(c)});
+      AppendHexBytes(text, data);
       return text;
     }
   }
