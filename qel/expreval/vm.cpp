@@ -1,5 +1,6 @@
 #include "qel/expreval/vm.h"
 
+#include <bit>
 #include <cfloat>
 #include <cstring>
 #include <type_traits>
@@ -34,7 +35,7 @@ inline void StoreWidened(double v, Extended* out) {
     biased = 0x7FFF;
     if (fraction != 0) mantissa |= std::uint64_t{1} << 62;  // a NaN comes out quiet, as from the FPU
   } else if (exponent == 0) {
-    const int shift = fraction == 0 ? 0 : __builtin_clzll(fraction);
+    const int shift = fraction == 0 ? 0 : std::countl_zero(fraction);
     mantissa = fraction << shift;
     biased = fraction == 0 ? 0 : 16383 - 1074 + 63 - shift;  // a subnormal double is normal here
   }
