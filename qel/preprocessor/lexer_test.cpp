@@ -65,6 +65,11 @@ TEST(NoxLexer, Tokens) {
       {"{$I+}{$I-}", {{T::ptInclude, "+"}, {T::ptInclude, "-"}}},
       {"{$I 'a.inc'}", {{T::ptInclude, "'a.inc'"}}},
       {"(*$I a.inc*)", {{T::ptInclude, "a.inc"}}},
+      {"{$NoxUndefMacro M}{$NOXSETSTRVALUE S}",
+       {{T::ptNoxUndefMacro, "{$NoxUndefMacro M}"}, {T::ptNoxSetStrValue, "S"}}},
+      {"{$NOXGET B}{$NOXGETBOOLVALUES B}", {{T::ptText, "{$NOXGET B}"}, {T::ptText, "{$NOXGETBOOLVALUES B}"}}},
+      {"{$NOX\u017FETINTVALUE N}", {{T::ptNoxSetIntValue, "N"}}},  // U+017F folds to "s"
+      {"{$\u00C9LSE}", {{T::ptText, "{$\u00C9LSE}"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(TokensOf(c.text), c.tokens) << c.text;
 }
