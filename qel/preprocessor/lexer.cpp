@@ -78,7 +78,7 @@ constexpr std::array<bool, 256> kTextStops = [] {
 
 enum class TDirectiveText { tdIdent, tdFileName, tdWhole };
 
-TDirectiveText DirectiveTextOf(TNoxToken token) {
+TDirectiveText directiveTextOf(TNoxToken token) {
   switch (token) {
     case T::ptInclude: return TDirectiveText::tdFileName;
     case T::ptIfopt: case T::ptElse: case T::ptEndif: case T::ptNoxDefineMacro: case T::ptNoxExpandMacro:
@@ -196,7 +196,7 @@ void TNoxLexer::ReadDirective(std::size_t keywordStart) {
   FCurrTok = *keyword;
   // The argument is read from the source itself, not from the comment: an unterminated
   // quoted name runs past the comment's end.
-  switch (DirectiveTextOf(FCurrTok)) {
+  switch (directiveTextOf(FCurrTok)) {
     case TDirectiveText::tdWhole: break;  // the whole comment, as read
     case TDirectiveText::tdIdent: {
       const std::size_t identStart = StrSkipChars(FBuf, pos, CharIsWhiteSpace);
