@@ -13,13 +13,6 @@ namespace qel {
 
 namespace {
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = AsciiLower(c);
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 std::string_view trimBlanks(std::string_view text) {
   while (!text.empty() && CharIsWhiteSpace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
   while (!text.empty() && CharIsWhiteSpace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
@@ -49,7 +42,8 @@ std::optional<std::int64_t> TryStrToInt64(std::string_view text) {
                                          : static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + negative;
   std::uint64_t value = 0;
   for (char c : text) {
-    const int digit = base == 16 ? hexDigit(c) : (CharIsDigit(static_cast<unsigned char>(c)) ? c - '0' : -1);
+    const auto code = static_cast<unsigned char>(c);
+    const int digit = base == 16 ? HexDigitValue(code) : CharIsDigit(code) ? c - '0' : -1;
     if (digit < 0) return std::nullopt;
     if (value > (limit - static_cast<std::uint64_t>(digit)) / static_cast<std::uint64_t>(base)) return std::nullopt;
     value = value * base + digit;

@@ -330,4 +330,14 @@ std::string Format(std::string_view format, std::initializer_list<FormatArg> arg
   return Format(format, std::span<const FormatArg>(args.begin(), args.size()));
 }
 
+void AppendHexBytes(std::string& out, std::uint8_t byte, HexLetters letters) {
+  const char* digits = letters == HexLetters::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  out += digits[byte >> 4];
+  out += digits[byte & 0x0F];
+}
+
+void AppendHexBytes(std::string& out, std::string_view bytes, HexLetters letters) {
+  for (char c : bytes) AppendHexBytes(out, static_cast<std::uint8_t>(c), letters);
+}
+
 }  // namespace qel

@@ -70,6 +70,12 @@ inline std::string Format(std::string_view format, const std::vector<FormatArg>&
   return Format(format, std::span<const FormatArg>(args));
 }
 
+// Appends each byte as two hexadecimal digits: "0A1B" as Format's %.2x writes a byte, or
+// "0a1b" as regedit writes binary data.
+enum class HexLetters { Upper, Lower };
+void AppendHexBytes(std::string& out, std::string_view bytes, HexLetters letters = HexLetters::Upper);
+void AppendHexBytes(std::string& out, std::uint8_t byte, HexLetters letters = HexLetters::Upper);
+
 // The Delphi float-to-text layouts behind the float specifiers, also used by the conversions.
 enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 // `precision` is the number of significant digits (ffGeneral, ffExponent) and `digits` the

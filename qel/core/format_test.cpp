@@ -108,6 +108,18 @@ TEST(Format, RejectsMalformedSpecifiersAndWrongArguments) {
   }
 }
 
+TEST(Format, HexBytesInEitherCase) {
+  const std::string bytes("\x00\x0a\xAB\xff", 4);
+  std::string text = "=";
+  AppendHexBytes(text, bytes);
+  AppendHexBytes(text, std::uint8_t{0x7F});
+  EXPECT_EQ(text, "=000AABFF7F");
+  text.clear();
+  AppendHexBytes(text, bytes, HexLetters::Lower);
+  EXPECT_EQ(text, "000aabff");
+  EXPECT_EQ(Format("%.2x", {0xAB}), "AB");  // the per-byte Format it stands for
+}
+
 TEST(Format, SpecialFloatValues) {
   EXPECT_EQ(Format("%f", {std::numeric_limits<double>::infinity()}), "INF");
   EXPECT_EQ(Format("%g", {-std::numeric_limits<double>::infinity()}), "-INF");

@@ -171,8 +171,8 @@ std::uint16_t StrCharTypes(char32_t code) {
     std::uint16_t flags = 0;
     if (code >= 'A' && code <= 'Z') flags |= ctUpper | ctAlpha;
     if (code >= 'a' && code <= 'z') flags |= ctLower | ctAlpha;
-    if (code >= '0' && code <= '9') flags |= ctDigit | ctHexDigit;
-    if ((code >= 'A' && code <= 'F') || (code >= 'a' && code <= 'f')) flags |= ctHexDigit;
+    if (code >= '0' && code <= '9') flags |= ctDigit;
+    if (CharIsHexDigit(code)) flags |= ctHexDigit;
     if ((code >= 9 && code <= 13) || code == ' ') flags |= ctSpace;
     if (code == ' ' || code == '\t') flags |= ctBlank;
     if (code < 32 || code == 127) flags |= ctControl;
@@ -231,6 +231,14 @@ bool CharIsSpace(char32_t code) { return (StrCharTypes(code) & ctSpace) != 0; }
 bool CharIsWhiteSpace(char32_t code) { return code == ' ' || (code >= 9 && code <= 13); }
 bool CharIsReturn(char32_t code) { return code == '\r' || code == '\n'; }
 bool CharIsDriveLetter(char32_t code) { return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z'); }
+bool CharIsHexDigit(char32_t code) { return HexDigitValue(code) >= 0; }
+
+int HexDigitValue(char32_t code) {
+  if (code >= '0' && code <= '9') return static_cast<int>(code - '0');
+  if (code >= 'a' && code <= 'f') return static_cast<int>(code - 'a' + 10);
+  if (code >= 'A' && code <= 'F') return static_cast<int>(code - 'A' + 10);
+  return -1;
+}
 
 bool CharIsValidIdentifierLetter(char32_t code) {
   if (code < 0x80) return CharIsDriveLetter(code) || CharIsDigit(code) || code == '_';

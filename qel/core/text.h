@@ -78,6 +78,9 @@ bool CharIsWhiteSpace(char32_t code);        // tab, line feed, vertical tab, fo
 bool CharIsReturn(char32_t code);            // line feed or carriage return
 bool CharIsValidIdentifierLetter(char32_t code);  // letters, digits and '_'
 bool CharIsDriveLetter(char32_t code);       // 'A' to 'Z', 'a' to 'z'
+bool CharIsHexDigit(char32_t code);          // '0' to '9', 'a' to 'f', 'A' to 'F'
+// The value of a hexadecimal digit of either case, -1 for any other character.
+int HexDigitValue(char32_t code);
 
 using CharPredicate = bool (*)(char32_t);
 

@@ -57,6 +57,13 @@ TEST(CharacterClasses, FollowTheCoreLibrary) {
   EXPECT_EQ(StrCharTypes(U'\u00C9') & (ctAlpha | ctUpper), ctAlpha | ctUpper);
   EXPECT_EQ(StrCharTypes('_') & ctAlpha, 0);
   EXPECT_EQ(StrCharTypes('5') & ctAlpha, 0);
+  const std::pair<char32_t, int> kHexDigits[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'F', 15}, {'f', 15}, {'g', -1},
+                                                 {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {U'\uFF10', -1}};
+  for (const auto& [c, value] : kHexDigits) {
+    EXPECT_EQ(HexDigitValue(c), value) << static_cast<int>(c);
+    EXPECT_EQ(CharIsHexDigit(c), value >= 0) << static_cast<int>(c);
+    EXPECT_EQ((StrCharTypes(c) & ctHexDigit) != 0, value >= 0) << static_cast<int>(c);
+  }
 }
 
 TEST(StringFunctions, SearchAndCompare) {

@@ -2,6 +2,7 @@
 
 #include "qel/core/fileio.h"
 #include "qel/core/text.h"
+#include "qel/core/utf16.h"
 
 namespace qel {
 
@@ -14,50 +15,10 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
-  std::string out;
-  out.reserve(bytes.size());
-  const auto unitAt = [&](std::size_t i) -> char32_t {
-    const auto b0 = static_cast<unsigned char>(bytes[i]);
-    const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
-    return bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0);
-  };
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    char32_t unit = unitAt(i);
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
-      const char32_t low = unitAt(i + 2);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      }
-    }
-    AppendUtf8(out, unit);  // a lone surrogate becomes U+FFFD
-  }
-  if (bytes.size() % 2 != 0) AppendUtf8(out, kReplacementChar);
-  return out;
-}
-
-std::string encodeUtf16(std::string_view text, bool bigEndian) {
-  std::string out;
-  out.reserve(text.size() * 2 + 2);
-  const auto put = [&](char32_t unit) {
-    const char hi = static_cast<char>(unit >> 8), lo = static_cast<char>(unit & 0xFF);
-    out += bigEndian ? hi : lo;
-    out += bigEndian ? lo : hi;
-  };
-  put(0xFEFF);
-  for (std::size_t pos = 0; pos < text.size();) {
-    const DecodedChar decoded = DecodeUtf8(text, pos);
-    pos += decoded.length;
-    if (decoded.code >= 0x10000) {
-      const char32_t v = decoded.code - 0x10000;
-      put(0xD800 + (v >> 10));
-      put(0xDC00 + (v & 0x3FF));
-    } else {
-      put(decoded.code);
-    }
-  }
-  return out;
+// The file's bytes: the byte-order mark, then the code units.
+std::string encodeUtf16(std::string_view text, Utf16ByteOrder order) {
+  std::string out = order == Utf16ByteOrder::BigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  return out += Utf8ToUtf16(text, order);
 }
 
 // The text with every malformed sequence replaced by U+FFFD: a file that announces UTF-8
@@ -125,8 +86,8 @@ std::string DecodeText(std::string_view bytes, TTextEncoding* detected) {
   if (detected) *detected = encoding;
   switch (encoding) {
     case TTextEncoding::teUtf8Bom: return validUtf8(bytes.substr(3));
-    case TTextEncoding::teUtf16LE: return decodeUtf16(bytes.substr(2), false);
-    case TTextEncoding::teUtf16BE: return decodeUtf16(bytes.substr(2), true);
+    case TTextEncoding::teUtf16LE: return Utf16ToUtf8(bytes.substr(2), Utf16ByteOrder::LittleEndian);
+    case TTextEncoding::teUtf16BE: return Utf16ToUtf8(bytes.substr(2), Utf16ByteOrder::BigEndian);
     case TTextEncoding::teWindows1252: return Windows1252ToUtf8(bytes);
     case TTextEncoding::teUtf8: break;
   }
@@ -136,8 +97,8 @@ std::string DecodeText(std::string_view bytes, TTextEncoding* detected) {
 std::string EncodeText(std::string_view text, TTextEncoding encoding) {
   switch (encoding) {
     case TTextEncoding::teUtf8Bom: return "\xEF\xBB\xBF" + std::string(text);
-    case TTextEncoding::teUtf16LE: return encodeUtf16(text, false);
-    case TTextEncoding::teUtf16BE: return encodeUtf16(text, true);
+    case TTextEncoding::teUtf16LE: return encodeUtf16(text, Utf16ByteOrder::LittleEndian);
+    case TTextEncoding::teUtf16BE: return encodeUtf16(text, Utf16ByteOrder::BigEndian);
     case TTextEncoding::teWindows1252: return Utf8ToWindows1252(text);
     case TTextEncoding::teUtf8: break;
   }

@@ -42,9 +42,8 @@ std::string decodeReferences(std::string_view text, bool named, bool numeric) {
         char32_t code = 0;
         bool valid = !digits.empty();
         for (char c : digits) {
-          const int digit = (c >= '0' && c <= '9') ? c - '0'
-                            : hex && (AsciiLower(c) >= 'a' && AsciiLower(c) <= 'f') ? AsciiLower(c) - 'a' + 10
-                                                                                     : -1;
+          const auto byte = static_cast<unsigned char>(c);
+          const int digit = hex ? HexDigitValue(byte) : CharIsDigit(byte) ? c - '0' : -1;
           if (digit < 0 || code > 0x10FFFF) {
             valid = false;
             break;

@@ -27,7 +27,7 @@ struct TIceFindResult {
   std::string Expr;
 };
 
-bool FindIce(void* userData, const std::string& key, void* data) {
+bool findIce(void* userData, const std::string& key, void* data) {
   auto& result = *static_cast<TIceFindResult*>(userData);
   auto* ice = static_cast<TInternalCompiledExpression*>(static_cast<TObject*>(data));
   if (result.Ce.VirtMach() != ice->VirtMach()) return true;
@@ -37,7 +37,7 @@ bool FindIce(void* userData, const std::string& key, void* data) {
   return false;
 }
 
-TInternalCompiledExpression* FindEntry(const TStringHashMap& map, const std::string& expr) {
+TInternalCompiledExpression* findEntry(const TStringHashMap& map, const std::string& expr) {
   void* data = nullptr;
   return map.Find(expr, data) ? static_cast<TInternalCompiledExpression*>(static_cast<TObject*>(data)) : nullptr;
 }
@@ -74,7 +74,7 @@ TExpressionCompiler::TExpressionCompiler() : FExprHash(CaseInsensitiveTraits(), 
 TExpressionCompiler::~TExpressionCompiler() { ClearExpressions(); }
 
 TCompiledExpression TExpressionCompiler::Compile(const std::string& expr) {
-  if (TInternalCompiledExpression* held = FindEntry(FExprHash, expr)) {
+  if (TInternalCompiledExpression* held = findEntry(FExprHash, expr)) {
     ++held->FRefCount;
     return TCompiledExpression(held->VirtMach());
   }
@@ -87,7 +87,7 @@ TCompiledExpression TExpressionCompiler::Compile(const std::string& expr) {
 }
 
 void TExpressionCompiler::Remove(const std::string& expr) {
-  TInternalCompiledExpression* entry = FindEntry(FExprHash, expr);
+  TInternalCompiledExpression* entry = findEntry(FExprHash, expr);
   if (!entry) throw EQelExprEvalError(Format(RsExprEvalExprNotFound, {expr}));
   if (--entry->FRefCount > 0) return;
   FExprHash.Remove(expr);
@@ -97,7 +97,7 @@ void TExpressionCompiler::Remove(const std::string& expr) {
 void TExpressionCompiler::Delete(TCompiledExpression compiledExpression) {
   TIceFindResult result;
   result.Ce = compiledExpression;
-  FExprHash.Iterate(&result, FindIce);
+  FExprHash.Iterate(&result, findIce);
   if (!result.Found) throw EQelExprEvalError(RsExprEvalExprPtrNotFound);
   Remove(result.Expr);
 }

@@ -56,7 +56,7 @@ class TRecordingFactory final : public TExprNodeFactory {
   std::vector<std::unique_ptr<TExprNode>> nodes_;
 };
 
-std::vector<std::string> Requests(const std::string& expr, TExprContext* context) {
+std::vector<std::string> requests(const std::string& expr, TExprContext* context) {
   TExprSimpleLexer lexer(expr);
   TRecordingFactory factory;
   TExprCompileParser parser(&lexer, &factory);
@@ -68,7 +68,7 @@ std::vector<std::string> Requests(const std::string& expr, TExprContext* context
 using Log = std::vector<std::string>;
 
 template <typename F>
-std::string MessageOfThrow(F action) {
+std::string messageOfThrow(F action) {
   try {
     action();
   } catch (const EQelExprEvalError& e) {
@@ -86,15 +86,15 @@ TEST(ExprCompileParser, RequestsNodesInPostOrder) {
   context.Add(std::make_unique<TExprBinary64FuncSym>("f", +[](double a, double b) { return a + b; }));
   context.Add(std::make_unique<TExprFuncSym>("now", +[]() -> Extended { return 0; }));
   context.Add(std::make_unique<TExprConst32Sym>("c", 0.5f));
-  EXPECT_EQ(Requests("1 + 2 * 3", &context),
+  EXPECT_EQ(requests("1 + 2 * 3", &context),
             (Log{"LoadConst80(1)", "LoadConst80(2)", "LoadConst80(3)", "Multiply", "Add"}));
-  EXPECT_EQ(Requests("-x", &context), (Log{"LoadVar64", "Negate"}));
-  EXPECT_EQ(Requests("+x", &context), (Log{"LoadVar64"}));
-  EXPECT_EQ(Requests("f(s, c) cmp not 1", &context),
+  EXPECT_EQ(requests("-x", &context), (Log{"LoadVar64", "Negate"}));
+  EXPECT_EQ(requests("+x", &context), (Log{"LoadVar64"}));
+  EXPECT_EQ(requests("f(s, c) cmp not 1", &context),
             (Log{"LoadVar32", "LoadConst32(0.5)", "CallBinary64Func", "LoadConst80(1)", "LogicalNot", "Compare"}));
-  EXPECT_EQ(Requests("1 2", &context), (Log{"LoadConst80(1)"})) << "left-over text is not read";
-  EXPECT_EQ(Requests("now()", &context), (Log{"CallFloatFunc"}));
-  EXPECT_EQ(Requests("(x)", &context), (Log{"LoadVar64"}));
+  EXPECT_EQ(requests("1 2", &context), (Log{"LoadConst80(1)"})) << "left-over text is not read";
+  EXPECT_EQ(requests("now()", &context), (Log{"CallFloatFunc"}));
+  EXPECT_EQ(requests("(x)", &context), (Log{"LoadVar64"}));
 }
 
 TEST(ExprCompileParser, ErrorsAndBindingMatchTheEvaluatingParser) {
@@ -110,15 +110,15 @@ TEST(ExprCompileParser, ErrorsAndBindingMatchTheEvaluatingParser) {
       direct = e.what();
     }
     try {
-      Requests(expr, &context);
+      requests(expr, &context);
     } catch (const EQelExprEvalError& e) {
       compiled = e.what();
     }
     EXPECT_FALSE(direct.empty()) << expr;
     EXPECT_EQ(direct, compiled) << expr;
   }
-  Requests("g(g(1))", &context);
-  Requests("g(2)", &context);
+  requests("g(g(1))", &context);
+  requests("g(2)", &context);
   EXPECT_EQ(g->GetLexer(), nullptr);
   EXPECT_EQ(g->GetCompileParser(), nullptr);
   EXPECT_EQ(g->GetNodeFactory(), nullptr);
@@ -167,35 +167,35 @@ TEST(ExprVirtMach, GeneratingTwiceGivesTheSameCode) {
 }
 
 // The 80-bit image of a value, padding left out.
-std::string Bits(Extended v) { return std::string(reinterpret_cast<const char*>(&v), 10); }
+std::string bitsOf(Extended v) { return std::string(reinterpret_cast<const char*>(&v), 10); }
 
 template <typename Load, typename T>
-void ExpectLoadsExactly(T value) {
+void expectLoadsExactly(T value) {
   // Alone, the load's slot is the result; read by an operation, the operation reads the
   // variable and fills the slot itself.
   TExprVirtMach alone, consumed;
   auto load = std::make_unique<Load>(&value);
   const PFloat slot = load->GetOutputLoc();
   alone.Add(std::move(load));
-  EXPECT_EQ(Bits(alone.Execute()), Bits(static_cast<Extended>(value))) << value;
-  EXPECT_EQ(Bits(*slot), Bits(static_cast<Extended>(value))) << value;
+  EXPECT_EQ(bitsOf(alone.Execute()), bitsOf(static_cast<Extended>(value))) << value;
+  EXPECT_EQ(bitsOf(*slot), bitsOf(static_cast<Extended>(value))) << value;
   load = std::make_unique<Load>(&value);
   const PFloat consumedSlot = load->GetOutputLoc();
   consumed.Add(std::move(load));
   consumed.Add(std::make_unique<TExprNegateVmOp>(consumedSlot));
-  EXPECT_EQ(Bits(consumed.Execute()), Bits(-static_cast<Extended>(value))) << value;
-  EXPECT_EQ(Bits(*consumedSlot), Bits(static_cast<Extended>(value))) << value;
+  EXPECT_EQ(bitsOf(consumed.Execute()), bitsOf(-static_cast<Extended>(value))) << value;
+  EXPECT_EQ(bitsOf(*consumedSlot), bitsOf(static_cast<Extended>(value))) << value;
 }
 
 TEST(ExprVirtMach, VariableLoadsWidenExactly) {
   for (double v : {0.0, -0.0, 1.5, -2.25, 1e300, 4.9e-324, -2.2250738585072014e-308, 1e-310,
                    std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                    std::numeric_limits<double>::quiet_NaN()}) {
-    ExpectLoadsExactly<TExprVar64VmOp>(v);
-    ExpectLoadsExactly<TExprVar32VmOp>(static_cast<float>(v));
-    ExpectLoadsExactly<TExprVar80VmOp>(static_cast<Extended>(v));
+    expectLoadsExactly<TExprVar64VmOp>(v);
+    expectLoadsExactly<TExprVar32VmOp>(static_cast<float>(v));
+    expectLoadsExactly<TExprVar80VmOp>(static_cast<Extended>(v));
   }
-  ExpectLoadsExactly<TExprVar32VmOp>(1e-45f);  // the smallest subnormal float
+  expectLoadsExactly<TExprVar32VmOp>(1e-45f);  // the smallest subnormal float
 }
 
 // An operation whose record names no opcode of the machine.
@@ -240,7 +240,7 @@ struct Outcome {
 };
 
 template <typename F>
-Outcome OutcomeOf(F run) {
+Outcome outcomeOf(F run) {
   try {
     return {run(), {}};
   } catch (const EQelExprEvalError& e) {
@@ -251,7 +251,7 @@ Outcome OutcomeOf(F run) {
 float gSingle = 0.1f;
 double gDouble = 1.5;
 
-void Bind(TEasyEvaluator& evaluator) {
+void bindSymbols(TEasyEvaluator& evaluator) {
   evaluator.AddConst("k", 3.0);
   evaluator.AddVar("x", gDouble);
   evaluator.AddVar("s", gSingle);
@@ -266,17 +266,17 @@ TEST(ExprEngines, OneTableThreeEngines) {
   TEvaluator direct;
   TCompiledEvaluator compiled;
   TExpressionCompiler compiler;
-  Bind(direct);
-  Bind(compiled);
-  Bind(compiler);
+  bindSymbols(direct);
+  bindSymbols(compiled);
+  bindSymbols(compiler);
   for (const ExprCase& c : kExprCases) {
     const Outcome outcomes[] = {
-        OutcomeOf([&] { return direct.Evaluate(c.expr); }),
-        OutcomeOf([&] {
+        outcomeOf([&] { return direct.Evaluate(c.expr); }),
+        outcomeOf([&] {
           compiled.Compile(c.expr);
           return compiled.Evaluate();
         }),
-        OutcomeOf([&] {
+        outcomeOf([&] {
           const TCompiledExpression expression = compiler.Compile(c.expr);
           struct Release {
             TExpressionCompiler& compiler;
@@ -312,8 +312,8 @@ TEST(CompiledEvaluator, DeepNestingIsAnErrorNotAStackOverflow) {
     EXPECT_EQ(compiled.Evaluate(), 1);
   }
   for (const std::string& hostile : {std::string(100000, '('), std::string(100000, '-') + "1"}) {
-    EXPECT_EQ(MessageOfThrow([&] { direct.Evaluate(hostile); }), tooDeep);
-    EXPECT_EQ(MessageOfThrow([&] { compiled.Compile(hostile); }), tooDeep);
+    EXPECT_EQ(messageOfThrow([&] { direct.Evaluate(hostile); }), tooDeep);
+    EXPECT_EQ(messageOfThrow([&] { compiled.Compile(hostile); }), tooDeep);
   }
   EXPECT_EQ(direct.Evaluate("(2)"), 2) << "the depth is counted down again after an error";
 }
@@ -352,8 +352,8 @@ TEST(ExpressionCompiler, SharesCountsAndReleases) {
   EXPECT_EQ(second(), 5) << "one reference left";
   compiler.Delete(second);
   EXPECT_EQ(compiler.Count(), 1u);
-  EXPECT_EQ(MessageOfThrow([&] { compiler.Delete(second); }), RsExprEvalExprPtrNotFound);
-  EXPECT_EQ(MessageOfThrow([&] { compiler.Remove("never"); }), Format(RsExprEvalExprNotFound, {"never"}));
+  EXPECT_EQ(messageOfThrow([&] { compiler.Delete(second); }), RsExprEvalExprPtrNotFound);
+  EXPECT_EQ(messageOfThrow([&] { compiler.Remove("never"); }), Format(RsExprEvalExprNotFound, {"never"}));
 
   EXPECT_THROW(compiler.Compile("x +"), EQelExprEvalError);
   EXPECT_EQ(compiler.Count(), 1u) << "a failed compilation adds nothing";

@@ -13,7 +13,7 @@ using Op = TExprOperator;
 
 namespace {
 
-TExprNode* BinaryNode(TExprNodeFactory& factory, Op op, TExprNode* left, TExprNode* right) {
+TExprNode* binaryNode(TExprNodeFactory& factory, Op op, TExprNode* left, TExprNode* right) {
   switch (op) {
 #define QEL_EXPR_CASE(Name) \
   case Op::Name: return factory.Name(left, right);
@@ -23,7 +23,7 @@ TExprNode* BinaryNode(TExprNodeFactory& factory, Op op, TExprNode* left, TExprNo
   }
 }
 
-TExprNode* UnaryNode(TExprNodeFactory& factory, Op op, TExprNode* value) {
+TExprNode* unaryNode(TExprNodeFactory& factory, Op op, TExprNode* value) {
   switch (op) {
     case Op::Plus: return value;
 #define QEL_EXPR_CASE(Name) \
@@ -51,7 +51,7 @@ TExprNode* TExprCompileParser::CompileBinaryLevel(int level, bool skip) {
   TExprNode* left = CompileOperand(level, skip);
   for (Op op; (op = BinaryOperatorAt(*FLexer, level)) != Op::None;) {
     TExprNode* right = CompileOperand(level, true);
-    left = BinaryNode(*FNodeFactory, op, left, right);
+    left = binaryNode(*FNodeFactory, op, left, right);
   }
   return left;
 }
@@ -61,7 +61,7 @@ TExprNode* TExprCompileParser::CompileExprLevel3(bool skip) {
   if (skip) FLexer->NextTok();
   const Op op = UnaryOperatorAt(*FLexer);
   if (op == Op::None) return CompileFactor();
-  return UnaryNode(*FNodeFactory, op, CompileExprLevel3(true));
+  return unaryNode(*FNodeFactory, op, CompileExprLevel3(true));
 }
 
 TExprNode* TExprCompileParser::CompileFactor() {

@@ -36,34 +36,49 @@ TExprSym* TExprHashContext::Find(const std::string& name) const {
   return FHashMap.Find(name, data) ? static_cast<TExprSym*>(static_cast<TObject*>(data)) : nullptr;
 }
 
-TExprSetContext::~TExprSetContext() {
-  if (FOwnsContexts)
-    for (TExprContext* context : FList) delete context;
+namespace {
+
+std::vector<MaybeOwned<TExprContext>>::iterator findContext(std::vector<MaybeOwned<TExprContext>>& list,
+                                                             const TExprContext* context) {
+  return std::find_if(list.begin(), list.end(), [&](const auto& held) { return held.get() == context; });
 }
 
-void TExprSetContext::Add(TExprContext* context) { FList.push_back(context); }
+}  // namespace
+
+void TExprSetContext::Add(TExprContext* context) {
+  MaybeOwned<TExprContext> held(context, FOwnsContexts);  // held first: freed even when storing fails
+  FList.push_back(std::move(held));
+}
 
 TExprContext* TExprSetContext::GetContexts(int index) const {
   if (index < 0 || index >= GetCount())
     throw EListError(Format(SListIndexError, {index}));
-  return FList[static_cast<std::size_t>(index)];
+  return FList[static_cast<std::size_t>(index)].get();
+}
+
+std::vector<TExprContext*> TExprSetContext::InternalList() const {
+  std::vector<TExprContext*> list;
+  list.reserve(FList.size());
+  for (const auto& context : FList) list.push_back(context.get());
+  return list;
 }
 
 void TExprSetContext::Delete(int index) {
-  TExprContext* context = GetContexts(index);
+  GetContexts(index);  // raises for an index out of range
   FList.erase(FList.begin() + index);
-  if (FOwnsContexts) delete context;
 }
 
 TExprContext* TExprSetContext::Extract(TExprContext* context) {
-  const auto it = std::find(FList.begin(), FList.end(), context);
+  const auto it = findContext(FList, context);
   if (it == FList.end()) return nullptr;
+  it->release();
   FList.erase(it);
   return context;
 }
 
 void TExprSetContext::Remove(TExprContext* context) {
-  if (Extract(context) && FOwnsContexts) delete context;
+  const auto it = findContext(FList, context);
+  if (it != FList.end()) FList.erase(it);
 }
 
 TExprSym* TExprSetContext::Find(const std::string& name) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "qel/containers/hashmap.h"
+#include "qel/core/maybe_owned.h"
 #include "qel/expreval/symbols.h"
 
 namespace qel {
@@ -42,7 +43,6 @@ class TExprHashContext : public TExprContext {
 class TExprSetContext : public TExprContext {
  public:
   explicit TExprSetContext(bool ownsContexts) : FOwnsContexts(ownsContexts) {}
-  ~TExprSetContext() override;
   TExprSetContext(const TExprSetContext&) = delete;
   TExprSetContext& operator=(const TExprSetContext&) = delete;
 
@@ -56,13 +56,14 @@ class TExprSetContext : public TExprContext {
 
   int GetCount() const { return static_cast<int>(FList.size()); }
   TExprContext* GetContexts(int index) const;
-  const std::vector<TExprContext*>& InternalList() const { return FList; }
+  // The contexts in the order added.
+  std::vector<TExprContext*> InternalList() const;
   bool OwnsContexts() const { return FOwnsContexts; }
 
   TExprSym* Find(const std::string& name) const override;
 
  private:
-  std::vector<TExprContext*> FList;
+  std::vector<MaybeOwned<TExprContext>> FList;  // owned or borrowed as FOwnsContexts says
   const bool FOwnsContexts;
 };
 

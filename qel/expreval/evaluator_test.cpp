@@ -13,7 +13,7 @@
 namespace qel {
 namespace {
 
-std::string MessageOf(TEvaluator& evaluator, const std::string& expr) {
+std::string messageOf(TEvaluator& evaluator, const std::string& expr) {
   try {
     evaluator.Evaluate(expr);
   } catch (const EQelExprEvalError& e) {
@@ -35,7 +35,7 @@ TEST(Evaluator, ErrorsNameWhatWentWrong) {
       {"1 y", Format(RsExprEvalUnknownSymbol, {"y"})}, {"1 + @", RsExprEvalFactorExpected},
       {"sqr + 1", RsExprEvalFirstArg}, {"sqr", RsExprEvalFirstArg}, {"max(1)", RsExprEvalNextArg},
       {"sqr(1, 2)", RsExprEvalEndArgs}, {"sqr()", RsExprEvalFactorExpected}};
-  for (const auto& [expr, message] : cases) EXPECT_EQ(MessageOf(evaluator, expr), message) << expr;
+  for (const auto& [expr, message] : cases) EXPECT_EQ(messageOf(evaluator, expr), message) << expr;
   EXPECT_EQ(evaluator.Evaluate("max(sqr(2), 3)"), 4) << "usable after errors";
 }
 
@@ -72,7 +72,7 @@ TEST(Evaluator, SymbolsOfEveryWidth) {
 }
 
 std::vector<Extended>* gCalls = nullptr;
-Extended Record(Extended x) {
+Extended recordCall(Extended x) {
   gCalls->push_back(x);
   return x;
 }
@@ -81,7 +81,7 @@ TEST(Evaluator, NoShortCircuitAndLeftToRightCalls) {
   std::vector<Extended> calls;
   gCalls = &calls;
   TEvaluator evaluator;
-  evaluator.AddFunc("f", Record);
+  evaluator.AddFunc("f", recordCall);
   EXPECT_EQ(evaluator.Evaluate("f(0) and f(1) or f(2)"), 1);
   EXPECT_EQ(calls, (std::vector<Extended>{0, 1, 2}));
   calls.clear();
@@ -118,7 +118,7 @@ TEST(Evaluator, OwnSymbolsHideExternalOnesUntilRemoved) {
   evaluator.Remove("x");
   evaluator.Remove("missing");
   EXPECT_EQ(evaluator.Evaluate("x"), 1);
-  EXPECT_EQ(MessageOf(evaluator, "X"), Format(RsExprEvalUnknownSymbol, {"X"})) << "external context is case-sensitive";
+  EXPECT_EQ(messageOf(evaluator, "X"), Format(RsExprEvalUnknownSymbol, {"X"})) << "external context is case-sensitive";
   evaluator.AddConst("y", Extended{3});
   evaluator.Clear();
   EXPECT_THROW(evaluator.Evaluate("y"), EQelExprEvalError);

@@ -32,14 +32,14 @@ constexpr TWordOperator kWords2[] = {{"div", Op::IntegerDivide}, {"mod", Op::Mod
 constexpr TWordOperator kUnaryWords[] = {{"not", Op::LogicalNot}, {"bnot", Op::BitwiseNot}};
 
 template <std::size_t N>
-Op WordAt(const TExprLexer& lexer, const TWordOperator (&words)[N]) {
+Op wordAt(const TExprLexer& lexer, const TWordOperator (&words)[N]) {
   if (lexer.GetCurrTok() != T::etIdentifier) return Op::None;
   for (const auto& w : words)
     if (SameText(lexer.GetTokenAsString(), w.word)) return w.op;
   return Op::None;
 }
 
-Op SymbolAt(TExprToken token, int level) {
+Op symbolAt(TExprToken token, int level) {
   switch (level) {
     case 0:
       switch (token) {
@@ -58,26 +58,26 @@ Op SymbolAt(TExprToken token, int level) {
 
 constexpr Extended kTwoTo63 = 9223372036854775808.0L;
 
-std::string Shown(Extended value) { return FloatToStr(value); }
+std::string shown(Extended value) { return FloatToStr(value); }
 
 // The nearest integer, halfway to even; a value that does not fit 64 bits is an error, not
 // the undefined conversion.
-std::int64_t Round(Extended value) {
+std::int64_t roundToInt64(Extended value) {
   const Extended rounded = std::nearbyint(value);
-  if (!(rounded >= -kTwoTo63 && rounded < kTwoTo63)) throw EQelExprEvalError(Format(RsExprEvalIntRange, {Shown(value)}));
+  if (!(rounded >= -kTwoTo63 && rounded < kTwoTo63)) throw EQelExprEvalError(Format(RsExprEvalIntRange, {shown(value)}));
   return static_cast<std::int64_t>(rounded);
 }
-std::uint64_t Bits(Extended value) { return static_cast<std::uint64_t>(Round(value)); }
-Extended FromBits(std::uint64_t bits) { return static_cast<Extended>(static_cast<std::int64_t>(bits)); }
+std::uint64_t bitsOf(Extended value) { return static_cast<std::uint64_t>(roundToInt64(value)); }
+Extended fromBits(std::uint64_t bits) { return static_cast<Extended>(static_cast<std::int64_t>(bits)); }
 
-unsigned ShiftCount(Extended value) {
-  const std::int64_t count = Round(value);
-  if (count < 0 || count > 63) throw EQelExprEvalError(Format(RsExprEvalShiftCount, {Shown(value)}));
+unsigned shiftCount(Extended value) {
+  const std::int64_t count = roundToInt64(value);
+  if (count < 0 || count > 63) throw EQelExprEvalError(Format(RsExprEvalShiftCount, {shown(value)}));
   return static_cast<unsigned>(count);
 }
 
-std::int64_t Divisor(Extended right) {
-  const std::int64_t divisor = Round(right);
+std::int64_t divisorOf(Extended right) {
+  const std::int64_t divisor = roundToInt64(right);
   if (divisor == 0) throw EQelExprEvalError(RsExprEvalDivByZero);
   return divisor;
 }
@@ -94,16 +94,16 @@ TExprDepthGuard::TExprDepthGuard(int& depth) : FDepth(depth) {
 }
 
 TExprOperator BinaryOperatorAt(const TExprLexer& lexer, int level) {
-  const Op op = SymbolAt(lexer.GetCurrTok(), level);
+  const Op op = symbolAt(lexer.GetCurrTok(), level);
   if (op != Op::None) return op;
-  return level == 0 ? WordAt(lexer, kWords0) : level == 1 ? WordAt(lexer, kWords1) : WordAt(lexer, kWords2);
+  return level == 0 ? wordAt(lexer, kWords0) : level == 1 ? wordAt(lexer, kWords1) : wordAt(lexer, kWords2);
 }
 
 TExprOperator UnaryOperatorAt(const TExprLexer& lexer) {
   switch (lexer.GetCurrTok()) {
     case T::etPlus: return Op::Plus;
     case T::etMinus: return Op::Negate;
-    default: return WordAt(lexer, kUnaryWords);
+    default: return wordAt(lexer, kUnaryWords);
   }
 }
 
@@ -148,22 +148,22 @@ Extended ApplyUnary(TExprOperator op, Extended v) {
 namespace exprops {
 
 Extended IntegerDivide(Extended l, Extended r) {
-  const std::int64_t dividend = Round(l), divisor = Divisor(r);
+  const std::int64_t dividend = roundToInt64(l), divisor = divisorOf(r);
   // The one quotient beyond 64 bits, 2^63, is exact as an Extended.
   return dividend == kLeast && divisor == -1 ? kTwoTo63 : static_cast<Extended>(dividend / divisor);
 }
 
 Extended Modulo(Extended l, Extended r) {
-  const std::int64_t dividend = Round(l), divisor = Divisor(r);
+  const std::int64_t dividend = roundToInt64(l), divisor = divisorOf(r);
   return divisor == -1 ? 0 : static_cast<Extended>(dividend % divisor);
 }
 
-Extended ShiftLeft(Extended l, Extended r) { return FromBits(Bits(l) << ShiftCount(r)); }
-Extended ShiftRight(Extended l, Extended r) { return FromBits(Bits(l) >> ShiftCount(r)); }
-Extended BitwiseAnd(Extended l, Extended r) { return FromBits(Bits(l) & Bits(r)); }
-Extended BitwiseOr(Extended l, Extended r) { return FromBits(Bits(l) | Bits(r)); }
-Extended BitwiseXor(Extended l, Extended r) { return FromBits(Bits(l) ^ Bits(r)); }
-Extended BitwiseNot(Extended v) { return FromBits(~Bits(v)); }
+Extended ShiftLeft(Extended l, Extended r) { return fromBits(bitsOf(l) << shiftCount(r)); }
+Extended ShiftRight(Extended l, Extended r) { return fromBits(bitsOf(l) >> shiftCount(r)); }
+Extended BitwiseAnd(Extended l, Extended r) { return fromBits(bitsOf(l) & bitsOf(r)); }
+Extended BitwiseOr(Extended l, Extended r) { return fromBits(bitsOf(l) | bitsOf(r)); }
+Extended BitwiseXor(Extended l, Extended r) { return fromBits(bitsOf(l) ^ bitsOf(r)); }
+Extended BitwiseNot(Extended v) { return fromBits(~bitsOf(v)); }
 
 }  // namespace exprops
 }  // namespace qel

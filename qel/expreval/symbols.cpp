@@ -7,33 +7,33 @@
 namespace qel {
 
 namespace {
-void Expect(const TExprLexer* lexer, TExprToken token, const char* message) {
+void expect(const TExprLexer* lexer, TExprToken token, const char* message) {
   if (!lexer || lexer->GetCurrTok() != token) throw EQelExprEvalError(message);
 }
 }  // namespace
 
 Extended TExprAbstractFuncSym::EvalFirstArg() {
-  Expect(GetLexer(), TExprToken::etLParen, RsExprEvalFirstArg);
+  expect(GetLexer(), TExprToken::etLParen, RsExprEvalFirstArg);
   return GetEvalParser()->EvalExprLevel0(true);
 }
 
 Extended TExprAbstractFuncSym::EvalNextArg() {
-  Expect(GetLexer(), TExprToken::etComma, RsExprEvalNextArg);
+  expect(GetLexer(), TExprToken::etComma, RsExprEvalNextArg);
   return GetEvalParser()->EvalExprLevel0(true);
 }
 
 void TExprAbstractFuncSym::EndArgs() {
-  Expect(GetLexer(), TExprToken::etRParen, RsExprEvalEndArgs);
+  expect(GetLexer(), TExprToken::etRParen, RsExprEvalEndArgs);
   GetLexer()->NextTok();
 }
 
 TExprNode* TExprAbstractFuncSym::CompileFirstArg() {
-  Expect(GetLexer(), TExprToken::etLParen, RsExprEvalFirstArg);
+  expect(GetLexer(), TExprToken::etLParen, RsExprEvalFirstArg);
   return GetCompileParser()->CompileExprLevel0(true);
 }
 
 TExprNode* TExprAbstractFuncSym::CompileNextArg() {
-  Expect(GetLexer(), TExprToken::etComma, RsExprEvalNextArg);
+  expect(GetLexer(), TExprToken::etComma, RsExprEvalNextArg);
   return GetCompileParser()->CompileExprLevel0(true);
 }
 

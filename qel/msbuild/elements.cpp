@@ -33,6 +33,21 @@ void forEachElement(TQelSimpleXMLElem& element, Visit visit) {
     if (child->IsClassic()) visit(*child);
 }
 
+// Asks the import event for the document of an import. A document the event hands over is
+// held from the moment it is stored, so it is freed even when the event raises afterwards.
+MaybeOwned<TQelSimpleXML> documentFromEvent(const TQelMsBuildImportEvent& onImport, TQelMsBuildParser& parser,
+                                            std::string& fileName) {
+  TQelSimpleXML* xml = nullptr;
+  bool owns = false;
+  try {
+    onImport(parser, fileName, xml, owns);
+  } catch (...) {
+    const MaybeOwned<TQelSimpleXML> handedOver(xml, owns);
+    throw;
+  }
+  return MaybeOwned<TQelSimpleXML>(xml, owns);
+}
+
 }  // namespace
 
 void TQelMsBuildParser::ParseXml(TQelSimpleXML& xml) {
@@ -169,28 +184,23 @@ void TQelMsBuildParser::ParseImport(TQelSimpleXMLElem& element) {
   if (!condition) return;
   if (!fileName.empty() && !PathIsAbsolute(fileName) && fileName[0] != '/')
     fileName = PathCanonicalize(ExtractFilePath(FCurrentFileName) + fileName);
-  TQelSimpleXML* subXml = nullptr;
-  bool subOwnsXml = false;
-  if (FOnImport) FOnImport(*this, fileName, subXml, subOwnsXml);
+  MaybeOwned<TQelSimpleXML> subXml;
+  if (FOnImport) subXml = documentFromEvent(FOnImport, *this, fileName);
   if (fileName.empty() && !subXml) return;
   // Imports that import each other would never end: the chain of files being read names
   // the cycle.
   const auto cycle = std::find_if(FImportChain.begin(), FImportChain.end(),
                                   [&](const std::string& open) { return SamePath(open, fileName); });
   if (!fileName.empty() && (cycle != FImportChain.end() || FImportChain.size() >= kMaxImportDepth)) {
-    if (subOwnsXml) delete subXml;
     std::string chain;
     for (auto it = cycle == FImportChain.end() ? FImportChain.begin() : cycle; it != FImportChain.end(); ++it) chain += *it + " -> ";
     throw EQelMsBuildError(Format(RsECircularImport, {chain + fileName}));
   }
-  std::unique_ptr<TQelSimpleXML> owned;
   if (!subXml) {
-    owned = std::make_unique<TQelSimpleXML>();
-    SetUpDocument(*owned);
-    owned->LoadFromBytes(FPlatform.GetFileSystem().ReadFile(fileName));
-    subXml = owned.get();
-  } else if (subOwnsXml) {
-    owned.reset(subXml);
+    auto loaded = std::make_unique<TQelSimpleXML>();
+    SetUpDocument(*loaded);
+    loaded->LoadFromBytes(FPlatform.GetFileSystem().ReadFile(fileName));
+    subXml = MaybeOwned<TQelSimpleXML>(std::move(loaded));
   }
   const std::string savedFile = FCurrentFileName;
   TQelSimpleXMLElem* savedExtensions = FProjectExtensions;

@@ -236,6 +236,68 @@ TEST(Elements, ImportsAreReadFromTheImportingFilesFolderAndCyclesEnd) {
   EXPECT_EQ(seen, "C:\\p\\missing.props");
 }
 
+// A document the import event hands over is the parser's on every way out of the import:
+// read, a circular import, a document that fails, and an event that raises after storing it
+// (the leak checker of the sanitizer build fails the run on one left behind).
+TEST(Elements, ADocumentHandedOverByTheImportEventIsAlwaysFreed) {
+  struct Case {
+    const char* imported;  // the text the event loads into the document it hands over
+    const char* error;     // the start of the message raised, or "" when the import is read
+  };
+  const Case kCases[] = {
+      {"<Project><PropertyGroup><FromEvent>yes</FromEvent></PropertyGroup></Project>", ""},
+      {"<Project><Import Project=\"a.props\"/></Project>", "Circular import: C:\\p\\a.props -> C:\\p\\a.props"},
+      {"<Project><Unknown/></Project>", "Unknown element \"Unknown\""},
+      {"<Project>", ""},  // the event itself raises, while loading
+  };
+  MsBuildMachine machine;
+  machine.WriteFile("C:\\p\\Project.dproj", Project("<Import Project=\"a.props\"/>"));
+  for (const Case& c : kCases) {
+    TQelMsBuildParser parser("C:\\p\\Project.dproj", {}, machine.GetPlatform());
+    parser.Init();
+    bool eventRaised = false;
+    parser.SetOnImport([&](TQelMsBuildParser&, std::string&, TQelSimpleXML*& subXml, bool& subOwnsXml) {
+      subXml = new TQelSimpleXML();
+      subOwnsXml = true;
+      TQelMsBuildParser::SetUpDocument(*subXml);
+      eventRaised = true;
+      subXml->LoadFromString(c.imported);
+      eventRaised = false;
+    });
+    std::string message;
+    try {
+      parser.Parse();
+    } catch (const EQelError& e) {
+      message = e.what();
+    }
+    if (eventRaised) {
+      EXPECT_NE(message, "") << c.imported;
+      continue;
+    }
+    EXPECT_EQ(message.substr(0, std::string(c.error).size()), c.error) << c.imported;
+    EXPECT_EQ(message.empty(), std::string(c.error).empty()) << c.imported;
+    if (message.empty()) {
+      EXPECT_EQ(parser.GetPropertyValue("FromEvent"), "yes");
+    }
+  }
+}
+
+// Ownership of the document follows the flag as it stands when the parser ends (the
+// sanitizer build sees a double free or a leak).
+TEST(Elements, TheParserFreesItsDocumentOnlyWhenItOwnsIt) {
+  const auto kept = std::make_unique<TQelSimpleXML>();
+  {
+    TQelMsBuildParser parser("C:\\p\\Project.dproj", kept.get(), true);
+    EXPECT_TRUE(parser.GetOwnsXml());
+    parser.SetOwnsXml(false);
+    EXPECT_FALSE(parser.GetOwnsXml());
+    EXPECT_EQ(&parser.GetXml(), kept.get());
+  }
+  TQelMsBuildParser adopting("C:\\p\\Project.dproj", new TQelSimpleXML(), false);
+  adopting.SetOwnsXml(true);
+  EXPECT_TRUE(adopting.GetOwnsXml());
+}
+
 TEST(Elements, ProjectAttributesExtraImportsAndItemDefinitions) {
   MsBuildMachine machine;
   machine.WriteFile("C:\\ide\\EnvOptions.proj", Project("<PropertyGroup><FromEnv>env</FromEnv><Both>env</Both></PropertyGroup>"));

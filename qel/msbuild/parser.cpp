@@ -20,7 +20,7 @@ constexpr std::size_t kMaxExpandedLength = 16 * 1024 * 1024;  // so is a text th
 // ---- construction ----
 
 TQelMsBuildParser::TQelMsBuildParser(std::string fileName, TQelSimpleXML* xml, bool ownsXml, Platform& platform)
-    : FPlatform(platform), FProjectFileName(std::move(fileName)), FXml(xml), FOwnsXml(ownsXml), FProperties(this) {}
+    : FPlatform(platform), FProjectFileName(std::move(fileName)), FXml(xml, ownsXml), FProperties(this) {}
 
 namespace {
 
@@ -41,9 +41,7 @@ TQelMsBuildParser::TQelMsBuildParser(std::string fileName, const std::vector<std
   }
 }
 
-TQelMsBuildParser::~TQelMsBuildParser() {
-  if (FOwnsXml) delete FXml;
-}
+TQelMsBuildParser::~TQelMsBuildParser() = default;
 
 void TQelMsBuildParser::SetUpDocument(TQelSimpleXML& xml) {
   TQelSimpleXMLOptions options = xml.GetOptions();

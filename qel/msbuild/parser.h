@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "qel/core/maybe_owned.h"
 #include "qel/core/xml.h"
 #include "qel/msbuild/model.h"
 #include "qel/msbuild/properties.h"
@@ -19,6 +20,9 @@ namespace qel {
 
 class TQelMsBuildParser;
 
+// Sees each import's file name and may change it (empty: skip the import) or supply the
+// document itself; one stored with subOwnsXml set is the parser's from then on, even when
+// the event raises after storing it.
 using TQelMsBuildImportEvent =
     std::function<void(TQelMsBuildParser& sender, std::string& fileName, TQelSimpleXML*& subXml, bool& subOwnsXml)>;
 using TQelMsBuildToolsVersionEvent = std::function<void(TQelMsBuildParser& sender, const std::string& toolsVersion)>;
@@ -87,8 +91,8 @@ class TQelMsBuildParser {
   const TStringList& GetInitialTargets() const { return FInitialTargets; }
   const TStringList& GetDefaultTargets() const { return FDefaultTargets; }
   const std::string& GetToolsVersion() const { return FToolsVersion; }
-  bool GetOwnsXml() const { return FOwnsXml; }
-  void SetOwnsXml(bool owns) { FOwnsXml = owns; }
+  bool GetOwnsXml() const { return FXml.Owns(); }
+  void SetOwnsXml(bool owns) { FXml = MaybeOwned<TQelSimpleXML>(FXml.release(), owns); }
   const std::string& GetDotNetVersion() const { return FDotNetVersion; }
   void SetDotNetVersion(std::string version) { FDotNetVersion = std::move(version); }
   bool GetIgnoreFunctionProperties() const { return FIgnoreFunctionProperties; }
@@ -136,8 +140,7 @@ class TQelMsBuildParser {
   Platform& FPlatform;
   std::string FCurrentFileName;
   std::string FProjectFileName;
-  TQelSimpleXML* FXml;
-  bool FOwnsXml;
+  MaybeOwned<TQelSimpleXML> FXml;
   TQelMsBuildProperties FProperties;
   TOwnedList<TQelMsBuildItem> FItems;
   TOwnedList<TQelMsBuildItem> FItemDefinitions;

@@ -38,7 +38,7 @@ std::string Platform::CreateGuid() const {
   std::string text = "{";
   for (int i = 0; i < 16; ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    text += Format("%.2x", {bytes[i]});
+    AppendHexBytes(text, bytes[i]);
   }
   return text + "}";
 }

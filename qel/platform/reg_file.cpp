@@ -15,6 +15,11 @@ namespace {
 constexpr std::string_view kHeader4 = "REGEDIT4";
 constexpr std::string_view kHeader5 = "Windows Registry Editor Version 5.00";
 
+// One to `maxDigits` hexadecimal digits and nothing else.
+bool isHexNumber(std::string_view text, std::size_t maxDigits) {
+  return text.size() <= maxDigits && StrIsSubset(text, CharIsHexDigit);
+}
+
 class RegFileParser {
  public:
   RegFileParser(std::string_view bytes, std::string_view fileName) : fileName_(fileName) {
@@ -110,7 +115,7 @@ class RegFileParser {
       std::size_t end = data.find(',', pos);
       if (end == std::string_view::npos) end = data.size();
       const std::string token = Trim(data.substr(pos, end - pos));
-      if (token.empty() || token.size() > 2 || token.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+      if (!isHexNumber(token, 2))
         fail(Format("\"%s\" is no hexadecimal byte", {token}));
       bytes += static_cast<char>(std::stoi(token, nullptr, 16));
       pos = end + 1;
@@ -147,7 +152,7 @@ class RegFileParser {
     }
     if (StrIHasPrefix(data, "dword:")) {
       const std::string digits = Trim(data.substr(6));
-      if (digits.empty() || digits.size() > 8 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+      if (!isHexNumber(digits, 8))
         fail(Format("\"%s\" is no dword", {digits}));
       entry.value = TRegValue::Dword(static_cast<std::uint32_t>(std::stoul(digits, nullptr, 16)));
       return entry;
@@ -160,7 +165,7 @@ class RegFileParser {
       if (!kind.empty()) {
         if (kind.size() < 3 || kind.front() != '(' || kind.back() != ')') fail("a malformed hex(type)");
         const std::string number(kind.substr(1, kind.size() - 2));
-        if (number.empty() || number.size() > 8 || number.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        if (!isHexNumber(number, 8))
           fail(Format("\"%s\" is no value type", {number}));
         type = static_cast<std::uint32_t>(std::stoul(number, nullptr, 16));
       }
@@ -261,7 +266,8 @@ class RegFileWriter {
   void Hex(const std::string& prefix, const std::string& bytes) {
     std::string line = prefix;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-      std::string token = lowerHex(static_cast<unsigned char>(bytes[i]), 2);
+      std::string token;
+      AppendHexBytes(token, static_cast<std::uint8_t>(bytes[i]), HexLetters::Lower);
       if (i + 1 < bytes.size()) token += ',';
       if (line.size() + token.size() > 79 && i + 1 < bytes.size()) {
         out_ += line + "\\\r\n";

@@ -3,6 +3,7 @@
 #include "qel/core/convert.h"
 #include "qel/core/format.h"
 #include "qel/core/text.h"
+#include "qel/core/utf16.h"
 #include "qel/resources/platform.h"
 
 namespace qel {
@@ -56,42 +57,9 @@ std::string NormalizeKeyPath(std::string_view key) {
 
 // ---- values ----
 
-std::string Utf8ToUtf16LE(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() * 2);
-  const auto put = [&](char32_t unit) {
-    out += static_cast<char>(unit & 0xFF);
-    out += static_cast<char>((unit >> 8) & 0xFF);
-  };
-  for (std::size_t pos = 0; pos < text.size();) {
-    const DecodedChar decoded = DecodeUtf8(text, pos);
-    pos += decoded.length;
-    if (decoded.code >= 0x10000) {
-      put(0xD800 + ((decoded.code - 0x10000) >> 10));
-      put(0xDC00 + ((decoded.code - 0x10000) & 0x3FF));
-    } else {
-      put(decoded.code);
-    }
-  }
-  return out;
-}
+std::string Utf8ToUtf16LE(std::string_view text) { return Utf8ToUtf16(text, Utf16ByteOrder::LittleEndian); }
 
-std::string Utf16LEToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() / 2);
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    char32_t unit = static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8;
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
-      const char32_t low = static_cast<unsigned char>(bytes[i + 2]) | static_cast<unsigned char>(bytes[i + 3]) << 8;
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      }
-    }
-    AppendUtf8(out, unit);
-  }
-  return out;
-}
+std::string Utf16LEToUtf8(std::string_view bytes) { return Utf16ToUtf8(bytes, Utf16ByteOrder::LittleEndian); }
 
 bool TRegValue::IsString() const {
   return GetType() == TRegValueType::rvString || GetType() == TRegValueType::rvExpandString;
@@ -177,7 +145,7 @@ std::string TRegValue::ToText() const {
     }
     default: {
       std::string text;
-      for (char c : data) text += Format("%.2x", {static_cast<unsigned char>(c)});
+      AppendHexBytes(text, data);
       return text;
     }
   }

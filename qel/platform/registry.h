@@ -83,7 +83,7 @@ struct TRegValue {
   bool operator==(const TRegValue&) const = default;
 };
 
-// UTF-8 to UTF-16LE bytes and back, as the registry stores text.
+// UTF-8 to UTF-16LE bytes and back, as the registry stores text (the codec of qel/core/utf16.h).
 std::string Utf8ToUtf16LE(std::string_view text);
 std::string Utf16LEToUtf8(std::string_view bytes);
 

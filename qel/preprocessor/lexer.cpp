@@ -1,6 +1,8 @@
 #include "qel/preprocessor/lexer.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 #include "qel/core/format.h"
 #include "qel/core/text.h"
@@ -13,36 +15,59 @@ namespace {
 using T = TNoxToken;
 
 struct TKeyword {
-  const char* name;
+  std::string_view name;
   TNoxToken token;
 };
+// In the order of their names, for the binary search of findKeyword.
 constexpr TKeyword kKeywords[] = {
+    {"define", T::ptDefine},
+    {"else", T::ptElse},
+    {"endif", T::ptEndif},
     {"i", T::ptInclude},
-    {"include", T::ptInclude},
     {"ifdef", T::ptIfdef},
     {"ifndef", T::ptIfndef},
     {"ifopt", T::ptIfopt},
-    {"else", T::ptElse},
-    {"endif", T::ptEndif},
-    {"define", T::ptDefine},
-    {"undef", T::ptUndef},
+    {"include", T::ptInclude},
+    {"noxboolvalue", T::ptNoxGetBoolValue},
+    {"noxdefine", T::ptNoxDefine},
     {"noxdefinemacro", T::ptNoxDefineMacro},
     {"noxexpandmacro", T::ptNoxExpandMacro},
-    {"noxundefmacro", T::ptNoxUndefMacro},
-    {"noxstrvalue", T::ptNoxGetStrValue},
-    {"noxintvalue", T::ptNoxGetIntValue},
-    {"noxboolvalue", T::ptNoxGetBoolValue},
-    {"noxgetstrvalue", T::ptNoxGetStrValue},
-    {"noxgetintvalue", T::ptNoxGetIntValue},
     {"noxgetboolvalue", T::ptNoxGetBoolValue},
-    {"noxsetstrvalue", T::ptNoxSetStrValue},
-    {"noxsetintvalue", T::ptNoxSetIntValue},
-    {"noxsetboolvalue", T::ptNoxSetBoolValue},
+    {"noxgetintvalue", T::ptNoxGetIntValue},
+    {"noxgetstrvalue", T::ptNoxGetStrValue},
+    {"noxintvalue", T::ptNoxGetIntValue},
     {"noxloop", T::ptNoxLoop},
-    {"noxdefine", T::ptNoxDefine},
+    {"noxsetboolvalue", T::ptNoxSetBoolValue},
+    {"noxsetintvalue", T::ptNoxSetIntValue},
+    {"noxsetstrvalue", T::ptNoxSetStrValue},
+    {"noxstrvalue", T::ptNoxGetStrValue},
     {"noxundef", T::ptNoxUndef},
+    {"noxundefmacro", T::ptNoxUndefMacro},
+    {"undef", T::ptUndef},
 };
-constexpr std::size_t kKeywordHashSize = 19;
+static_assert(std::ranges::is_sorted(kKeywords, {}, &TKeyword::name));
+constexpr std::size_t kLongestKeyword =
+    std::ranges::max(kKeywords, {}, [](const TKeyword& k) { return k.name.size(); }).name.size();
+
+// The token of a directive keyword, whatever the case of its letters; nullopt for any other
+// word. The keywords are ASCII: an ASCII word is lowered in a buffer; any other word is folded
+// as a whole, since a few other letters fold to ASCII ones (U+017F to "s").
+std::optional<TNoxToken> findKeyword(std::string_view word) {
+  char lowered[kLongestKeyword];
+  std::string folded;
+  std::string_view key;
+  if (std::ranges::all_of(word, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (word.size() > kLongestKeyword) return std::nullopt;
+    std::ranges::transform(word, lowered, AsciiLower);
+    key = std::string_view(lowered, word.size());
+  } else {
+    folded = FoldCase(word);
+    key = folded;
+  }
+  const auto found = std::ranges::lower_bound(kKeywords, key, {}, &TKeyword::name);
+  if (found == std::end(kKeywords) || found->name != key) return std::nullopt;
+  return found->token;
+}
 
 // The bytes at which a run of ordinary text may end or a string begin.
 constexpr std::array<bool, 256> kTextStops = [] {
@@ -53,7 +78,7 @@ constexpr std::array<bool, 256> kTextStops = [] {
 
 enum class TDirectiveText { tdIdent, tdFileName, tdWhole };
 
-TDirectiveText DirectiveTextOf(TNoxToken token) {
+TDirectiveText directiveTextOf(TNoxToken token) {
   switch (token) {
     case T::ptInclude: return TDirectiveText::tdFileName;
     case T::ptIfopt: case T::ptElse: case T::ptEndif: case T::ptNoxDefineMacro: case T::ptNoxExpandMacro:
@@ -63,21 +88,10 @@ TDirectiveText DirectiveTextOf(TNoxToken token) {
   }
 }
 
-// One table for every lexer: texts processed again make a lexer each, and the table never
-// changes.
-const TStringHashMap& KeywordTable() {
-  static const TStringHashMap table = [] {
-    TStringHashMap keywords(CaseInsensitiveTraits(), kKeywordHashSize);
-    for (const TKeyword& keyword : kKeywords) keywords.Add(keyword.name, const_cast<TNoxToken*>(&keyword.token));
-    return keywords;
-  }();
-  return table;
-}
-
 }  // namespace
 
 TNoxLexer::TNoxLexer(std::string buffer, bool ignoreUnterminatedStrings)
-    : FBuf(std::move(buffer)), FTokenHash(KeywordTable()), FIgnoreUnterminatedStrings(ignoreUnterminatedStrings) {
+    : FBuf(std::move(buffer)), FIgnoreUnterminatedStrings(ignoreUnterminatedStrings) {
   Reset();
 }
 
@@ -172,17 +186,17 @@ std::size_t TNoxLexer::ScanText(std::size_t pos) {
 }
 
 void TNoxLexer::ReadDirective(std::size_t keywordStart) {
-  std::size_t pos = keywordStart;
-  const std::string keyword = StrIdent(FBuf, pos);
-  void* data = nullptr;
-  if (keyword.empty() || !FTokenHash.Find(keyword, data)) {
+  std::size_t pos = StrSkipChars(FBuf, keywordStart, CharIsValidIdentifierLetter);  // as StrIdent reads
+  const std::optional<TNoxToken> keyword =
+      findKeyword(std::string_view(FBuf).substr(keywordStart, pos - keywordStart));
+  if (!keyword) {
     FCurrTok = T::ptText;  // an unknown directive or compiler switch: ordinary text
     return;
   }
-  FCurrTok = *static_cast<const TNoxToken*>(data);
+  FCurrTok = *keyword;
   // The argument is read from the source itself, not from the comment: an unterminated
   // quoted name runs past the comment's end.
-  switch (DirectiveTextOf(FCurrTok)) {
+  switch (directiveTextOf(FCurrTok)) {
     case TDirectiveText::tdWhole: break;  // the whole comment, as read
     case TDirectiveText::tdIdent: {
       const std::size_t identStart = StrSkipChars(FBuf, pos, CharIsWhiteSpace);

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "qel/containers/hashmap.h"
 #include "qel/core/errors.h"
 
 namespace qel {
@@ -52,7 +51,6 @@ class TNoxLexer {
   std::string_view IncludeFileName(std::size_t pos);
 
   std::string FBuf;
-  const TStringHashMap& FTokenHash;  // keyword, lower case, to its token kind; shared
   std::size_t FCurrPos = 0;
   int FCurrLine = 1;
   TNoxToken FCurrTok = TNoxToken::ptEof;

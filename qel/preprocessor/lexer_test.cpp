@@ -20,7 +20,7 @@ std::ostream& operator<<(std::ostream& out, const Token& token) {
   return out << static_cast<int>(token.kind) << ":\"" << token.text << "\"";
 }
 
-std::vector<Token> TokensOf(const std::string& text, bool ignore = false) {
+std::vector<Token> tokensOf(const std::string& text, bool ignore = false) {
   TNoxLexer lexer(text, ignore);
   std::vector<Token> out;
   for (; lexer.CurrTok() != T::ptEof; lexer.NextTok()) out.push_back({lexer.CurrTok(), std::string(lexer.TokenAsString())});
@@ -65,8 +65,13 @@ TEST(NoxLexer, Tokens) {
       {"{$I+}{$I-}", {{T::ptInclude, "+"}, {T::ptInclude, "-"}}},
       {"{$I 'a.inc'}", {{T::ptInclude, "'a.inc'"}}},
       {"(*$I a.inc*)", {{T::ptInclude, "a.inc"}}},
+      {"{$NoxUndefMacro M}{$NOXSETSTRVALUE S}",
+       {{T::ptNoxUndefMacro, "{$NoxUndefMacro M}"}, {T::ptNoxSetStrValue, "S"}}},
+      {"{$NOXGET B}{$NOXGETBOOLVALUES B}", {{T::ptText, "{$NOXGET B}"}, {T::ptText, "{$NOXGETBOOLVALUES B}"}}},
+      {"{$NOX\u017FETINTVALUE N}", {{T::ptNoxSetIntValue, "N"}}},  // U+017F folds to "s"
+      {"{$\u00C9LSE}", {{T::ptText, "{$\u00C9LSE}"}}},
   };
-  for (const auto& c : cases) EXPECT_EQ(TokensOf(c.text), c.tokens) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(tokensOf(c.text), c.tokens) << c.text;
 }
 
 TEST(NoxLexer, EndAndLineNumbers) {
@@ -96,7 +101,7 @@ TEST(NoxLexer, EndAndLineNumbers) {
 TEST(NoxLexer, Errors) {
   const auto message = [](const std::string& text) -> std::string {
     try {
-      TokensOf(text);
+      tokensOf(text);
     } catch (const ENoxLexerError& e) {
       return e.what();
     }
@@ -109,12 +114,12 @@ TEST(NoxLexer, Errors) {
   EXPECT_EQ(message("'a\r' + 'b'"), "") << "a carriage return does not end a string";
 
   // Ignored, a string cut by a line feed goes on past it, uncounted.
-  EXPECT_EQ(TokensOf("'abc\nnext line\n", true), (std::vector<Token>{{T::ptText, "'abc\nnext line\n"}}));
-  EXPECT_EQ(TokensOf("x 'a\nb' y\nz", true),
+  EXPECT_EQ(tokensOf("'abc\nnext line\n", true), (std::vector<Token>{{T::ptText, "'abc\nnext line\n"}}));
+  EXPECT_EQ(tokensOf("x 'a\nb' y\nz", true),
             (std::vector<Token>{{T::ptText, "x 'a\nb' y"}, {T::ptEol, "\n"}, {T::ptText, "z"}}));
   // An unterminated quoted name runs past the brace to the end of the line; the next token
   // still starts after the brace.
-  EXPECT_EQ(TokensOf("{$I \"a.inc} x\r\ny", true),
+  EXPECT_EQ(tokensOf("{$I \"a.inc} x\r\ny", true),
             (std::vector<Token>{{T::ptInclude, "a.inc} x"}, {T::ptText, " x"}, {T::ptEol, "\r\n"}, {T::ptText, "y"}}));
   TNoxLexer lexer("x", false);
   lexer.SetIgnoreUnterminatedStrings(true);

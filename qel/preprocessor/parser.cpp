@@ -21,7 +21,7 @@ constexpr std::size_t kInitialNestedSize = 256;
 
 // Whether a text holds the marker "$NOX" in any letter case: a "$" found by memchr, then
 // three letters, as the marker is rare and the test runs for every piece of output.
-bool HasNoxMarker(std::string_view text) {
+bool hasNoxMarker(std::string_view text) {
   for (const char* p = text.data(), *end = p + text.size();
        (p = static_cast<const char*>(std::memchr(p, '$', static_cast<std::size_t>(end - p)))) != nullptr; ++p)
     if (end - p >= 4 && AsciiUpper(p[1]) == 'N' && AsciiUpper(p[2]) == 'O' && AsciiUpper(p[3]) == 'X') return true;
@@ -41,18 +41,18 @@ class TStateLevel {
 };
 
 // The length of a comment's closing delimiter: "}" or "*)".
-std::size_t ClosingLength(std::string_view comment) {
+std::size_t closingLength(std::string_view comment) {
   if (comment.empty()) return 0;
   return comment.back() == ')' && comment.size() >= 2 ? 2 : 1;
 }
 
 // The text of a directive from `pos` up to its closing delimiter.
-std::string_view UpToClosing(std::string_view comment, std::size_t pos) {
-  const std::size_t end = comment.size() - ClosingLength(comment);
+std::string_view upToClosing(std::string_view comment, std::size_t pos) {
+  const std::size_t end = comment.size() - closingLength(comment);
   return pos < end ? comment.substr(pos, end - pos) : std::string_view();
 }
 
-std::size_t SkipTo(std::string_view text, std::size_t pos, CharPredicate stop) {
+std::size_t skipTo(std::string_view text, std::size_t pos, CharPredicate stop) {
   while (pos < text.size()) {
     const DecodedChar c = DecodeUtf8(text, pos);
     if (stop(c.code)) break;
@@ -67,7 +67,7 @@ struct TDirectiveWords {
   std::string_view directive;
   std::size_t pos;
   explicit TDirectiveWords(std::string_view text) : directive(text) {
-    pos = StrSkipChars(directive, SkipTo(directive, 0, CharIsWhiteSpace), CharIsWhiteSpace);
+    pos = StrSkipChars(directive, skipTo(directive, 0, CharIsWhiteSpace), CharIsWhiteSpace);
   }
   std::string Ident() { return StrIdent(directive, pos); }
   void SkipWhiteSpace() { pos = StrSkipChars(directive, pos, CharIsWhiteSpace); }
@@ -96,7 +96,7 @@ class TNoxDepthGuard {
 
 TNoxMacroHead ParseMacroHead(std::string_view s, bool call) {
   TNoxMacroHead head;
-  std::size_t pos = StrSkipChars(s, SkipTo(s, 0, CharIsSpace), CharIsSpace);
+  std::size_t pos = StrSkipChars(s, skipTo(s, 0, CharIsSpace), CharIsSpace);
   head.name = StrIdent(s, pos);
   if (pos >= s.size()) {
     head.next = pos;
@@ -280,7 +280,7 @@ void TNoxParser::LineCleanup() {
 void TNoxParser::AddResult(std::string_view text, bool reindent, bool forceReparse) {
   if (FState.GetTriState() == TTriState::ttUndef) return;
   std::string processed;
-  if (!text.empty() && (forceReparse || HasNoxMarker(text))) {
+  if (!text.empty() && (forceReparse || hasNoxMarker(text))) {
     try {
       if (NeedsProcessing(text)) {
         // A macro expansion is guarded where it is expanded; any other text inserted again
@@ -467,7 +467,7 @@ void TNoxParser::ParseDefineMacro() {
   if (head.next < directive.size()) {
     std::size_t pos = head.next;
     if (directive.substr(pos, 2) == "\r\n") pos += 2;
-    FState.DefineMacro(head.name, head.items, std::string(UpToClosing(directive, pos)));
+    FState.DefineMacro(head.name, head.items, std::string(upToClosing(directive, pos)));
   }
   NextToken();
 }
@@ -507,23 +507,23 @@ void TNoxParser::ParseGetBoolValue() {
 namespace {
 
 // The name and the value of a Set directive; the value keeps its trailing blanks.
-std::pair<std::string, std::string> NameAndValue(std::string_view directive) {
+std::pair<std::string, std::string> nameAndValue(std::string_view directive) {
   TDirectiveWords words(directive);
   std::string name = words.Ident();
   words.SkipWhiteSpace();
-  return {std::move(name), std::string(UpToClosing(directive, words.pos))};
+  return {std::move(name), std::string(upToClosing(directive, words.pos))};
 }
 
 }  // namespace
 
 void TNoxParser::ParseSetStrValue() {
-  const auto [name, value] = NameAndValue(FLexer->RawComment());
+  const auto [name, value] = nameAndValue(FLexer->RawComment());
   FState.SetStringValue(name, value);
   NextToken();
 }
 
 void TNoxParser::ParseSetIntValue() {
-  const auto [name, value] = NameAndValue(FLexer->RawComment());
+  const auto [name, value] = nameAndValue(FLexer->RawComment());
   // The run-time library takes no blank after the number; the value keeps its blanks.
   if (!value.empty() && CharIsWhiteSpace(static_cast<unsigned char>(value.back())))
     throw EConvertError(Format(SInvalidInteger, {value}));
@@ -532,7 +532,7 @@ void TNoxParser::ParseSetIntValue() {
 }
 
 void TNoxParser::ParseSetBoolValue() {
-  const auto [name, value] = NameAndValue(FLexer->RawComment());
+  const auto [name, value] = nameAndValue(FLexer->RawComment());
   FState.SetBoolValue(name, StrToBoolean(value));
   NextToken();
 }
@@ -543,7 +543,7 @@ void TNoxParser::ParseLoop() {
   const std::string variable = words.Ident();
   words.SkipWhiteSpace();
   const std::string countName = words.Ident();
-  const std::string_view body = UpToClosing(directive, words.pos);  // its leading blanks included
+  const std::string_view body = upToClosing(directive, words.pos);  // its leading blanks included
   const std::int32_t count = FState.GetIntegerValue(countName);
   for (std::int32_t i = 0; i < count; ++i) {
     FState.SetIntegerValue(variable, i);

@@ -21,7 +21,7 @@ const TPppOptions kMacros{O::poProcessDefines, O::poProcessMacros};
 const TPppOptions kValues{O::poProcessDefines, O::poProcessValues};
 
 // The output of a run, or the message of the error it raised.
-std::string Preprocess(const std::string& text, TPppOptions options, const std::function<void(TTestPppState&)>& setup = {}) {
+std::string preprocess(const std::string& text, TPppOptions options, const std::function<void(TTestPppState&)>& setup = {}) {
   TTestPppState state;
   state.SetOptions(options);
   if (setup) setup(state);
@@ -42,12 +42,12 @@ struct Case {
   const char* expected;
 };
 
-void RunCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) EXPECT_EQ(Preprocess(c.text, c.options, c.setup), c.expected) << c.text;
+void runCases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) EXPECT_EQ(preprocess(c.text, c.options, c.setup), c.expected) << c.text;
 }
 
 TEST(NoxParser, CopiesWhatItDoesNotProcess) {
-  RunCases({
+  runCases({
       {"unit a;\r\n{$IFDEF X}b{$ELSE}c{$ENDIF}\r\n// d\r\n{$I x.inc}(*$NOXLOOP I N x*)\r\n", kNone, {},
        "unit a;\r\n{$IFDEF X}b{$ELSE}c{$ENDIF}\r\n// d\r\n{$I x.inc}(*$NOXLOOP I N x*)\r\n"},
       {"  \t\r\nx\r\n", kNone, {}, "x\r\n"},  // a blank first line goes
@@ -60,7 +60,7 @@ TEST(NoxParser, CopiesWhatItDoesNotProcess) {
 }
 
 TEST(NoxParser, Conditions) {
-  RunCases({
+  runCases({
       // A line of directives goes; an excluded block leaves the line of its last directive.
       {"a\r\n{$NOXUNDEF X}\r\n{$IFDEF X}\r\ntext\r\n{$ENDIF}\r\nb", kDefines, {}, "a\r\n\r\nb"},
       {"a\r\n{$IFDEF X}\r\ntext\r\n{$ENDIF}\r\nb", kDefines, defineX, "a\r\ntext\r\nb"},
@@ -91,7 +91,7 @@ TEST(NoxParser, Conditions) {
 }
 
 TEST(NoxParser, Macros) {
-  RunCases({
+  runCases({
       // The expansion takes the indent of its line; its empty last line goes.
       {"a\r\n{$NOXDEFINEMACRO M(A)\r\nx := A;\r\ny := A;\r\n}\r\n    {$NOXEXPANDMACRO M(1)} // end\r\n", kMacros, {},
        "a\r\n    x := 1;\r\n    y := 1; // end\r\n"},
@@ -123,7 +123,7 @@ TEST(NoxParser, Values) {
     state.count = 3;
     state.name = "x";
   };
-  RunCases({
+  runCases({
       {"a\r\n{$NOXLOOP I Count(*$NOXGETINTVALUE I*),}", kValues, count3, "a\r\n0,1,2,"},
       {"a\r\n{$NOXLOOP I Count (*$NOXGETINTVALUE I*)}", kValues, count3, "a\r\n 0 1 2"},
       {"a\r\n(*$NOXLOOP I Count i*)", kValues, count3, "a\r\n i i i"},
@@ -161,7 +161,7 @@ TEST(NoxParser, Includes) {
     state.AddFileToExclusionList("Types.inc");
   };
   const TPppOptions includes{O::poProcessIncludes, O::poProcessDefines};
-  RunCases({
+  runCases({
       {"a\r\n{$I one.inc}\r\nb", includes, searchFolder, "a\r\nx\r\ny\r\nb"},
       {"a\r\n{$INCLUDE latin.inc}", includes, searchFolder, "a\r\ncaf\xc3\xa9"},
       {"a\r\n{$I+}{$I types.inc}{$I-}", includes, searchFolder, "a\r\n{$I+}{$I types.inc}{$I-}"},
@@ -179,8 +179,8 @@ TEST(NoxParser, Includes) {
 TEST(NoxParser, DeepNestingIsAnErrorNotAStackOverflow) {
   std::string text = "a\r\n";
   for (int i = 0; i < 100000; ++i) text += "{$IFDEF X}";
-  EXPECT_EQ(Preprocess(text, kDefines), "error: Conditional directives nested more than 200 levels deep");
-  EXPECT_EQ(Preprocess(text, kNone), text) << "not processed, nothing nests";
+  EXPECT_EQ(preprocess(text, kDefines), "error: Conditional directives nested more than 200 levels deep");
+  EXPECT_EQ(preprocess(text, kNone), text) << "not processed, nothing nests";
 }
 
 TEST(NoxParser, MultipliedTextIsAnErrorNotAnEndlessRun) {
@@ -190,9 +190,9 @@ TEST(NoxParser, MultipliedTextIsAnErrorNotAnEndlessRun) {
     text += "(*$NOXDEFINEMACRO M" + std::to_string(i) + " {$NOXEXPANDMACRO M" + std::to_string(i - 1) +
             "}{$NOXEXPANDMACRO M" + std::to_string(i - 1) + "}*)";
   text += "{$NOXEXPANDMACRO M40}";
-  EXPECT_EQ(Preprocess(text, kMacros),
+  EXPECT_EQ(preprocess(text, kMacros),
             "error: More than 100000 texts processed again in one run (does a macro multiply its text?)");
-  EXPECT_EQ(Preprocess("a\r\n{$NOXSETINTVALUE Count 2000000000}{$NOXLOOP I Count 0123456789abcdef}", kValues),
+  EXPECT_EQ(preprocess("a\r\n{$NOXSETINTVALUE Count 2000000000}{$NOXLOOP I Count 0123456789abcdef}", kValues),
             "error: The output grows beyond 256 MiB (does a loop or a macro multiply its text?)");
 }
 
@@ -201,7 +201,7 @@ TEST(NoxParser, OutputGrowsPastItsFirstBuffer) {
   for (int i = 0; i < 20000; ++i) text += "line {$IFDEF X}x{$ENDIF} of text\r\n";
   std::string expected = "a\r\n";
   for (int i = 0; i < 20000; ++i) expected += "line x of text\r\n";
-  EXPECT_EQ(Preprocess(text, kDefines, defineX), expected);
+  EXPECT_EQ(preprocess(text, kDefines, defineX), expected);
 }
 
 }  // namespace

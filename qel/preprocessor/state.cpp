@@ -17,7 +17,7 @@ namespace {
 constexpr int kContainerCapacity = 16;
 
 template <typename I>
-std::shared_ptr<I> CloneAs(const std::shared_ptr<I>& container) {
+std::shared_ptr<I> cloneAs(const std::shared_ptr<I>& container) {
   return std::dynamic_pointer_cast<I>(container->IntfClone());
 }
 
@@ -66,10 +66,10 @@ void TPppState::InternalPushState(const TPppStateItem* oldItem, TPppStateItem& n
     return;
   }
   // Macro records never change once stored, so the copies share them.
-  newItem.DefinedKeywords = CloneAs(oldItem->DefinedKeywords);
-  newItem.ExcludedFiles = CloneAs(oldItem->ExcludedFiles);
-  newItem.Macros = CloneAs(oldItem->Macros);
-  newItem.SearchPath = CloneAs(oldItem->SearchPath);
+  newItem.DefinedKeywords = cloneAs(oldItem->DefinedKeywords);
+  newItem.ExcludedFiles = cloneAs(oldItem->ExcludedFiles);
+  newItem.Macros = cloneAs(oldItem->Macros);
+  newItem.SearchPath = cloneAs(oldItem->SearchPath);
   newItem.TriState = oldItem->TriState;
 }
 

@@ -14,7 +14,7 @@ using qel::testing::TTestPppState;
 using S = TTriState;
 
 template <typename F>
-std::string ErrorOf(F f) {
+std::string errorOf(F f) {
   try {
     f();
   } catch (const EQelError& e) {
@@ -48,7 +48,7 @@ TEST(PppState, SymbolsAndLevels) {
   state.PopState();
   EXPECT_EQ(state.GetDefine("Z"), S::ttUnknown);
   EXPECT_EQ(state.PeekStateItem().SearchPath->Size(), 0);
-  EXPECT_EQ(ErrorOf([&] { state.PopState(); }), "Internal error: PPP State stack underflow");
+  EXPECT_EQ(errorOf([&] { state.PopState(); }), "Internal error: PPP State stack underflow");
 
   state.PushState();
   state.SetTriState(S::ttUndef);
@@ -86,8 +86,8 @@ TEST(PppState, Macros) {
   EXPECT_EQ(record->GetString(0), "A");
   EXPECT_EQ(record->GetString(1), "f(%0:s)");
   EXPECT_EQ(state.ExpandMacro("M", {"1"}), "f(1)");
-  EXPECT_EQ(ErrorOf([&] { state.ExpandMacro("M", {}); }), "unknown macro \"M`0\"");
-  EXPECT_EQ(ErrorOf([&] { state.DefineMacro("m", {"B"}, ""); }), "macro \"m\" is already defined");
+  EXPECT_EQ(errorOf([&] { state.ExpandMacro("M", {}); }), "unknown macro \"M`0\"");
+  EXPECT_EQ(errorOf([&] { state.DefineMacro("m", {"B"}, ""); }), "macro \"m\" is already defined");
 
   // Plain replacement in parameter order: "A" hits the a of "bar", "s" the placeholder.
   state.DefineMacro("P", {"A", "s"}, "bar(A, s)");
@@ -118,7 +118,7 @@ TEST(PppState, Files) {
   EXPECT_EQ(state.FindFile("types.inc"), "second");
   EXPECT_EQ(state.FindFile("both.inc"), "first");
   EXPECT_EQ(state.FindFile(folder.File("two/types.inc")), "second");
-  EXPECT_EQ(ErrorOf([&] { state.FindFile("none.inc"); }), "File not found: none.inc");
+  EXPECT_EQ(errorOf([&] { state.FindFile("none.inc"); }), "File not found: none.inc");
 
   state.AddFileToExclusionList("types.inc");
   EXPECT_TRUE(state.IsFileExcluded("Types.inc"));
