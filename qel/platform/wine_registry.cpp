@@ -17,12 +17,6 @@ namespace qel {
 
 namespace {
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = AsciiLower(c);
-  return (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
-}
-
 void putUnit(std::string& out, unsigned unit) {
   out += static_cast<char>(unit & 0xFF);
   out += static_cast<char>((unit >> 8) & 0xFF);
@@ -61,7 +55,7 @@ std::string WineUnescape(std::string_view text, bool& ok) {
       case 'x': {
         unsigned unit = 0;
         int digits = 0;
-        while (digits < 4 && pos < text.size() && hexValue(text[pos]) >= 0) unit = unit * 16 + hexValue(text[pos++]), ++digits;
+        while (digits < 4 && pos < text.size() && CharIsHexDigit(text[pos])) unit = unit * 16 + HexDigitValue(text[pos++]), ++digits;
         if (digits == 0) ok = false;
         putUnit(units, unit);
         break;
@@ -102,7 +96,7 @@ std::string WineEscape(std::string_view utf16le) {
       continue;
     }
     // The short form, unless a hexadecimal digit follows and would be read as part of it.
-    const bool digitFollows = i + 1 < count && unitAt(i + 1) < 0x80 && hexValue(static_cast<char>(unitAt(i + 1))) >= 0;
+    const bool digitFollows = i + 1 < count && CharIsHexDigit(unitAt(i + 1));
     out += LowerCase(Format(digitFollows ? "\\x%.4x" : "\\x%x", {unit}));
   }
   return out;
@@ -217,7 +211,7 @@ class WineFileReader {
         if (high >= 0) fail("a hexadecimal byte of one digit");
         continue;
       }
-      const int digit = hexValue(c);
+      const int digit = HexDigitValue(c);
       if (digit < 0) fail(Format("\"%s\" in hexadecimal data", {std::string(1, c)}));
       if (high < 0) {
         high = digit;
@@ -263,8 +257,8 @@ class WineFileReader {
       if (digits.empty() || digits.size() > 8) fail("a malformed dword");
       std::uint32_t value = 0;
       for (char c : digits) {
-        if (hexValue(c) < 0) fail("a malformed dword");
-        value = value * 16 + hexValue(c);
+        if (HexDigitValue(c) < 0) fail("a malformed dword");
+        value = value * 16 + HexDigitValue(c);
       }
       return TRegValue::Dword(value);
     }
@@ -281,8 +275,8 @@ class WineFileReader {
     if (digits.empty() || digits.size() > 8) fail("a malformed value type");
     std::uint32_t type = 0;
     for (char c : digits) {
-      if (hexValue(c) < 0) fail("a malformed value type");
-      type = type * 16 + hexValue(c);
+      if (HexDigitValue(c) < 0) fail("a malformed value type");
+      type = type * 16 + HexDigitValue(c);
     }
     return type;
   }
@@ -321,7 +315,7 @@ std::string formatValue(const RegistryValueNode& value, const std::string& lineB
   // Wine's layout: lines of about 80 characters, continued with "\" and two blanks.
   std::size_t column = out.size();
   for (std::size_t i = 0; i < v.data.size(); ++i) {
-    out += lowerHex(static_cast<unsigned char>(v.data[i]), 2);
+    AppendHexBytes(out, static_cast<std::uint8_t>(v.data[i]), HexLetters::Lower);
     column += 2;
     if (i + 1 < v.data.size()) {
       out += ',';
