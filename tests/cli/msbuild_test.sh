@@ -54,6 +54,11 @@ q eval "$work/cond.dproj" 2>"$work/err"; status=$?
 [ "$status" = 2 ] && grep -q 'end of string in condition' "$work/err" || fail "malformed condition: $status $(cat "$work/err")"
 printf '<Project' > "$work/xml.dproj"
 q eval "$work/xml.dproj" 2>/dev/null; [ $? = 2 ] || fail "malformed XML"
+cp "$work/P.dproj" "$work/before.dproj"
+for name in 'bad name' '' 'a<b' '1abc'; do
+  q set "$work/P.dproj" "$name" v 2>/dev/null; [ $? = 2 ] || fail "the property name \"$name\" was taken"
+done
+cmp -s "$work/P.dproj" "$work/before.dproj" || fail "a refused name changed the file"
 HOME=/nonexistent WINEPREFIX= "$qeldev" msbuild eval "$work/P.dproj" 2>"$work/err"; status=$?
 [ "$status" = 3 ] && grep -q -- '--msbuild-bin-path' "$work/err" || fail "no framework: $status $(cat "$work/err")"
 set -e

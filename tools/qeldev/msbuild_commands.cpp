@@ -93,7 +93,19 @@ int eval(const GlobalOptions& global, const EvalOptions& options) {
   return kSuccess;
 }
 
+// A property is an XML element: a name that is not one would be saved as a broken file.
+bool isPropertyName(std::string_view name) {
+  if (name.empty() || qel::CharIsDigit(static_cast<unsigned char>(name[0]))) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    const bool inner = i > 0 && (c == '-' || c == '.');
+    if (c < 0x80 && !qel::CharIsValidIdentifierLetter(c) && !inner) return false;
+  }
+  return true;
+}
+
 int set(const GlobalOptions& global, const EvalOptions& options) {
+  if (!isPropertyName(options.name)) throw CommandError(kBadUsage, "\"" + options.name + "\" is not a property name");
   MachineSession session(global.machine, MachineNeed::kChosenOrHost);
   std::unique_ptr<qel::TQelMsBuildParser> parser = evaluate(session.GetMachine(), options);
   parser->GetProperties().SetRawValue(options.name, options.value);
