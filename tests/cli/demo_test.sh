@@ -16,6 +16,11 @@ python3 -c 'import json,sys; d=json.loads(sys.argv[1]); assert [i["name"] for i 
 "$qeldev" --demo paths d7 --kind search | grep -qF 'C:\Components\New' || fail "the change did not persist"
 "$qeldev" --demo --demo-reset paths d7 --kind search | grep -qF 'C:\Components\New' && fail "--demo-reset kept the change"
 "$qeldev" --demo tools d7 add 'Grep' 'C:\Tools\grep.exe' | grep -qF 'Grep' || fail "tools add"
+[ "$("$qeldev" --demo tools d7 add 'Grep' 'c:\tools\GREP.EXE' | grep -c Grep)" = 1 ] || fail "tools add of an entry already there"
+"$qeldev" --demo tools d7 add Opt 'C:\t.exe' -- '-x $EDNAME' | grep -qF -- '-x $EDNAME' || fail "parameters after --"
+"$qeldev" --demo paths d7 add 'C:\Components\NoKind' | grep -qF 'C:\Components\NoKind' || fail "add without --kind"
+"$qeldev" --demo paths d7 --kind search | grep -qF 'C:\Components\NoKind' || fail "add without --kind is the search path"
+"$qeldev" --demo list | grep -qE '^0  d7 .* 1 +C:' || fail "no later update pack known shows the installed one alone"
 "$qeldev" --demo palette d7 | grep -qF 'Menus.TPopupMenu (hidden)' || fail "palette"
 "$qeldev" --demo repository d7 | grep -qF 'About box' || fail "repository"
 # Each verb is a subcommand of its own, with its usage; the command's options may follow it.
@@ -29,9 +34,16 @@ set +e
 "$qeldev" --demo paths d7 --platform Win64 2>/dev/null; [ $? = 1 ] || fail "an uncovered platform is status 1"
 "$qeldev" --demo paths d7 --platform Amiga 2>/dev/null; [ $? = 2 ] || fail "a bad platform is status 2"
 "$qeldev" --demo --native list 2>/dev/null; [ $? = 2 ] || fail "two machines are status 2"
+"$qeldev" --registry "$XDG_CACHE_HOME/missing.reg" list 2>/dev/null; [ $? = 3 ] || fail "a missing registry file is status 3"
+"$qeldev" --registry "$XDG_CACHE_HOME/qeldev/demo-machine/registry.reg" --drive C=/no/such/folder list 2>/dev/null
+[ $? = 3 ] || fail "a drive without its folder is status 3"
+if [ "$(uname -s)" = Linux ]; then
+  message=$("$qeldev" --native list 2>&1); [ $? = 3 ] && [[ "$message" == *"Windows only"* ]] || fail "--native on Linux: $message"
+fi
 "$qeldev" --demo paths d7 append 'C:\X' 2>/dev/null; [ $? = 2 ] || fail "an unknown verb is status 2"
 message=$("$qeldev" --demo paths d7 ad 'C:\X' 2>&1)
-[ "$message" = 'qeldev: not expected here: ad C:\X (did you mean "add"?)' ] || fail "a mistyped verb: $message"
+[ "$message" = 'qeldev: paths has no action "ad"; it takes show, add or remove (did you mean "add"?)' ] \
+  || fail "a mistyped verb: $message"
 message=$("$qeldev" --demo paths d7 --knd search 2>&1)
 [[ "$message" == *'(did you mean "--kind"?)' ]] || fail "a mistyped option: $message"
 "$qeldev" --demo paths d7 add 2>/dev/null; [ $? = 2 ] || fail "add without folders is status 2"

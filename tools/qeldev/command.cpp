@@ -27,11 +27,17 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
+// The commands given, from the tool down to the deepest one.
+std::vector<const CLI::App*> chosenChain(const CLI::App& app) {
+  std::vector<const CLI::App*> chain{&app};
+  while (!chain.back()->get_subcommands().empty()) chain.push_back(chain.back()->get_subcommands().back());
+  return chain;
+}
+
 // What may stand where the parse stopped: the verbs of the deepest command given, and the
 // options of it and of the commands above it.
 std::vector<std::string> validNames(const CLI::App& app) {
-  std::vector<const CLI::App*> chain{&app};
-  while (!chain.back()->get_subcommands().empty()) chain.push_back(chain.back()->get_subcommands().back());
+  const std::vector<const CLI::App*> chain = chosenChain(app);
   std::vector<std::string> names;
   for (const CLI::App* command : chain)
     for (const CLI::Option* option : command->get_options())
@@ -80,6 +86,21 @@ std::string NearestNameHint(const CLI::App& app) {
       if (nearest.empty() || distance < nearestDistance) nearest = name, nearestDistance = distance;
     }
   return nearest.empty() ? std::string() : " (did you mean \"" + nearest + "\"?)";
+}
+
+std::string UnexpectedArgumentsMessage(const CLI::App& app) {
+  const std::vector<std::string> extras = app.remaining(true);
+  const CLI::App& deepest = *chosenChain(app).back();
+  std::vector<std::string> verbs;
+  for (const CLI::App* verb : deepest.get_subcommands({})) verbs.push_back(verb->get_name());
+  if (&deepest != &app && !verbs.empty() && !extras.empty() && !extras.front().starts_with('-')) {
+    std::string list;
+    for (std::size_t i = 0; i < verbs.size(); ++i) list += (i == 0 ? "" : i + 1 == verbs.size() ? " or " : ", ") + verbs[i];
+    return deepest.get_name() + " has no action \"" + extras.front() + "\"; it takes " + list + NearestNameHint(app);
+  }
+  std::string text = "not expected here:";
+  for (const std::string& extra : extras) text += " " + extra;
+  return text + NearestNameHint(app);
 }
 
 }  // namespace qeldev

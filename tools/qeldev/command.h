@@ -48,5 +48,8 @@ std::string ChosenVerb(const CLI::App& command, const std::string& byDefault);
 // After a failed parse: when an argument that was not expected is close to a command, verb
 // or option valid at that place, " (did you mean "NAME"?)"; empty otherwise.
 std::string NearestNameHint(const CLI::App& app);
+// After a parse that left arguments over: what was not expected, in the order given, and
+// where a command takes verbs and got none, that the first word is not one of them.
+std::string UnexpectedArgumentsMessage(const CLI::App& app);
 
 }  // namespace qeldev

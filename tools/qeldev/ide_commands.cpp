@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "qel/core/convert.h"
+#include "qel/core/paths.h"
 #include "qel/core/text.h"
 #include "qel/ide/ideconfig.h"
 #include "qel/ide/installations.h"
@@ -64,6 +65,13 @@ std::vector<TQelBDSPlatform> platformsOf(TQelBorRADToolInstallation& ide) {
 
 // ---- list and show ----
 
+// "1" when no later update pack is known; "0 of 4 !" when a later one is there to install.
+std::string updatePackText(TQelBorRADToolInstallation& ide) {
+  const std::string installed = std::to_string(ide.GetInstalledUpdatePack());
+  if (ide.GetLatestUpdatePack() == 0) return installed;
+  return installed + " of " + std::to_string(ide.GetLatestUpdatePack()) + (ide.GetUpdateNeeded() ? " !" : "");
+}
+
 int list(const GlobalOptions& options) {
   MachineSession session(options.machine);
   const qel::TQelBorRADToolInstallations& installations = session.GetInstallations();
@@ -78,10 +86,9 @@ int list(const GlobalOptions& options) {
          << "edition" << std::setw(14) << "update pack" << "root folder\n";
     for (int i = 0; i < installations.GetCount(); ++i) {
       TQelBorRADToolInstallation& ide = installations[i];
-      const std::string pack = std::to_string(ide.GetInstalledUpdatePack()) + " of " +
-                               std::to_string(ide.GetLatestUpdatePack()) + (ide.GetUpdateNeeded() ? " !" : "");
       text << std::left << std::setw(3) << i << std::setw(6) << ide.GetIDEVersionNumberStr() << std::setw(22)
-           << ide.GetName() << std::setw(16) << ide.GetEditionAsText() << std::setw(14) << pack << ide.GetRootDir() << "\n";
+           << ide.GetName() << std::setw(16) << ide.GetEditionAsText() << std::setw(14) << updatePackText(ide)
+           << ide.GetRootDir() << "\n";
     }
   });
   return kSuccess;
@@ -207,13 +214,14 @@ int paths(const GlobalOptions& options, const PathsArgs& args, const std::string
   MachineSession session(options.machine);
   TQelBorRADToolInstallation& ide = session.FindInstallation(args.ide);
   const TQelBDSPlatform platform = platformNamed(args.platform);
+  // show prints every kind unless one is asked for; the changes work on the search path.
+  const std::string kindName = args.kind.empty() && action != "show" ? "search" : args.kind;
   std::vector<const PathKind*> kinds;
   for (const PathKind& kind : kPathKinds)
-    if (args.kind.empty() || args.kind == kind.name) kinds.push_back(&kind);
+    if (kindName.empty() || kindName == kind.name) kinds.push_back(&kind);
   if (kinds.empty()) throw CommandError(kBadUsage, "--kind takes search, browsing, debugdcu, bpl or dcp");
   try {
     if (action == "show") return showPaths(options, ide, platform, kinds);
-    if (args.kind.empty()) throw CommandError(kBadUsage, action + " needs --kind search, browsing or debugdcu");
     const PathKind& kind = *kinds.front();
     if (!kind.add) throw CommandError(kBadUsage, std::string("the ") + kind.name + " folder is one folder; it has no " + action);
     std::string folders;
@@ -259,10 +267,18 @@ struct ToolsArgs {
   std::string index;                                // of remove
 };
 
+// An entry with the same title and program is the same entry: adding it again would only
+// show it twice in the menu.
+bool hasTool(qel::TQelBorRADToolIdeTool& menu, const std::string& title, const std::string& path) {
+  for (int i = 0; i < menu.GetCount(); ++i)
+    if (qel::AnsiSameText(menu.GetTitle(i), title) && qel::SamePath(menu.GetPath(i), path)) return true;
+  return false;
+}
+
 int tools(const GlobalOptions& options, const ToolsArgs& args, const std::string& action) {
   MachineSession session(options.machine);
   qel::TQelBorRADToolIdeTool& menu = session.FindInstallation(args.ide).GetIdeTools();
-  if (action == "add") {
+  if (action == "add" && !hasTool(menu, args.title, args.path)) {
     const int index = menu.GetCount();
     menu.SetCount(index + 1);
     menu.SetTitle(index, args.title);

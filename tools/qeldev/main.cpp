@@ -48,10 +48,7 @@ int run(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ExtrasError&) {
-    // Named in the order given (CLI11's own message lists them backwards).
-    std::string extras;
-    for (const std::string& arg : app.remaining(true)) extras += " " + arg;
-    return fail(kBadUsage, "not expected here:" + extras + NearestNameHint(app));
+    return fail(kBadUsage, UnexpectedArgumentsMessage(app));
   } catch (const CLI::ParseError& e) {
     return fail(kBadUsage, e.what() + NearestNameHint(app));
   }

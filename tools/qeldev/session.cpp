@@ -78,11 +78,17 @@ std::unique_ptr<qel::Machine> MachineOptions::Open() const {
   if (!drives.empty() && registryFile.empty()) throw CommandError(kBadUsage, "--drive goes with --registry");
   if (!registryFile.empty()) {
     qel::TDriveTable table;
+    std::error_code error;
     for (const std::string& drive : drives) {
       if (drive.size() < 3 || drive[1] != '=' || !qel::CharIsDriveLetter(static_cast<unsigned char>(drive[0])))
         throw CommandError(kBadUsage, "--drive takes X=DIR, not \"" + drive + "\"");
+      if (!std::filesystem::is_directory(qel::HostPath(drive.substr(2)), error))
+        throw CommandError(kEnvironment, "no folder " + drive.substr(2) + " for drive " + drive.substr(0, 1) + ":");
       table[qel::AsciiUpper(drive[0])] = drive.substr(2);
     }
+    // A registry source that is not there is a mistake, not an empty machine.
+    if (!std::filesystem::is_regular_file(qel::HostPath(registryFile), error))
+      throw CommandError(kEnvironment, "no registry file " + registryFile);
     return qel::CreateRegFileMachine(registryFile, table);
   }
   std::string prefix = winePrefix;
@@ -93,6 +99,8 @@ std::unique_ptr<qel::Machine> MachineOptions::Open() const {
       throw CommandError(kEnvironment, "no Wine prefix at " + prefix);
     return qel::CreateWinePrefixMachine(prefix);
   }
+  if (native && !qel::HasNativeRegistry())
+    throw CommandError(kEnvironment, "--native works on Windows only; here give --wine-prefix DIR or --registry FILE");
   if (!qel::HasNativeRegistry()) throw CommandError(kEnvironment, qel::RsENoMachine);
   return qel::CreateNativeMachine();
 }
