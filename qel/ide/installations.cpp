@@ -354,6 +354,19 @@ TQelBorRADToolInstallationClass classOf() {
 
 }  // namespace
 
+namespace {
+
+// Why a version key is no usable installation: the first of the checks GetValid makes that fails.
+std::string invalidReason(const TQelBorRADToolInstallation& installation) {
+  if (installation.GetRootDir().empty()) return "no RootDir value";
+  if (installation.GetIdeExeFileName().empty()) return "no App value";
+  if (!installation.GetPlatform().GetFileSystem().FileExists(installation.GetIdeExeFileName()))
+    return "the executable " + installation.GetIdeExeFileName() + " is missing";
+  return "no configuration key";
+}
+
+}  // namespace
+
 TQelBorRADToolInstallationClass& TQelBorRADToolInstallations::BDSInstallationClass() {
   static TQelBorRADToolInstallationClass bdsClass;
   return bdsClass;
@@ -378,13 +391,19 @@ void TQelBorRADToolInstallations::ReadInstallations() {
   Registry& registry = FPlatform.GetRegistry();
   constexpr TRootKey HKLM = TRootKey::rkLocalMachine;
   TStringList versions;
+  const auto skip = [this](const std::string& key, const std::string& reason) {
+    FPlatform.Note("skipped HKEY_LOCAL_MACHINE" + key + ": " + reason);
+  };
   for (const Root& root : roots) {
     if (!RegKeyExists(registry, HKLM, root.path)) continue;
     if (!RegGetKeyNames(registry, HKLM, root.path, versions)) continue;
     for (int i = 0; i < versions.GetCount(); ++i) {
       const std::string name = versions[i];
-      if (!StrIsSubset(name, CharIsFracDigit)) continue;
       const std::string versionKey = std::string(root.path) + "\\" + name;
+      if (!StrIsSubset(name, CharIsFracDigit)) {
+        skip(versionKey, "not a version key");
+        continue;
+      }
       if (!RegKeyExists(registry, HKLM, versionKey)) continue;
       if (root.personalityFilter) {
         TStringList personalities;
@@ -392,11 +411,18 @@ void TQelBorRADToolInstallations::ReadInstallations() {
         bool accepted = false;
         for (const char* wanted : {"Delphi.Win32", "BCB", "Delphi8", "C#Builder"})
           if (personalities.IndexOf(wanted) >= 0) accepted = true;
-        if (!accepted) continue;
+        if (!accepted) {
+          skip(versionKey, "no Delphi or C++Builder personality");
+          continue;
+        }
       }
-      if (!root.installationClass) continue;  // the BDS class is not built yet
+      if (!root.installationClass) {
+        skip(versionKey, "BDS and RAD Studio installations are not read yet");
+        continue;
+      }
       std::unique_ptr<TQelBorRADToolInstallation> installation = root.installationClass(versionKey, 0, FPlatform);
       if (installation->GetValid()) FList.push_back(std::move(installation));
+      else skip(versionKey, invalidReason(*installation));
     }
   }
 }

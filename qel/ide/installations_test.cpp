@@ -173,6 +173,29 @@ TEST(Installations, DiscoveryKeepsValidVersionsInOrder) {
   EXPECT_FALSE(installations.AnyInstanceRunning());
 }
 
+TEST(Installations, DiscoverySaysWhyItSkippedAKey) {
+  IdeMachine ide;
+  ide.RegisterDelphi("7.0");
+  ide.RegisterDelphi("6.0", "PRO", false);
+  RegWriteString(ide.GetRegistry(), HKLM, "\\SOFTWARE\\Borland\\Delphi\\Globals", "x", "y");
+  RegWriteString(ide.GetRegistry(), HKLM, "\\SOFTWARE\\Borland\\Delphi\\5.0", "Version", "PRO");
+  RegWriteString(ide.GetRegistry(), HKLM, "\\SOFTWARE\\Borland\\C++Builder\\6.0", "RootDir", "C:\\CBuilder6\\");
+  RegWriteString(ide.GetRegistry(), HKLM, "\\SOFTWARE\\Embarcadero\\BDS\\19.0\\Personalities", "Delphi.NET", "");
+  std::vector<std::string> notes;
+  ide.GetPlatform().SetNoteHook([&](const std::string& note) { notes.push_back(note); });
+  TQelBorRADToolInstallations installations(ide.GetPlatform());
+  ide.GetPlatform().SetNoteHook(nullptr);
+  EXPECT_EQ(installations.GetCount(), 1);
+  const std::string skipped = "skipped HKEY_LOCAL_MACHINE\\SOFTWARE\\";
+  EXPECT_EQ(notes, (std::vector<std::string>{
+                       skipped + "Borland\\Delphi\\5.0: no RootDir value",
+                       skipped + "Borland\\Delphi\\6.0: the executable C:\\Program Files\\Borland\\Delphi6\\Bin\\delphi32.exe is missing",
+                       skipped + "Borland\\Delphi\\Globals: not a version key",
+                       skipped + "Borland\\C++Builder\\6.0: no App value",
+                       skipped + "Embarcadero\\BDS\\19.0: no Delphi or C++Builder personality",
+                   }));
+}
+
 TEST(Installations, AnEmptyMachine) {
   IdeMachine ide;
   TQelBorRADToolInstallations installations(ide.GetPlatform());

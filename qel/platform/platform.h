@@ -43,6 +43,13 @@ class Platform {
   void Beep() const;
   void SetBeepHook(std::function<void()> hook) { beep_ = std::move(hook); }
 
+  // Why the library passed something by (a registry key that is no installation, an import
+  // that is not there): a caller that wants to show it sets a hook; none by default.
+  void Note(const std::string& text) const {
+    if (note_) note_(text);
+  }
+  void SetNoteHook(std::function<void(const std::string&)> hook) { note_ = std::move(hook); }
+
   // .NET framework folders a caller supplies (version=folder), listed after the ones the
   // machine has; for machines without a framework, where MSBuild evaluation needs one.
   const std::vector<std::pair<std::string, std::string>>& GetSuppliedClrVersions() const { return suppliedClr_; }
@@ -61,6 +68,7 @@ class Platform {
   ModuleResources& moduleResources_;
   Help2Services& help2_;
   std::function<void()> beep_;
+  std::function<void(const std::string&)> note_;
   std::vector<std::pair<std::string, std::string>> suppliedClr_;
 };
 
