@@ -11,11 +11,6 @@ if(QEL_PUGIXML_SOURCE_DIR)
   add_library(qel_pugixml STATIC ${QEL_PUGIXML_SOURCE_DIR}/src/pugixml.cpp)
   target_include_directories(qel_pugixml SYSTEM PUBLIC ${QEL_PUGIXML_SOURCE_DIR}/src)
   add_library(pugixml::pugixml ALIAS qel_pugixml)
-else()
-  find_package(pugixml REQUIRED)
-  if(NOT TARGET pugixml::pugixml)
-    add_library(pugixml::pugixml ALIAS pugixml)
-  endif()
 endif()
 
 if(QEL_UTF8PROC_SOURCE_DIR)
@@ -24,14 +19,9 @@ if(QEL_UTF8PROC_SOURCE_DIR)
   target_compile_definitions(qel_utf8proc PUBLIC UTF8PROC_STATIC)
   target_compile_options(qel_utf8proc PRIVATE -w)
   add_library(utf8proc::utf8proc ALIAS qel_utf8proc)
-else()
-  find_path(UTF8PROC_INCLUDE_DIR utf8proc.h REQUIRED)
-  find_library(UTF8PROC_LIBRARY utf8proc REQUIRED)
-  add_library(utf8proc::utf8proc UNKNOWN IMPORTED)
-  set_target_properties(utf8proc::utf8proc PROPERTIES
-    IMPORTED_LOCATION ${UTF8PROC_LIBRARY}
-    INTERFACE_INCLUDE_DIRECTORIES ${UTF8PROC_INCLUDE_DIR})
 endif()
+# Whatever the source trees above did not provide comes from the installed packages.
+include(QelSystemLibraries)
 
 add_library(qel_header_only INTERFACE)
 if(QEL_HEADER_ONLY_DIR)

@@ -42,6 +42,24 @@ function(qel_add_subsystem name)
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})
   endif()
   set_property(GLOBAL APPEND PROPERTY QEL_SUBSYSTEMS ${target})
+  set_property(GLOBAL APPEND PROPERTY QEL_SUBSYSTEM_LIBS ${ARG_LIBS})
+endfunction()
+
+# The public archive: the objects of every subsystem, the source root as its include folder
+# (the installed headers once installed), and the libraries the subsystems need.
+function(qel_add_library name)
+  get_property(subsystems GLOBAL PROPERTY QEL_SUBSYSTEMS)
+  get_property(libs GLOBAL PROPERTY QEL_SUBSYSTEM_LIBS)
+  add_library(${name} STATIC)
+  foreach(subsystem ${subsystems})
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:${subsystem}>)
+  endforeach()
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<INSTALL_INTERFACE:include>)
+  target_link_libraries(${name} PUBLIC ${libs})
+  if(QEL_SANITIZE)
+    # A sanitized archive needs the sanitizers' run-time wherever it is linked.
+    target_link_options(${name} INTERFACE -fsanitize=address,undefined)
+  endif()
 endfunction()
 
 # Proof at configure time that the trees hold: a header of a subsystem that core may not

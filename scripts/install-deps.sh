@@ -7,6 +7,8 @@ packages=(
   # the Linux build
   cmake ninja-build g++ pkg-config
   libpugixml-dev libutf8proc-dev libcli11-dev nlohmann-json3-dev
+  # the man page, made from --help
+  help2man
   # tests and benchmarks; fpc-source is real Pascal code for the source tools
   googletest libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev fpc-source
   # the Windows build and its tests under Wine; Debian source packages for its libraries

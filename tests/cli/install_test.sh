@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# cmake --install into a scratch prefix: the tool runs from there with its man page and bash
+# completion beside it, and a separate project finds the package and links the library.
+set -euo pipefail
+build=$1 source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+"$work/prefix/bin/qeldev" --version | grep -q '^qeldev ' || fail "the installed qeldev"
+[ -s "$work/prefix/share/man/man1/qeldev.1" ] || fail "no man page"
+grep -q 'paths' "$work/prefix/share/man/man1/qeldev.1" || fail "the man page lacks the commands"
+completion="$work/prefix/share/bash-completion/completions/qeldev"
+[ -s "$completion" ] || fail "no bash completion"
+[ "$(bash -c 'source "$1"; COMP_WORDS=(qeldev --demo pa); COMP_CWORD=2; _qeldev; echo "${COMPREPLY[*]}"' _ "$completion")" = \
+  "palette paths" ] || fail "completion of a command"
+[ "$(bash -c 'source "$1"; COMP_WORDS=(qeldev paths d7 a); COMP_CWORD=3; _qeldev; echo "${COMPREPLY[*]}"' _ "$completion")" = \
+  "add" ] || fail "completion of a verb"
+[ -f "$work/prefix/include/qel/core/format.h" ] && [ ! -e "$work/prefix/include/qel/core/format_test.cpp" ] \
+  || fail "the installed headers"
+
+cmake -S "$source/tests/consumer" -B "$work/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null \
+  || fail "find_package(QelDevTools)"
+cmake --build "$work/consumer" >/dev/null || fail "building against the installed library"
+[ "$("$work/consumer/consumer")" = "QelDevTools 42" ] || fail "the consumer's output"
+echo "cmake --install and a consuming project: ok"

@@ -1,0 +1,45 @@
+# Bash completion for qeldev: commands, the verbs of each command, options, and file names
+# where a file is expected.
+_qeldev() {
+  local current=${COMP_WORDS[COMP_CWORD]}
+  local commands="expr list msbuild palette paths pp reg repository show tools uses"
+  local global="--demo --demo-reset --drive --help --json --native --registry --version --wine-prefix"
+  # Options that take a value: the word after one is that value, not a command or verb.
+  local valued=" --wine-prefix --registry --drive --platform --kind --section --config --global --property --items
+    --msbuild-bin-path --tools-version -D -U -I --exclude --value -c -v --repeat "
+  local command="" positionals=0 i word
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    word=${COMP_WORDS[i]}
+    if [[ $word == -* ]]; then
+      [[ $valued == *" $word "* ]] && ((i++))
+    elif [[ -z $command ]]; then
+      command=$word
+    else
+      ((positionals++))
+    fi
+  done
+  if [[ $current == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$global" -- "$current")
+    return
+  fi
+  if [[ -z $command ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$current")
+    return
+  fi
+  # The verbs stand after the installation (or the file for uses), or right after the command.
+  local verbs="" at=1
+  case $command in
+    paths) verbs="show add remove" ;;
+    tools) verbs="list add remove" ;;
+    repository) verbs="list remove" ;;
+    uses) verbs="list add insert remove remove-unit" ;;
+    reg) verbs="list export import" at=0 ;;
+    msbuild) verbs="eval set" at=0 ;;
+  esac
+  if [[ -n $verbs && $positionals == "$at" ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$verbs" -- "$current")
+    return
+  fi
+  mapfile -t COMPREPLY < <(compgen -f -- "$current")
+}
+complete -o filenames -F _qeldev qeldev
