@@ -22,6 +22,11 @@ printf '\xe9\r\n{$IFDEF A}a{$ENDIF}{$IFDEF B}b{$ENDIF}{$I part.inc}{$I skip.inc}
 out=$("$qeldev" pp --defines --includes --values -D A -U B -I "$work/inc" --exclude SKIP.inc --value N=7 "$work/main.pas")
 [ "$out" = $'\xe9\r\na'$'caf\xe9;''{$I skip.inc}[7]'$'\r' ] || fail "options: $(printf %q "$out")"
 
+# --json: one document with the text (in UTF-8, whatever the file's encoding).
+out=$("$qeldev" pp --json --defines -D A "$work/main.pas" 2>/dev/null)
+python3 -c 'import json,sys; d=json.loads(sys.argv[1]); assert d["text"].startswith("\u00e9\r\na{$IFDEF B}"), d' "$out" \
+  || fail "--json: $out"
+
 # A stray ENDIF ends the text, as the directive language has it, with a warning.
 printf 'a\n{$ENDIF}\nb\n' > "$work/stray.pas"
 [ "$("$qeldev" pp --defines "$work/stray.pas" 2>/dev/null)" = "a" ] || fail "stray ENDIF"

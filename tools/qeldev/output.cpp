@@ -11,7 +11,9 @@ void OutputOptions::AddTo(CLI::App& app) { app.add_flag("--json", json, "machine
 
 void OutputOptions::Print(const nlohmann::json& value, const std::function<void(std::ostream&)>& text) const {
   if (json) {
-    std::cout << value.dump(2) << "\n";
+    // Text that is not valid UTF-8 (a damaged file, a registry value) is shown with U+FFFD
+    // rather than ending the command.
+    std::cout << value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     return;
   }
   text(std::cout);

@@ -1,6 +1,7 @@
 #include "tools/qeldev/pp_commands.h"
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <iostream>
@@ -108,7 +109,8 @@ int run(const GlobalOptions& global, const PpOptions& options) {
     std::cerr << "qeldev: warning: " << options.file << ": (" << parser.GetLexer().CurrLine() << "): a stray "
               << parser.GetLexer().RawComment() << " ends the text; what follows it is not in the output\n";
   // Written in the encoding the source came in, so that untouched text stays byte for byte.
-  std::cout << qel::EncodeText(result, encoding) << std::flush;
+  global.output.Print({{"file", options.file}, {"text", result}},
+                      [&](std::ostream& out) { out << qel::EncodeText(result, encoding) << std::flush; });
   return kSuccess;
 }
 
