@@ -199,6 +199,7 @@ void TQelMsBuildParser::ParseImport(TQelSimpleXMLElem& element) {
   if (!subXml) {
     auto loaded = std::make_unique<TQelSimpleXML>();
     SetUpDocument(*loaded);
+    loaded->SetFileName(fileName);
     loaded->LoadFromBytes(FPlatform.GetFileSystem().ReadFile(fileName));
     subXml = MaybeOwned<TQelSimpleXML>(std::move(loaded));
   }

@@ -27,6 +27,7 @@ namespace {
 std::unique_ptr<TQelSimpleXML> loadDocument(Platform& platform, const std::string& fileName) {
   auto xml = std::make_unique<TQelSimpleXML>();
   TQelMsBuildParser::SetUpDocument(*xml);
+  xml->SetFileName(fileName);
   xml->LoadFromBytes(platform.GetFileSystem().ReadFile(fileName));
   return xml;
 }
