@@ -339,6 +339,9 @@ TEST(Saving, ARawValueChangesOnlyItsElement) {
   auto second = machine.Parse(text);
   second->GetProperties().SetRawValue("Base", "yes & no");
   second->GetProperties().SetRawValue("NewOne", "1");
+  // A project defining a reserved property would not load again.
+  for (const char* reserved : {"MSBuildProjectName", "msbuildprojectdirectory", "MSBuildToolsPath"})
+    EXPECT_THROW(second->GetProperties().SetRawValue(reserved, "x"), EQelMsBuildError) << reserved;
   second->Save();
   // The new property goes to the first property group; every other byte stays.
   const std::string expected = "\xEF\xBB\xBF<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"

@@ -140,6 +140,8 @@ std::string TQelMsBuildProperties::GetRawValue(std::string_view name) const {
 }
 
 void TQelMsBuildProperties::SetRawValue(std::string_view name, const std::string& value) {
+  // A project that defines a reserved property no longer loads.
+  if (FReservedProperties.IndexOfName(name) >= 0) throw EQelMsBuildError(RsEReservedProperty);
   const int index = IndexOfName(name);
   if (index >= 0)
     if (auto* element = dynamic_cast<TQelSimpleXMLElem*>(GetObject(index))) {
