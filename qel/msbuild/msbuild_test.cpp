@@ -77,9 +77,23 @@ TEST(Conditions, TheLanguage) {
       {"true", true},
       {"'false'", false},
       {"'$(Config)' != ''", true},
+      {"'TRUE'", true},  // an operand alone: "True" / "False" in any case, or a number
+      {"'1.5'", true},
+      {"'0'", false},
+      {"'-0.0'", false},
   };
   for (const ConditionCase& c : kCases) EXPECT_EQ(parser->ParseCondition(c.condition), c.value) << c.condition;
-  EXPECT_THROW(parser->ParseCondition("'abc' < '1'"), EConvertError);
+  for (const char* notBoolean : {"'abc' < '1'", "'yes'", "'$(Config)'", "'1.5x'"})
+    EXPECT_THROW(parser->ParseCondition(notBoolean), EConvertError) << notBoolean;
+  // A condition cut short after an operator would otherwise hold by its missing operand.
+  for (const char* cutShort : {"$(Config) ==", "'$(Config)' == ", "'a' == 'a' and", "'a' == 'a' OR", "!", "'1' <"}) {
+    try {
+      parser->ParseCondition(cutShort);
+      ADD_FAILURE() << cutShort;
+    } catch (const EQelMsBuildError& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("Invalid condition: end of string in condition \"") + cutShort + "\"");
+    }
+  }
   try {
     parser->ParseCondition("'abc");
     FAIL();
@@ -143,6 +157,61 @@ TEST(Evaluation, EveryExpansionEnds) {
       FAIL() << text;
     } catch (const EQelMsBuildError& e) {
       EXPECT_NE(std::string(e.what()).find("keeps expanding to a reference of itself"), std::string::npos) << e.what();
+    }
+  }
+}
+
+// Text that would multiply past any real project ends with an error naming the property:
+// a value that doubles from one property to the next, and one text whose references each
+// make the evaluation rewrite a long text again.
+TEST(Evaluation, ExpansionHasABudget) {
+  std::string doubling = "<PropertyGroup><P0>x</P0>";
+  for (int i = 1; i <= 30; ++i) doubling += Format("<P%d>$(P%d)$(P%d)</P%d>", {i, i - 1, i - 1, i});
+  MsBuildMachine machine;
+  try {
+    machine.Parse(Project(doubling + "</PropertyGroup>"));
+    FAIL();
+  } catch (const EQelMsBuildError& e) {
+    EXPECT_STREQ(e.what(), "Property \"P24\" takes the evaluation past its limit of 16 MB of text in one value");
+  }
+  auto parser = machine.Parse(Project(""));
+  std::string references;
+  for (int i = 0; i < 1000; ++i) references += Format("$(Empty%d)", {i});
+  try {
+    parser->EvaluateString(references + std::string(1 << 20, 'x'));
+    FAIL();
+  } catch (const EQelMsBuildError& e) {
+    EXPECT_NE(std::string(e.what()).find("past its limit of 256 MB of text in all"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(parser->EvaluateString("$(A)b"), "b");  // a call of its own starts afresh
+}
+
+// Nesting deeper than anything real is an error naming the file, not a stack overflow.
+TEST(Limits, DeepNestingIsAnErrorNamingTheFile) {
+  const auto repeat = [](const std::string& text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += text;
+    return out;
+  };
+  struct Case {
+    std::string body;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"<PropertyGroup>" + repeat("<a>", 100000) + repeat("</a>", 100000) + "</PropertyGroup>",
+       "C:\\p\\Project.dproj, line 2, column 778: elements nested more than 256 levels deep"},
+      {"<PropertyGroup Condition=\"" + repeat("(", 30000) + "'a'=='a'" + repeat(")", 30000) + "\"/>",
+       "Invalid condition: nested more than 256 levels deep in C:\\p\\Project.dproj"},
+      {"<PropertyGroup Condition=\"" + repeat("!", 100000) + "'a'=='a'\"/>",
+       "Invalid condition: nested more than 256 levels deep in C:\\p\\Project.dproj"},
+  };
+  MsBuildMachine machine;
+  for (const Case& c : kCases) {
+    try {
+      machine.Parse(Project(c.body));
+      ADD_FAILURE() << c.message;
+    } catch (const EQelError& e) {
+      EXPECT_STREQ(e.what(), c.message);
     }
   }
 }
