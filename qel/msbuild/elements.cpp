@@ -197,6 +197,10 @@ void TQelMsBuildParser::ParseImport(TQelSimpleXMLElem& element) {
     throw EQelMsBuildError(Format(RsECircularImport, {chain + fileName}));
   }
   if (!subXml) {
+    // A folder, FIFO or device is no project: skipped unread, as reading a FIFO would wait
+    // for a writer and a device may never end.
+    FileSystem& files = FPlatform.GetFileSystem();
+    if (!files.FileExists(fileName) && files.FileGetAttr(fileName)) return;
     auto loaded = std::make_unique<TQelSimpleXML>();
     SetUpDocument(*loaded);
     loaded->SetFileName(fileName);

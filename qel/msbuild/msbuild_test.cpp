@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <filesystem>
+
 #include "qel/core/convert.h"
 #include "qel/core/fileio.h"
 #include "tests/support/msbuild_fixtures.h"
@@ -12,6 +18,22 @@ namespace {
 using testing::HKCU;
 using testing::MsBuildMachine;
 using testing::Project;
+
+// A FIFO and a link to an endless device in a host folder, where the host has them; their
+// names.
+std::vector<std::string> makeSpecialFiles(const std::string& hostFolder) {
+#ifdef _WIN32
+  (void)hostFolder;
+  return {};
+#else
+  std::vector<std::string> names;
+  if (mkfifo((hostFolder + "/fifo.props").c_str(), 0600) == 0) names.push_back("fifo.props");
+  std::error_code error;
+  std::filesystem::create_symlink("/dev/zero", hostFolder + "/zero.props", error);
+  if (!error) names.push_back("zero.props");
+  return names;
+#endif
+}
 
 TEST(PropertyStore, LayerRules) {
   TQelMsBuildProperties store(nullptr);
@@ -292,6 +314,13 @@ TEST(Elements, ImportsAreReadFromTheImportingFilesFolderAndCyclesEnd) {
   } catch (const EQelMsBuildError& e) {
     EXPECT_STREQ(e.what(), "Circular import: C:\\p\\a.props -> C:\\p\\b.props -> C:\\p\\a.props");
   }
+
+  // What is no file is skipped unread: a FIFO would block, a device never end.
+  machine.MakeFolder("C:\\p\\folder.props");
+  const std::string hostFolder = *machine.machine->GetFileSystem().HostPathOf("C:\\p");
+  std::string notFiles = "<Import Project=\"folder.props\"/>";
+  for (const std::string& name : makeSpecialFiles(hostFolder)) notFiles += "<Import Project=\"" + name + "\"/>";
+  EXPECT_EQ(machine.Parse(Project(notFiles + "<PropertyGroup><After>1</After></PropertyGroup>"))->GetPropertyValue("After"), "1");
 
   std::string seen;
   machine.WriteFile("C:\\p\\Skip.dproj", Project("<Import Project=\"missing.props\"/>"));
