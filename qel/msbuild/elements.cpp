@@ -124,9 +124,9 @@ void TQelMsBuildParser::ParsePropertyGroup(TQelSimpleXMLElem& element) {
 
 void TQelMsBuildParser::ParseProperty(TQelSimpleXMLElem& element) {
   const bool condition = onlyCondition(*this, element);
-  checkNoChildren(element);
+  const std::string text = propertyElementText(element);
   if (!condition) return;
-  SetPropertyValue(element.GetName(), EvaluateString(element.GetValue()));
+  SetPropertyValue(element.GetName(), EvaluateString(text));
   if (!isMainFile()) return;
   // The line now found for the name carries its element, so its raw value can be saved.
   const int index = FProperties.IndexOfName(element.GetName());

@@ -242,7 +242,8 @@ TEST(Elements, PropertiesChooseTargetsTasksAndErrors) {
   MsBuildMachine machine;
   auto parser = machine.Parse(Project(
       "<PropertyGroup Condition=\"'a'=='b'\"><Unknown><Child/></Unknown></PropertyGroup>"
-      "<PropertyGroup><Twice>1</Twice><Twice>2</Twice><Gone>x</Gone><Gone></Gone></PropertyGroup>"
+      "<PropertyGroup><Twice>1</Twice><Twice>2</Twice><Gone>x</Gone><Gone></Gone>"
+      "<Commented>a<!-- c -->b<![CDATA[<c>]]></Commented></PropertyGroup>"
       "<Choose><When Condition=\"true\"><PropertyGroup><Branch>first</Branch></PropertyGroup></When>"
       "<When Condition=\"true\"><PropertyGroup><Branch>second</Branch></PropertyGroup></When>"
       "<Otherwise><PropertyGroup><Branch>otherwise</Branch></PropertyGroup></Otherwise></Choose>"
@@ -254,6 +255,7 @@ TEST(Elements, PropertiesChooseTargetsTasksAndErrors) {
       "<ProjectExtensions><Borland.Personality>Delphi.Personality.12</Borland.Personality></ProjectExtensions>"));
   EXPECT_EQ(parser->GetPropertyValue("Twice"), "2");
   EXPECT_EQ(parser->GetPropertyValue("Gone"), "");
+  EXPECT_EQ(parser->GetPropertyValue("Commented"), "ab<c>");  // comments are skipped as everywhere
   EXPECT_EQ(parser->GetPropertyValue("Branch"), "first");
   ASSERT_EQ(parser->GetTargetCount(), 2);
   EXPECT_EQ(parser->GetTarget(0).TaskCount(), 0);
@@ -272,6 +274,7 @@ TEST(Elements, PropertiesChooseTargetsTasksAndErrors) {
   const ErrorCase kErrors[] = {
       {"<PropertyGroup Bad=\"1\"/>", "Unknown property \"Bad\""},
       {"<Nonsense/>", "Unknown element \"Nonsense\""},
+      {"<PropertyGroup><P>a<Child/></P></PropertyGroup>", "Unknown element \"Child\""},
       {"<Target/>", "Missing target name"},
       {"<Target Name=\"T\"><X><Output ItemName=\"I\" Condition=\"false\"/></X></Target>", "Missing task parameter"},
       {"<Target Name=\"T\"><X><Output TaskParameter=\"P\"/></X></Target>", "Missing output name"},
@@ -453,6 +456,13 @@ TEST(Saving, ARawValueChangesOnlyItsElement) {
                                "    </PropertyGroup>\r\n"
                                "</Project>";
   EXPECT_EQ(machine.machine->GetFileSystem().ReadFile("C:\\p\\Project.dproj"), expected);
+
+  // The raw value of a property with a comment in its text is that text; a new one replaces both.
+  auto commented = machine.Parse(Project("<PropertyGroup><C>a<!-- c -->b</C></PropertyGroup>"));
+  EXPECT_EQ(commented->GetProperties().GetRawValue("C"), "ab");
+  commented->GetProperties().SetRawValue("C", "new");
+  commented->Save();
+  EXPECT_EQ(machine.machine->GetFileSystem().ReadFile("C:\\p\\Project.dproj"), Project("<PropertyGroup><C>new</C></PropertyGroup>"));
 }
 
 TEST(Init, NeedsMSBuild) {

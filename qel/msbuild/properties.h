@@ -12,6 +12,11 @@
 namespace qel {
 
 class TQelMsBuildParser;
+class TQelSimpleXMLElem;
+
+// The value of a property element: its text, CDATA sections as written, and
+// comments among them skipped; any other child is an unknown element.
+std::string propertyElementText(const TQelSimpleXMLElem& element);
 
 class TQelMsBuildProperties : public TStrings {
  public:
