@@ -6,8 +6,10 @@
 // text itself and the walk can check each node against the source as it goes.
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 #include <unordered_set>
 
 #include "qel/core/errors.h"
