@@ -255,8 +255,8 @@ class TQelSimpleXML {
   void SetOnEncodeValue(TQelSimpleXMLValueEvent handler) { FOnEncodeValue = std::move(handler); }
   void SetOnDecodeValue(TQelSimpleXMLValueEvent handler) { FOnDecodeValue = std::move(handler); }
 
-  // Loading replaces the content; malformed text raises EQelXmlError and leaves the
-  // document empty. The encoding is detected from the byte-order mark, else UTF-8 when
+  // Loading replaces the content; malformed text (elements nested more than 256 deep
+  // among it) raises EQelXmlError and leaves the document empty. The encoding is detected from the byte-order mark, else UTF-8 when
   // the bytes are valid UTF-8, else Windows-1252.
   void LoadFromFile(const std::string& fileName);
   void LoadFromBytes(std::string_view bytes);
@@ -267,7 +267,10 @@ class TQelSimpleXML {
   std::string SaveToBytes() const;
   std::string SaveToString() const;  // UTF-8 text
 
+  // The file the document comes from: LoadFromFile sets it, a caller that loads bytes it
+  // read itself names it here, and errors in the text name it with the line and column.
   const std::string& GetFileName() const { return FFileName; }
+  void SetFileName(std::string fileName) { FFileName = std::move(fileName); }
   TTextEncoding GetEncoding() const { return FEncoding; }
   void SetEncoding(TTextEncoding encoding) { FEncoding = encoding; }
   const std::string& GetLineBreak() const { return FLineBreak; }

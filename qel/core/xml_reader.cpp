@@ -6,7 +6,10 @@
 // text itself and the walk can check each node against the source as it goes.
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <utility>
 #include <unordered_set>
 
 #include "qel/core/errors.h"
@@ -21,6 +24,10 @@ namespace {
 
 constexpr unsigned kParseFlags = pugi::parse_minimal | pugi::parse_pi | pugi::parse_comments | pugi::parse_cdata |
                                  pugi::parse_declaration | pugi::parse_doctype | pugi::parse_ws_pcdata;
+
+// Nesting far beyond any real document; the tree is built and freed recursively, so deeper
+// input would exhaust the stack.
+constexpr int kMaxElementDepth = 256;
 
 bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -38,6 +45,17 @@ class XmlSourceReader {
       : doc_(document), src_(source), origin_(origin) {}
 
   void Read() {
+    // A walk that got out of step with pugixml's tree is malformed text too, not a fault
+    // for the caller to meet as a standard exception.
+    try {
+      readDocument();
+    } catch (const std::logic_error& e) {
+      fail(pos_, e.what());
+    }
+  }
+
+ private:
+  void readDocument() {
     pugi::xml_document tree;
     const pugi::xml_parse_result result =
         tree.load_buffer(src_.data(), src_.size(), kParseFlags, pugi::encoding_utf8);
@@ -49,7 +67,7 @@ class XmlSourceReader {
       pos_ = start;
       if (node.type() == pugi::node_pcdata) {
         if (!isBlank(node.value())) fail(start, "text outside the root element");
-        pos_ += std::strlen(node.value());
+        passText(node.value());
         continue;
       }
       if (node.type() == pugi::node_element) {
@@ -61,14 +79,30 @@ class XmlSourceReader {
       doc_.FTopLevel.FItems.push_back(std::move(item));
     }
     if (!rootSeen) fail(0, SXmlNoRoot);
-    if (!isBlank(src_.substr(pos_))) fail(pos_, "text after the root element");
+    if (!isBlank(src_.substr(pos_))) fail(skipBlanks(pos_), "text after the root element");
     doc_.FTrailing = std::string(src_.substr(pos_));
     detectLayout();
   }
 
- private:
   [[noreturn]] void fail(std::size_t offset, std::string_view message) const {
-    throw EQelXmlError(Format(SXmlParseError, {std::string(origin_), static_cast<std::int64_t>(offset), message}));
+    const auto [line, column] = lineAndColumn(std::min(offset, src_.size()));
+    throw EQelXmlError(Format(SXmlParseError, {std::string(origin_), line, column, message}));
+  }
+
+  // The 1-based line and column of an offset; a line ends at "\n", "\r\n" or a lone "\r",
+  // and columns count characters.
+  std::pair<std::int64_t, std::int64_t> lineAndColumn(std::size_t offset) const {
+    std::int64_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < offset; ++i) {
+      const bool lineBreak = src_[i] == '\n' || (src_[i] == '\r' && (i + 1 >= src_.size() || src_[i + 1] != '\n'));
+      if (!lineBreak) continue;
+      ++line;
+      lineStart = i + 1;
+    }
+    std::int64_t column = 1;
+    for (std::size_t i = lineStart; i < offset; i += DecodeUtf8(src_, i).length) ++column;
+    return {line, column};
   }
 
   std::size_t skipBlanks(std::size_t pos) const {
@@ -76,9 +110,17 @@ class XmlSourceReader {
     return pos;
   }
 
+  bool isAt(std::string_view text) const { return pos_ <= src_.size() && src_.substr(pos_, text.size()) == text; }
+
   void expect(std::string_view text) {
-    if (src_.substr(pos_, text.size()) != text) fail(pos_, Format("expected \"%s\"", {text}));
+    if (!isAt(text)) fail(pos_, Format("expected \"%s\"", {text}));
     pos_ += text.size();
+  }
+
+  // Moves over the text pugixml reports for a node, which must be the source text here.
+  void passText(const char* text) {
+    if (!isAt(text)) fail(pos_, "unexpected text");
+    pos_ += std::strlen(text);
   }
 
   // Moves past `terminator`, returning the text before it.
@@ -110,7 +152,7 @@ class XmlSourceReader {
         break;
       case pugi::node_pcdata:
         item = std::make_unique<TQelSimpleXMLElemText>(&doc_, parent);
-        pos_ += std::strlen(node.value());
+        passText(node.value());
         item->FRawContent = std::string(src_.substr(start, pos_ - start));
         item->FValue = doc_.DecodeValue(item->FRawContent);
         break;
@@ -171,6 +213,12 @@ class XmlSourceReader {
   }
 
   void readElement(pugi::xml_node node, TQelSimpleXMLElem& item) {
+    if (depth_ >= kMaxElementDepth) fail(pos_, Format(SXmlTooDeep, {kMaxElementDepth}));
+    ++depth_;
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{depth_};
     expect("<");
     item.FName = node.name();
     expect(item.FName);
@@ -194,9 +242,9 @@ class XmlSourceReader {
           expect("<![CDATA[");
           value += until("]]>");
         } else {
-          const std::size_t length = std::strlen(child.value());
-          value += doc_.DecodeValue(src_.substr(pos_, length));
-          pos_ += length;
+          const std::size_t textStart = pos_;
+          passText(child.value());
+          value += doc_.DecodeValue(src_.substr(textStart, pos_ - textStart));
         }
       }
       item.FRawContent = std::string(src_.substr(contentStart, pos_ - contentStart));
@@ -206,7 +254,7 @@ class XmlSourceReader {
       for (pugi::xml_node child : node.children()) {
         if (child.type() == pugi::node_pcdata && isBlank(child.value())) {
           leading += child.value();
-          pos_ += std::strlen(child.value());
+          passText(child.value());
           continue;
         }
         auto childItem = readNode(child, &item);
@@ -274,6 +322,7 @@ class XmlSourceReader {
   std::string_view src_;
   std::string_view origin_;
   std::size_t pos_ = 0;
+  int depth_ = 0;  // elements open at pos_
 };
 
 namespace {

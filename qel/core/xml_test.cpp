@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "qel/core/errors.h"
 #include "qel/core/fileio.h"
 #include "qel/core/text.h"
@@ -145,6 +147,39 @@ TEST(Xml, MalformedTextRaisesAndLeavesTheDocumentEmpty) {
     TQelSimpleXML xml;
     EXPECT_THROW(xml.LoadFromString(bad), EQelXmlError) << bad;
     EXPECT_FALSE(xml.HasRoot()) << bad;
+  }
+}
+
+// Errors name the file, the line and the column (in characters); a walk of the tree that
+// meets text it does not expect is an error of the text too.
+TEST(Xml, ErrorsNameTheFileLineAndColumn) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"<a>\n  <b>\xC3\xA9</c>\n</a>", "XML text, line 2, column 9: "},
+      {"<a>\r\n\r\n<b x='1' x='2'/></a>", "XML text, line 3, column 9: duplicate attribute"},
+      {"<a/>\rjunk", "XML text, line 2, column 1: text after the root element"},
+      {"<?xml /><a>\xF5\xFF\xFF\xFF?><a></a></a>", "XML text, line 1, column "},
+  };
+  for (const Case& c : kCases) {
+    TQelSimpleXML xml;
+    try {
+      xml.LoadFromBytes(c.text);
+      ADD_FAILURE() << c.text;
+    } catch (const EQelXmlError& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, std::strlen(c.message)), c.message) << e.what();
+    }
+  }
+  testing::TempFolder folder;
+  testing::WriteBytes(folder.File("bad.xml"), "<r>\n<s></r>");
+  TQelSimpleXML xml;
+  try {
+    xml.LoadFromFile(folder.File("bad.xml"));
+    FAIL();
+  } catch (const EQelXmlError& e) {
+    EXPECT_EQ(std::string(e.what()).substr(0, folder.File("bad.xml").size() + 8), folder.File("bad.xml") + ", line 2") << e.what();
   }
 }
 

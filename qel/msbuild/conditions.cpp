@@ -31,15 +31,50 @@ bool lettersAt(const std::string& text, std::size_t position, std::size_t length
   throw EQelMsBuildError(Format(RsEMissingParenthesis, {condition}));
 }
 
+// Nesting far beyond any real project; deeper input would exhaust the stack.
+constexpr int kMaxConditionDepth = 256;
+
+bool isWordOperator(std::string_view text, std::string_view word) {
+  if (text.size() < word.size() || !SameText(text.substr(text.size() - word.size()), word)) return false;
+  return text.size() == word.size() || !CharIsValidIdentifierLetter(static_cast<unsigned char>(text[text.size() - word.size() - 1]));
+}
+
+// A condition that ends in an operator was cut short; read as written, its missing operand
+// would count as empty and the condition would hold silently.
+bool endsWithOperator(const std::string& condition) {
+  const std::string text = TrimRight(condition);
+  if (text.empty()) return false;
+  const char last = text.back();
+  if (last == '=' || last == '<' || last == '>' || last == '!') return true;
+  return isWordOperator(text, "and") || isWordOperator(text, "or");
+}
+
+// StrToBool of the run-time library: a number (zero is false) or "True" / "False" in any
+// case. An empty operand holds, as an empty condition does.
+bool operandAsBoolean(const std::string& text) {
+  if (text.empty() || SameText(text, "True")) return true;
+  if (SameText(text, "False")) return false;
+  if (const auto number = TryStrToFloat(text)) return *number != 0;
+  throw EConvertError(Format(SInvalidBoolean, {text}));
+}
+
 }  // namespace
 
 bool TQelMsBuildParser::ParseCondition(const std::string& condition) {
+  if (endsWithOperator(condition)) throw EQelMsBuildError(Format(RsEEndOfString, {condition}));
   std::size_t position = 0;
   return ParseConditionLength(condition, position, condition.size());
 }
 
 bool TQelMsBuildParser::ParseConditionLength(const std::string& condition, std::size_t& position, std::size_t length) {
   if (condition.empty()) return true;
+  if (FConditionDepth >= kMaxConditionDepth)
+    throw EQelMsBuildError(Format(RsEConditionTooDeep, {kMaxConditionDepth, FCurrentFileName.empty() ? FProjectFileName : FCurrentFileName}));
+  ++FConditionDepth;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{FConditionDepth};
   // An operand followed by "(" is replaced by the nested condition.
   const auto operand = [&] {
     bool value = ParseConditionOperand(condition, position, length);
@@ -93,7 +128,7 @@ bool TQelMsBuildParser::ParseConditionOperand(const std::string& condition, std:
   }
   if (op.empty() && position + 1 <= length && (condition[position] == '<' || condition[position] == '>'))
     op = condition.substr(position, 1);
-  if (op.empty()) return left.empty() ? true : StrToBoolean(left);
+  if (op.empty()) return operandAsBoolean(left);
   position += op.size();
   const std::string right = side();
   if (op == "==") return left == right;

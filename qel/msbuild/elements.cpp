@@ -124,9 +124,9 @@ void TQelMsBuildParser::ParsePropertyGroup(TQelSimpleXMLElem& element) {
 
 void TQelMsBuildParser::ParseProperty(TQelSimpleXMLElem& element) {
   const bool condition = onlyCondition(*this, element);
-  checkNoChildren(element);
+  const std::string text = propertyElementText(element);
   if (!condition) return;
-  SetPropertyValue(element.GetName(), EvaluateString(element.GetValue()));
+  SetPropertyValue(element.GetName(), EvaluateString(text));
   if (!isMainFile()) return;
   // The line now found for the name carries its element, so its raw value can be saved.
   const int index = FProperties.IndexOfName(element.GetName());
@@ -197,8 +197,13 @@ void TQelMsBuildParser::ParseImport(TQelSimpleXMLElem& element) {
     throw EQelMsBuildError(Format(RsECircularImport, {chain + fileName}));
   }
   if (!subXml) {
+    // A folder, FIFO or device is no project: skipped unread, as reading a FIFO would wait
+    // for a writer and a device may never end.
+    FileSystem& files = FPlatform.GetFileSystem();
+    if (!files.FileExists(fileName) && files.FileGetAttr(fileName)) return;
     auto loaded = std::make_unique<TQelSimpleXML>();
     SetUpDocument(*loaded);
+    loaded->SetFileName(fileName);
     loaded->LoadFromBytes(FPlatform.GetFileSystem().ReadFile(fileName));
     subXml = MaybeOwned<TQelSimpleXML>(std::move(loaded));
   }

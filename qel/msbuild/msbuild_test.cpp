@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <filesystem>
+
 #include "qel/core/convert.h"
 #include "qel/core/fileio.h"
 #include "tests/support/msbuild_fixtures.h"
@@ -12,6 +18,22 @@ namespace {
 using testing::HKCU;
 using testing::MsBuildMachine;
 using testing::Project;
+
+// A FIFO and a link to an endless device in a host folder, where the host has them; their
+// names.
+std::vector<std::string> makeSpecialFiles(const std::string& hostFolder) {
+#ifdef _WIN32
+  (void)hostFolder;
+  return {};
+#else
+  std::vector<std::string> names;
+  if (mkfifo((hostFolder + "/fifo.props").c_str(), 0600) == 0) names.push_back("fifo.props");
+  std::error_code error;
+  std::filesystem::create_symlink("/dev/zero", hostFolder + "/zero.props", error);
+  if (!error) names.push_back("zero.props");
+  return names;
+#endif
+}
 
 TEST(PropertyStore, LayerRules) {
   TQelMsBuildProperties store(nullptr);
@@ -77,9 +99,23 @@ TEST(Conditions, TheLanguage) {
       {"true", true},
       {"'false'", false},
       {"'$(Config)' != ''", true},
+      {"'TRUE'", true},  // an operand alone: "True" / "False" in any case, or a number
+      {"'1.5'", true},
+      {"'0'", false},
+      {"'-0.0'", false},
   };
   for (const ConditionCase& c : kCases) EXPECT_EQ(parser->ParseCondition(c.condition), c.value) << c.condition;
-  EXPECT_THROW(parser->ParseCondition("'abc' < '1'"), EConvertError);
+  for (const char* notBoolean : {"'abc' < '1'", "'yes'", "'$(Config)'", "'1.5x'"})
+    EXPECT_THROW(parser->ParseCondition(notBoolean), EConvertError) << notBoolean;
+  // A condition cut short after an operator would otherwise hold by its missing operand.
+  for (const char* cutShort : {"$(Config) ==", "'$(Config)' == ", "'a' == 'a' and", "'a' == 'a' OR", "!", "'1' <"}) {
+    try {
+      parser->ParseCondition(cutShort);
+      ADD_FAILURE() << cutShort;
+    } catch (const EQelMsBuildError& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("Invalid condition: end of string in condition \"") + cutShort + "\"");
+    }
+  }
   try {
     parser->ParseCondition("'abc");
     FAIL();
@@ -147,11 +183,67 @@ TEST(Evaluation, EveryExpansionEnds) {
   }
 }
 
+// Text that would multiply past any real project ends with an error naming the property:
+// a value that doubles from one property to the next, and one text whose references each
+// make the evaluation rewrite a long text again.
+TEST(Evaluation, ExpansionHasABudget) {
+  std::string doubling = "<PropertyGroup><P0>x</P0>";
+  for (int i = 1; i <= 30; ++i) doubling += Format("<P%d>$(P%d)$(P%d)</P%d>", {i, i - 1, i - 1, i});
+  MsBuildMachine machine;
+  try {
+    machine.Parse(Project(doubling + "</PropertyGroup>"));
+    FAIL();
+  } catch (const EQelMsBuildError& e) {
+    EXPECT_STREQ(e.what(), "Property \"P24\" takes the evaluation past its limit of 16 MB of text in one value");
+  }
+  auto parser = machine.Parse(Project(""));
+  std::string references;
+  for (int i = 0; i < 1000; ++i) references += Format("$(Empty%d)", {i});
+  try {
+    parser->EvaluateString(references + std::string(1 << 20, 'x'));
+    FAIL();
+  } catch (const EQelMsBuildError& e) {
+    EXPECT_NE(std::string(e.what()).find("past its limit of 256 MB of text in all"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(parser->EvaluateString("$(A)b"), "b");  // a call of its own starts afresh
+}
+
+// Nesting deeper than anything real is an error naming the file, not a stack overflow.
+TEST(Limits, DeepNestingIsAnErrorNamingTheFile) {
+  const auto repeat = [](const std::string& text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += text;
+    return out;
+  };
+  struct Case {
+    std::string body;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"<PropertyGroup>" + repeat("<a>", 100000) + repeat("</a>", 100000) + "</PropertyGroup>",
+       "C:\\p\\Project.dproj, line 2, column 778: elements nested more than 256 levels deep"},
+      {"<PropertyGroup Condition=\"" + repeat("(", 30000) + "'a'=='a'" + repeat(")", 30000) + "\"/>",
+       "Invalid condition: nested more than 256 levels deep in C:\\p\\Project.dproj"},
+      {"<PropertyGroup Condition=\"" + repeat("!", 100000) + "'a'=='a'\"/>",
+       "Invalid condition: nested more than 256 levels deep in C:\\p\\Project.dproj"},
+  };
+  MsBuildMachine machine;
+  for (const Case& c : kCases) {
+    try {
+      machine.Parse(Project(c.body));
+      ADD_FAILURE() << c.message;
+    } catch (const EQelError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
 TEST(Elements, PropertiesChooseTargetsTasksAndErrors) {
   MsBuildMachine machine;
   auto parser = machine.Parse(Project(
       "<PropertyGroup Condition=\"'a'=='b'\"><Unknown><Child/></Unknown></PropertyGroup>"
-      "<PropertyGroup><Twice>1</Twice><Twice>2</Twice><Gone>x</Gone><Gone></Gone></PropertyGroup>"
+      "<PropertyGroup><Twice>1</Twice><Twice>2</Twice><Gone>x</Gone><Gone></Gone>"
+      "<Commented>a<!-- c -->b<![CDATA[<c>]]></Commented></PropertyGroup>"
       "<Choose><When Condition=\"true\"><PropertyGroup><Branch>first</Branch></PropertyGroup></When>"
       "<When Condition=\"true\"><PropertyGroup><Branch>second</Branch></PropertyGroup></When>"
       "<Otherwise><PropertyGroup><Branch>otherwise</Branch></PropertyGroup></Otherwise></Choose>"
@@ -163,6 +255,7 @@ TEST(Elements, PropertiesChooseTargetsTasksAndErrors) {
       "<ProjectExtensions><Borland.Personality>Delphi.Personality.12</Borland.Personality></ProjectExtensions>"));
   EXPECT_EQ(parser->GetPropertyValue("Twice"), "2");
   EXPECT_EQ(parser->GetPropertyValue("Gone"), "");
+  EXPECT_EQ(parser->GetPropertyValue("Commented"), "ab<c>");  // comments are skipped as everywhere
   EXPECT_EQ(parser->GetPropertyValue("Branch"), "first");
   ASSERT_EQ(parser->GetTargetCount(), 2);
   EXPECT_EQ(parser->GetTarget(0).TaskCount(), 0);
@@ -181,6 +274,7 @@ TEST(Elements, PropertiesChooseTargetsTasksAndErrors) {
   const ErrorCase kErrors[] = {
       {"<PropertyGroup Bad=\"1\"/>", "Unknown property \"Bad\""},
       {"<Nonsense/>", "Unknown element \"Nonsense\""},
+      {"<PropertyGroup><P>a<Child/></P></PropertyGroup>", "Unknown element \"Child\""},
       {"<Target/>", "Missing target name"},
       {"<Target Name=\"T\"><X><Output ItemName=\"I\" Condition=\"false\"/></X></Target>", "Missing task parameter"},
       {"<Target Name=\"T\"><X><Output TaskParameter=\"P\"/></X></Target>", "Missing output name"},
@@ -223,6 +317,13 @@ TEST(Elements, ImportsAreReadFromTheImportingFilesFolderAndCyclesEnd) {
   } catch (const EQelMsBuildError& e) {
     EXPECT_STREQ(e.what(), "Circular import: C:\\p\\a.props -> C:\\p\\b.props -> C:\\p\\a.props");
   }
+
+  // What is no file is skipped unread: a FIFO would block, a device never end.
+  machine.MakeFolder("C:\\p\\folder.props");
+  const std::string hostFolder = *machine.machine->GetFileSystem().HostPathOf("C:\\p");
+  std::string notFiles = "<Import Project=\"folder.props\"/>";
+  for (const std::string& name : makeSpecialFiles(hostFolder)) notFiles += "<Import Project=\"" + name + "\"/>";
+  EXPECT_EQ(machine.Parse(Project(notFiles + "<PropertyGroup><After>1</After></PropertyGroup>"))->GetPropertyValue("After"), "1");
 
   std::string seen;
   machine.WriteFile("C:\\p\\Skip.dproj", Project("<Import Project=\"missing.props\"/>"));
@@ -339,6 +440,9 @@ TEST(Saving, ARawValueChangesOnlyItsElement) {
   auto second = machine.Parse(text);
   second->GetProperties().SetRawValue("Base", "yes & no");
   second->GetProperties().SetRawValue("NewOne", "1");
+  // A project defining a reserved property would not load again.
+  for (const char* reserved : {"MSBuildProjectName", "msbuildprojectdirectory", "MSBuildToolsPath"})
+    EXPECT_THROW(second->GetProperties().SetRawValue(reserved, "x"), EQelMsBuildError) << reserved;
   second->Save();
   // The new property goes to the first property group; every other byte stays.
   const std::string expected = "\xEF\xBB\xBF<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"
@@ -352,6 +456,13 @@ TEST(Saving, ARawValueChangesOnlyItsElement) {
                                "    </PropertyGroup>\r\n"
                                "</Project>";
   EXPECT_EQ(machine.machine->GetFileSystem().ReadFile("C:\\p\\Project.dproj"), expected);
+
+  // The raw value of a property with a comment in its text is that text; a new one replaces both.
+  auto commented = machine.Parse(Project("<PropertyGroup><C>a<!-- c -->b</C></PropertyGroup>"));
+  EXPECT_EQ(commented->GetProperties().GetRawValue("C"), "ab");
+  commented->GetProperties().SetRawValue("C", "new");
+  commented->Save();
+  EXPECT_EQ(machine.machine->GetFileSystem().ReadFile("C:\\p\\Project.dproj"), Project("<PropertyGroup><C>new</C></PropertyGroup>"));
 }
 
 TEST(Init, NeedsMSBuild) {

@@ -12,8 +12,16 @@ namespace qel {
 
 namespace {
 
-constexpr std::size_t kMaxExpansionsOfOneName = 64;        // a name met more often is a cycle
-constexpr std::size_t kMaxExpandedLength = 16 * 1024 * 1024;  // so is a text that only grows
+constexpr std::size_t kMaxExpansionsOfOneName = 64;  // a name met more often is a cycle
+// Far above any real project, so that a project whose values multiply ends in time and
+// memory: one value, the text all substitutions of one evaluation write, their number.
+constexpr std::size_t kMaxExpandedLength = std::size_t{16} << 20;
+constexpr std::size_t kMaxEvaluationText = std::size_t{256} << 20;
+constexpr std::size_t kMaxEvaluationSteps = 1000000;
+
+[[noreturn]] void expansionLimit(const std::string& name, const std::string& limit) {
+  throw EQelMsBuildError(Format(RsEExpansionLimit, {name, limit}));
+}
 
 }  // namespace
 
@@ -27,6 +35,7 @@ namespace {
 std::unique_ptr<TQelSimpleXML> loadDocument(Platform& platform, const std::string& fileName) {
   auto xml = std::make_unique<TQelSimpleXML>();
   TQelMsBuildParser::SetUpDocument(*xml);
+  xml->SetFileName(fileName);
   xml->LoadFromBytes(platform.GetFileSystem().ReadFile(fileName));
   return xml;
 }
@@ -121,6 +130,12 @@ void TQelMsBuildParser::Parse() {
   FProjectExtensions = nullptr;
   FCurrentFileName = FProjectFileName;
   FImportChain = {FProjectFileName};
+  FExpansion = {};
+  FParsing = true;
+  struct Leave {
+    bool& parsing;
+    ~Leave() { parsing = false; }
+  } leave{FParsing};
   ParseXml(*FXml);
 }
 
@@ -217,9 +232,24 @@ std::string formatFileTime(const std::optional<TFileTime>& time) {
 
 }  // namespace
 
+void TQelMsBuildParser::chargeExpansion(const std::string& result, const std::string& name, std::size_t substitutionsOfName) {
+  // A text grown past the limit by a name substituted again and again is a property that
+  // refers to itself; otherwise the project simply expands to too much.
+  if (result.size() > kMaxExpandedLength) {
+    if (substitutionsOfName > 1) throw EQelMsBuildError(Format(RsERecursiveProperty, {name}));
+    expansionLimit(name, Format(RsEExpansionLimitValue, {static_cast<std::int64_t>(kMaxExpandedLength >> 20)}));
+  }
+  FExpansion.text += result.size();
+  if (FExpansion.text > kMaxEvaluationText)
+    expansionLimit(name, Format(RsEExpansionLimitText, {static_cast<std::int64_t>(kMaxEvaluationText >> 20)}));
+  if (++FExpansion.steps > kMaxEvaluationSteps)
+    expansionLimit(name, Format(RsEExpansionLimitSteps, {static_cast<std::int64_t>(kMaxEvaluationSteps)}));
+}
+
 std::string TQelMsBuildParser::EvaluateString(const std::string& text) {
   std::string result = text;
   if (result.empty()) return result;
+  if (!FParsing) FExpansion = {};  // a call of its own is an evaluation of its own
   std::unordered_map<std::string, std::size_t> expansions;
   while (true) {
     const std::size_t dollar = result.rfind("$(");
@@ -229,11 +259,12 @@ std::string TQelMsBuildParser::EvaluateString(const std::string& text) {
       const std::string reference = result.substr(dollar, close - dollar + 1);
       const std::string inner = reference.substr(2, reference.size() - 3);
       std::string value;
+      std::size_t substitutions = 0;
       if (isPropertyName(inner)) {
-        // Expansion must end: a name substituted again and again, or a text that only
-        // grows, is a property that refers to itself.
-        if (++expansions[FoldCase(inner)] > kMaxExpansionsOfOneName || result.size() > kMaxExpandedLength)
-          throw EQelMsBuildError(Format(RsERecursiveProperty, {inner}));
+        // Expansion must end: a name substituted again and again is a property that
+        // refers to itself.
+        substitutions = ++expansions[FoldCase(inner)];
+        if (substitutions > kMaxExpansionsOfOneName) throw EQelMsBuildError(Format(RsERecursiveProperty, {inner}));
         value = GetPropertyValue(inner);
       } else if (StrHasPrefix(inner, "registry:")) {
         const std::string spec = inner.substr(9);
@@ -247,6 +278,7 @@ std::string TQelMsBuildParser::EvaluateString(const std::string& text) {
         value = EvaluateFunctionProperty(inner);
       }
       StrReplace(result, reference, value, {TReplaceFlag::rfReplaceAll, TReplaceFlag::rfIgnoreCase});
+      chargeExpansion(result, inner, substitutions);
       continue;
     }
     const std::size_t at = result.rfind("@(");
@@ -254,10 +286,11 @@ std::string TQelMsBuildParser::EvaluateString(const std::string& text) {
     const std::size_t close = closingParenthesis(result, at);
     if (close == std::string::npos) throw EQelMsBuildError(Format(RsEEndOfString, {text}));
     const std::string reference = result.substr(at, close - at + 1);
-    if (++expansions["@" + FoldCase(reference)] > kMaxExpansionsOfOneName || result.size() > kMaxExpandedLength)
-      throw EQelMsBuildError(Format(RsERecursiveProperty, {reference}));
+    const std::size_t substitutions = ++expansions["@" + FoldCase(reference)];
+    if (substitutions > kMaxExpansionsOfOneName) throw EQelMsBuildError(Format(RsERecursiveProperty, {reference}));
     StrReplace(result, reference, EvaluateList(reference.substr(2, reference.size() - 3)),
                {TReplaceFlag::rfReplaceAll, TReplaceFlag::rfIgnoreCase});
+    chargeExpansion(result, reference, substitutions);
   }
   if (StrHasPrefix(result, "0x")) result = IntToStr(StrToInt64("$" + result.substr(2)));
   return result;

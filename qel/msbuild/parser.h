@@ -136,6 +136,8 @@ class TQelMsBuildParser {
   void ParseParameter(TQelSimpleXMLElem& element, TQelMsBuildUsingTask& usingTask);
   void ParseTaskBody(TQelSimpleXMLElem& element, TQelMsBuildUsingTask& usingTask);
   bool isMainFile() const { return FCurrentFileName == FProjectFileName; }
+  // Counts a substitution that left `result`, against the limits of the evaluation.
+  void chargeExpansion(const std::string& result, const std::string& name, std::size_t substitutionsOfName);
 
   Platform& FPlatform;
   std::string FCurrentFileName;
@@ -159,6 +161,12 @@ class TQelMsBuildParser {
   TQelMsBuildRegistryPropertyEvent FOnRegistryProperty;
   TQelMsBuildFunctionPropertyEvent FOnFunctionProperty;
   std::vector<std::string> FImportChain;  // the files being read, to report import cycles
+  int FConditionDepth = 0;                 // nested conditions being read now
+  bool FParsing = false;                   // Parse is running: its substitutions share one budget
+  struct ExpansionBudget {
+    std::size_t text = 0;   // bytes of text the substitutions wrote
+    std::size_t steps = 0;  // substitutions
+  } FExpansion;
 };
 
 }  // namespace qel

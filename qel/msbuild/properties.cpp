@@ -7,6 +7,20 @@
 
 namespace qel {
 
+std::string propertyElementText(const TQelSimpleXMLElem& element) {
+  if (element.GetItemCount() == 0) return element.GetValue();
+  std::string text;
+  for (const auto& child : element.GetItems()) {
+    switch (child->GetKind()) {
+      case TQelSimpleXMLElemKind::ekComment: break;
+      case TQelSimpleXMLElemKind::ekText:
+      case TQelSimpleXMLElemKind::ekCData: text += child->GetValue(); break;
+      default: throw EQelMsBuildError(Format(RsEUnknownElement, {child->GetName()}));
+    }
+  }
+  return text;
+}
+
 void TQelMsBuildProperties::rangeError() { throw EQelMsBuildError(SRangeError); }
 
 TQelMsBuildProperties::Position TQelMsBuildProperties::locate(int index) const {
@@ -136,13 +150,16 @@ std::string TQelMsBuildProperties::GetRawValue(std::string_view name) const {
   const int index = IndexOfName(name);
   if (index < 0) return std::string();
   const auto* element = dynamic_cast<const TQelSimpleXMLElem*>(GetObject(index));
-  return element ? element->GetValue() : std::string();
+  return element ? propertyElementText(*element) : std::string();
 }
 
 void TQelMsBuildProperties::SetRawValue(std::string_view name, const std::string& value) {
+  // A project that defines a reserved property no longer loads.
+  if (FReservedProperties.IndexOfName(name) >= 0) throw EQelMsBuildError(RsEReservedProperty);
   const int index = IndexOfName(name);
   if (index >= 0)
     if (auto* element = dynamic_cast<TQelSimpleXMLElem*>(GetObject(index))) {
+      element->GetItems().Clear();  // the text and comments the new value replaces
       element->SetValue(value);
       return;
     }

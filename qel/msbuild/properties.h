@@ -12,6 +12,11 @@
 namespace qel {
 
 class TQelMsBuildParser;
+class TQelSimpleXMLElem;
+
+// The value of a property element: its text, CDATA sections as written, and
+// comments among them skipped; any other child is an unknown element.
+std::string propertyElementText(const TQelSimpleXMLElem& element);
 
 class TQelMsBuildProperties : public TStrings {
  public:
@@ -37,7 +42,8 @@ class TQelMsBuildProperties : public TStrings {
 
   // The text of the XML element that defined the property (its value as written), or "".
   std::string GetRawValue(std::string_view name) const;
-  // Changes the element's text, or adds an element to the main file's first property group.
+  // Changes the element's text, or adds an element to the main file's first property group;
+  // a reserved name raises, as a project defining it would not load again.
   void SetRawValue(std::string_view name, const std::string& value);
   // Environment values replaced by non-empty values of the given list (no names added).
   void MergeEnvironmentProperties(const TStrings& systemEnvironmentProperties);

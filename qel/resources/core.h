@@ -19,7 +19,8 @@ inline constexpr const char* SReadOnlyProperty = "Property %s is read-only";
 inline constexpr const char* SInvalidPropertyValue = "Invalid property value '%s' for %s";
 inline constexpr const char* SFOpenError = "Cannot open file \"%s\": %s";
 inline constexpr const char* SFCreateError = "Cannot create file \"%s\": %s";
-inline constexpr const char* SXmlParseError = "XML error in %s at offset %d: %s";
+inline constexpr const char* SXmlParseError = "%s, line %d, column %d: %s";
+inline constexpr const char* SXmlTooDeep = "elements nested more than %d levels deep";
 inline constexpr const char* SXmlNoRoot = "XML document has no root element";
 inline constexpr const char* SXmlNoChild = "Element \"%s\" has no child \"%s\"";
 

@@ -22,8 +22,13 @@ inline constexpr const char* RsEMissingTaskName = "Missing task name";
 inline constexpr const char* RsEMissingAssembly = "Missing assembly";
 inline constexpr const char* RsEMissingTaskParameter = "Missing task parameter";
 inline constexpr const char* RsEMissingOutputName = "Missing output name";
-// The two guards that make every evaluation end.
+// The guards that make every evaluation end.
+inline constexpr const char* RsEConditionTooDeep = "Invalid condition: nested more than %d levels deep in %s";
 inline constexpr const char* RsERecursiveProperty = "Property \"%s\" keeps expanding to a reference of itself";
+inline constexpr const char* RsEExpansionLimit = "Property \"%s\" takes the evaluation past its limit of %s";
+inline constexpr const char* RsEExpansionLimitValue = "%d MB of text in one value";
+inline constexpr const char* RsEExpansionLimitText = "%d MB of text in all";
+inline constexpr const char* RsEExpansionLimitSteps = "%d substitutions";
 inline constexpr const char* RsECircularImport = "Circular import: %s";
 
 }  // namespace qel

@@ -59,6 +59,29 @@ for name in 'bad name' '' 'a<b' '1abc'; do
   q set "$work/P.dproj" "$name" v 2>/dev/null; [ $? = 2 ] || fail "the property name \"$name\" was taken"
 done
 cmp -s "$work/P.dproj" "$work/before.dproj" || fail "a refused name changed the file"
+for name in MSBuildProjectName MSBuildProjectDirectory; do
+  q set "$work/P.dproj" "$name" v 2>"$work/err"; status=$?
+  [ "$status" = 2 ] && grep -q 'reserved MsBuild property' "$work/err" || fail "reserved $name: $status $(cat "$work/err")"
+done
+cmp -s "$work/P.dproj" "$work/before.dproj" || fail "a reserved name changed the file"
+
+# Input built to exhaust the stack or the memory ends soon with status 2 and a message
+# (the timeout only guards against a hang).
+project() { printf '<Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003">\n%s</Project>' "$1" > "$work/$2"; }
+project "<PropertyGroup>$(printf '<a>%.0s' $(seq 100000))$(printf '</a>%.0s' $(seq 100000))</PropertyGroup>" deep.dproj
+doubling="<P0>x</P0>"
+for i in $(seq 1 30); do doubling+="<P$i>\$(P$((i - 1)))\$(P$((i - 1)))</P$i>"; done
+project "<PropertyGroup>$doubling</PropertyGroup>" doubling.dproj
+project "<PropertyGroup Condition=\"'yes'\"/>" yes.dproj
+printf '<?xml /><a>\xf5\xff\xff\xff?><a></a></a>' > "$work/bytes.dproj"
+for case in 'deep.dproj:deep.dproj, line 2, column 778: elements nested more than 256 levels deep' \
+            'doubling.dproj:Property "P24" takes the evaluation past its limit' \
+            "yes.dproj:'yes' is not a valid boolean value" \
+            'bytes.dproj:bytes.dproj, line 1, column'; do
+  file=${case%%:*}
+  timeout 20 "$qeldev" msbuild eval "$work/$file" --msbuild-bin-path "$work" 2>"$work/err"; status=$?
+  [ "$status" = 2 ] && grep -qF -- "${case#*:}" "$work/err" || fail "$file: $status $(head -c 300 "$work/err")"
+done
 HOME=/nonexistent WINEPREFIX= "$qeldev" msbuild eval "$work/P.dproj" 2>"$work/err"; status=$?
 [ "$status" = 3 ] && grep -q -- '--msbuild-bin-path' "$work/err" || fail "no framework: $status $(cat "$work/err")"
 set -e
