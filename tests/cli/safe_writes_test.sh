@@ -46,6 +46,12 @@ message=$("$qeldev" uses "$work/Demo.pas" add Third 2>&1); status=$?
 [ "$status" = 1 ] && [[ "$message" == *"Demo.pas is read-only" ]] || fail "a read-only file: $status $message"
 cmp -s "$work/Demo.pas" "$work/before.pas" || fail "a read-only file was changed"
 chmod u+w "$work/Demo.pas"
+cp "$work/F.reg" "$work/before.pas"
+chmod a-w "$work/F.reg"
+message=$("$qeldev" "${machine[@]}" paths d7 --kind search add 'C:\Third' 2>&1); status=$?
+[ "$status" = 1 ] && [[ "$message" == *"F.reg is read-only" ]] || fail "a read-only registry file: $status $message"
+cmp -s "$work/F.reg" "$work/before.pas" || fail "a read-only registry file was changed"
+chmod u+w "$work/F.reg"
 mkdir "$work/sub"
 for command in "uses $work/sub list" "pp $work/sub"; do
   message=$($qeldev $command 2>&1); status=$?

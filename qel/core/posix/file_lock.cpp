@@ -38,7 +38,8 @@ int lockExclusively(int fd) {
 FileLock::FileLock(const std::string& fileName) {
   const std::filesystem::path path = LockFileOf(FollowLinks(HostPath(fileName)));
   for (;;) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    // Read-only: flock needs no more, and a lock file of another user serves as well.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) return;  // a folder the process may not write: no lock, and no rewrite either
     if (lockExclusively(fd) != 0) {
       ::close(fd);
