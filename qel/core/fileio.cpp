@@ -11,6 +11,8 @@
 #include "qel/core/format.h"
 #include "qel/resources/core.h"
 
+namespace fs = std::filesystem;
+
 namespace qel {
 
 std::filesystem::path HostPath(std::string_view utf8Path) {
@@ -22,8 +24,30 @@ std::string HostPathText(const std::filesystem::path& path) {
   return std::string(reinterpret_cast<const char*>(text.data()), text.size());
 }
 
+namespace {
+
+// The null device, which scripts give for an empty file: it reads as one at once.
+bool isNullDevice(const fs::path& path) {
+  std::error_code error;
+  return fs::canonical(path, error) == "/dev/null";
+}
+
+// Refuses what is there but is no regular file, before anything opens it: opening a FIFO
+// waits for a writer, and a folder "opens" as a stream of undefined length.
+void refuseIfNotRegular(const fs::path& path, const std::string& fileName) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (error || !fs::exists(status)) return;  // opening it reports why
+  if (fs::is_directory(status)) throw EFileError(Format(SFIsFolder, {fileName}));
+  if (!fs::is_regular_file(status)) throw EFileError(Format(SFNotRegularFile, {fileName}));
+}
+
+}  // namespace
+
 std::string ReadFileBytes(const std::string& fileName) {
-  std::ifstream in(HostPath(fileName), std::ios::binary);
+  const fs::path path = HostPath(fileName);
+  if (!isNullDevice(path)) refuseIfNotRegular(path, fileName);
+  std::ifstream in(path, std::ios::binary);
   if (!in) throw EFileError(Format(SFOpenError, {fileName, std::strerror(errno)}));
   std::string bytes;
   in.seekg(0, std::ios::end);
@@ -37,38 +61,42 @@ std::string ReadFileBytes(const std::string& fileName) {
   return bytes;
 }
 
-namespace {
-
-std::string temporarySuffix() {
-  static std::atomic<unsigned> counter{0};
-  std::random_device random;
-  return Format(".%x%x.tmp", {random() & 0xFFFFFF, counter++});
+std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+  constexpr int kMaxLinks = 40;  // as the kernels allow
+  fs::path current = path;
+  for (int links = 0; links < kMaxLinks; ++links) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(current, error))) return current;
+    const fs::path destination = fs::read_symlink(current, error);
+    if (error) return current;
+    current = destination.is_absolute() ? destination : current.parent_path() / destination;
+  }
+  throw EFileError(Format(SFCreateError, {HostPathText(path), SFLinkLoop}));
 }
 
-}  // namespace
-
 void WriteFileAtomic(const std::string& fileName, std::string_view bytes) {
-  const std::filesystem::path target = HostPath(fileName);
-  std::filesystem::path temporary = target;
-  temporary += HostPath(temporarySuffix());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) throw EFileError(Format(SFCreateError, {fileName, std::strerror(errno)}));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      throw EFileError(Format(SFCreateError, {fileName, "write error"}));
-    }
+  const fs::path target = FollowLinks(HostPath(fileName));
+  refuseIfNotRegular(target, fileName);
+  ReplaceHostFile(target, fileName, bytes);
+}
+
+std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target) {
+  // Hidden, and short enough for the folder's name limit whatever the target's length.
+  constexpr std::size_t kMaxStem = 128;
+  static std::atomic<unsigned> counter{0};
+  std::random_device random;
+  std::string stem = HostPathText(target.filename());
+  if (stem.size() > kMaxStem) {
+    std::size_t cut = kMaxStem;
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    stem.resize(cut);
   }
-  std::string error;
-  if (!RenameReplacing(temporary, target, error)) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    throw EFileError(Format(SFCreateError, {fileName, error}));
-  }
+  const std::string name = "." + stem + Format(".%.8x%.4x.tmp", {random(), counter++ & 0xFFFF});
+  return target.parent_path() / HostPath(name);
+}
+
+std::filesystem::path FileLock::LockFileOf(const std::filesystem::path& target) {
+  return target.parent_path() / HostPath("." + HostPathText(target.filename()) + ".lock");
 }
 
 }  // namespace qel

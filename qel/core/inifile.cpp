@@ -11,7 +11,8 @@ namespace qel {
 
 TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)) {
   std::error_code error;
-  if (!fileName_.empty() && std::filesystem::is_regular_file(HostPath(fileName_), error)) {
+  // Only a missing file is an empty one: a folder or a FIFO is refused by the read.
+  if (!fileName_.empty() && std::filesystem::exists(HostPath(fileName_), error)) {
     format_ = LoadTextFile(fileName_);
     parse(JoinLines(format_));
   } else {

@@ -106,7 +106,7 @@ bool isPropertyName(std::string_view name) {
 
 int set(const GlobalOptions& global, const EvalOptions& options) {
   if (!isPropertyName(options.name)) throw CommandError(kBadUsage, "\"" + options.name + "\" is not a property name");
-  MachineSession session(global.machine, MachineNeed::kChosenOrHost);
+  MachineSession session(global.machine, MachineNeed::kChosenOrHost, {options.file});
   std::unique_ptr<qel::TQelMsBuildParser> parser = evaluate(session.GetMachine(), options);
   parser->GetProperties().SetRawValue(options.name, options.value);
   session.WriteFile(options.file, parser->GetXml().SaveToBytes(), true);

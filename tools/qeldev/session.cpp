@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -68,6 +69,18 @@ std::unique_ptr<qel::Machine> MachineOptions::openDemo() const {
   return machine;
 }
 
+std::string MachineOptions::chosenWinePrefix() const {
+  if (!winePrefix.empty() || native || qel::HasNativeRegistry()) return winePrefix;
+  return qel::DefaultWinePrefix();
+}
+
+std::string MachineOptions::RegistrySource() const {
+  if (demo) return qel::HostPathText(demoCopy() / "registry.reg");
+  if (!registryFile.empty()) return registryFile;
+  const std::string prefix = chosenWinePrefix();
+  return prefix.empty() ? std::string() : qel::HostPathText(qel::HostPath(prefix) / "system.reg");
+}
+
 bool MachineOptions::Chosen() const { return demo || !winePrefix.empty() || !registryFile.empty() || native; }
 
 std::unique_ptr<qel::Machine> MachineOptions::Open() const {
@@ -91,8 +104,7 @@ std::unique_ptr<qel::Machine> MachineOptions::Open() const {
       throw CommandError(kEnvironment, "no registry file " + registryFile);
     return qel::CreateRegFileMachine(registryFile, table);
   }
-  std::string prefix = winePrefix;
-  if (prefix.empty() && !native && !qel::HasNativeRegistry()) prefix = qel::DefaultWinePrefix();
+  const std::string prefix = chosenWinePrefix();
   if (!prefix.empty()) {
     std::error_code error;
     if (!std::filesystem::is_directory(qel::HostPath(prefix), error))
@@ -109,18 +121,43 @@ std::unique_ptr<qel::Machine> MachineOptions::Open() const {
 
 namespace {
 
-std::unique_ptr<qel::Machine> openFor(const MachineOptions& options, MachineNeed need) {
-  if (need == MachineNeed::kHost) return qel::CreateNativeMachine();
+// Whether the session opens the machine the options name rather than the host's files.
+bool opensChosen(const MachineOptions& options, MachineNeed need) {
+  if (need == MachineNeed::kHost) return false;
   // Project and source files need no IDE machine: without one, the host's files (and, for
   // MSBuild, its environment).
-  if (need == MachineNeed::kChosenOrHost && !options.Chosen() && !qel::HasNativeRegistry())
-    return qel::CreateNativeMachine();
-  return options.Open();
+  return need != MachineNeed::kChosenOrHost || options.Chosen() || qel::HasNativeRegistry();
+}
+
+std::unique_ptr<qel::Machine> openFor(const MachineOptions& options, MachineNeed need) {
+  return opensChosen(options, need) ? options.Open() : qel::CreateNativeMachine();
 }
 
 }  // namespace
 
-MachineSession::MachineSession(const MachineOptions& options, MachineNeed need) : machine_(openFor(options, need)) {}
+// Registry first, then the files, in the order given: every process takes the locks in
+// the same order, so that none waits for another that waits for it.
+MachineSession::MachineSession(const MachineOptions& options, MachineNeed need,
+                               const std::vector<std::string>& filesToChange) {
+  if (opensChosen(options, need)) {
+    const std::string source = options.RegistrySource();
+    if (!source.empty()) lock(source);
+  }
+  machine_ = openFor(options, need);
+  for (const std::string& file : filesToChange)
+    if (const auto host = GetFileSystem().HostPathOf(file)) lock(*host);
+}
+
+void MachineSession::lock(const std::string& hostPath) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(qel::FollowLinks(qel::HostPath(hostPath)), error);
+  if (error) return;
+  // A second lock of the same file from this process would wait for itself.
+  const std::string key = qel::HostPathText(absolute.lexically_normal());
+  if (std::find(lockedPaths_.begin(), lockedPaths_.end(), key) != lockedPaths_.end()) return;
+  lockedPaths_.push_back(key);
+  locks_.push_back(std::make_unique<qel::FileLock>(key));
+}
 
 MachineSession::~MachineSession() = default;
 
@@ -148,10 +185,27 @@ std::string MachineSession::ReadFile(const std::string& path) const {
   }
 }
 
+namespace {
+
+// A copy of the file under the IDEs' backup name, or under "NAME.~EXT.2" and on when
+// that is taken: a backup the user already has is never replaced, so that the one made
+// here may be deleted once the new file stands.
+std::string makeBackup(qel::FileSystem& files, const std::string& path) {
+  constexpr int kCandidates = 100;
+  const std::string backupName = qel::FileSystem::GetBackupFileName(path);
+  for (int n = 1; n <= kCandidates; ++n) {
+    const std::string candidate = n == 1 ? backupName : backupName + "." + std::to_string(n);
+    if (files.FileCopy(path, candidate, false)) return candidate;
+    if (!files.FileExists(candidate) && !files.DirectoryExists(candidate)) break;  // not taken: the copy failed
+  }
+  throw CommandError(kFailure, "cannot back up " + path);
+}
+
+}  // namespace
+
 void MachineSession::WriteFile(const std::string& path, std::string_view bytes, bool keepBackup) {
   qel::FileSystem& files = GetFileSystem();
-  const std::string backup = qel::FileSystem::GetBackupFileName(path);
-  if (keepBackup && !files.FileCopy(path, backup, true)) throw CommandError(kFailure, "cannot back up " + path);
+  const std::string backup = keepBackup ? makeBackup(files, path) : std::string();
   try {
     files.WriteFile(path, bytes);
   } catch (const qel::EFileError& e) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "qel/core/fileio.h"
 #include "qel/platform/platform.h"
 
 namespace qel {
@@ -32,6 +33,9 @@ struct MachineOptions {
   bool demoReset = false;
 
   void AddTo(CLI::App& app);
+  // The host file that holds the registry of the machine the options name (the .reg
+  // file; system.reg of a Wine prefix), or nothing.
+  std::string RegistrySource() const;
   // Whether any option names a machine.
   bool Chosen() const;
   // The machine the options name; on Linux without any, the default Wine prefix. Raises
@@ -40,6 +44,7 @@ struct MachineOptions {
 
  private:
   std::unique_ptr<qel::Machine> openDemo() const;
+  std::string chosenWinePrefix() const;
 };
 
 // What a command needs of the machine.
@@ -49,9 +54,15 @@ enum class MachineNeed {
   kHost,          // the host's own files, whatever the options name
 };
 
+// A session holds a lock on the machine's registry file (a .reg file, a Wine prefix)
+// from before it is read until the session ends, and on each of `filesToChange` (files of
+// the command line that the command rewrites) from before they are read, so that two
+// processes changing the same file or registry wait for each other instead of losing a
+// change.
 class MachineSession {
  public:
-  explicit MachineSession(const MachineOptions& options, MachineNeed need = MachineNeed::kChosen);
+  explicit MachineSession(const MachineOptions& options, MachineNeed need = MachineNeed::kChosen,
+                          const std::vector<std::string>& filesToChange = {});
   ~MachineSession();
   MachineSession(const MachineSession&) = delete;
   MachineSession& operator=(const MachineSession&) = delete;
@@ -72,12 +83,18 @@ class MachineSession {
   // ---- the changes: nothing else in the tool writes ----
 
   // Replaces the file with `bytes` (through a temporary file). With `keepBackup`, a backup
-  // ("Pkg.~dproj") stands beside it until the new file is completely written.
+  // ("Pkg.~dproj", or "Pkg.~dproj.2" and on when that is a file of the user's) stands
+  // beside it until the new file is completely written.
   void WriteFile(const std::string& path, std::string_view bytes, bool keepBackup = false);
   // Writes the registry's pending changes to where the machine keeps them.
   void Commit();
 
  private:
+  void lock(const std::string& hostPath);
+
+  // First, so that the locks are let go last.
+  std::vector<std::unique_ptr<qel::FileLock>> locks_;
+  std::vector<std::string> lockedPaths_;
   std::unique_ptr<qel::Machine> machine_;
   std::unique_ptr<qel::TQelBorRADToolInstallations> installations_;
 };

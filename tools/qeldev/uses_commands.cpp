@@ -51,7 +51,9 @@ int listClauses(const GlobalOptions& options, const std::vector<Clause>& clauses
 }
 
 int run(const GlobalOptions& options, const UsesArgs& args, const std::string& action) {
-  MachineSession session(options.machine, MachineNeed::kChosenOrHost);
+  std::vector<std::string> filesToChange;
+  if (action != "list") filesToChange.push_back(args.file);
+  MachineSession session(options.machine, MachineNeed::kChosenOrHost, filesToChange);
   qel::TTextEncoding encoding;
   const std::string text = qel::DecodeText(session.ReadFile(args.file), &encoding);
   std::unique_ptr<qel::TCustomGoal> goal;
