@@ -13,9 +13,6 @@ namespace {
 
 // ---- the scanner ----
 
-// The text up to its first NUL, as the sources are NUL-terminated texts.
-std::string_view upToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
-
 // A "//" comment ends with the first line break of any form, so that sources whose lines
 // end with a line feed alone (as on Linux and in many repositories) read as well as CR LF ones.
 std::size_t lineCommentEnd(std::string_view text, std::size_t pos) {
@@ -109,7 +106,6 @@ std::size_t walk(std::string_view text, std::size_t pos, bool tolerant, const st
 // ---- TUsesList ----
 
 TUsesList::TUsesList(std::string_view text) {
-  text = upToNul(text);
   if (!keywordAt(text, 0, "uses")) return;
   const std::size_t end = walk(text, 4, true, [](const Entry&) { return true; });
   FText = std::string(text.substr(0, end));
@@ -119,22 +115,36 @@ TUsesList::TUsesList(std::string_view text) {
 // removed leaves one.
 bool TUsesList::isEmpty() const { return skipBlanks(FText, 0) >= FText.size(); }
 
-int TUsesList::GetCount() const {
-  if (isEmpty()) return 0;
+std::size_t TUsesList::firstEntry() const {
   const std::size_t pos = skipBlanks(FText, 0);
   if (!keywordAt(FText, pos, "uses")) invalidUses();
+  return pos + 4;
+}
+
+int TUsesList::GetCount() const {
+  if (isEmpty()) return 0;
   int count = 0;
-  walk(FText, pos + 4, true, [&](const Entry&) {
+  walk(FText, firstEntry(), true, [&](const Entry&) {
     ++count;
     return true;
   });
   return count;
 }
 
+std::vector<std::string> TUsesList::unitNames() const {
+  std::vector<std::string> names;
+  if (isEmpty()) return names;
+  walk(FText, firstEntry(), true, [&](const Entry& entry) {
+    names.push_back(FText.substr(entry.nameBegin, entry.nameEnd - entry.nameBegin));
+    return true;
+  });
+  return names;
+}
+
 std::string TUsesList::GetItems(int index) const {
   if (index < 0 || index >= GetCount()) indexError(index);
   std::string name;
-  walk(FText, skipBlanks(FText, 0) + 4, true, [&](const Entry& entry) {
+  walk(FText, firstEntry(), true, [&](const Entry& entry) {
     if (entry.index != index) return true;
     name = FText.substr(entry.nameBegin, entry.nameEnd - entry.nameBegin);
     return false;
@@ -279,7 +289,6 @@ std::size_t seek(std::string_view text, std::size_t pos, std::string_view keywor
 TProgramGoal::TProgramGoal(std::string_view text) : TProgramGoal(text, "program", RsEInvalidProgram) {}
 
 TProgramGoal::TProgramGoal(std::string_view text, std::string_view keyword, const char* error) {
-  text = upToNul(text);
   std::size_t pos = skipBlanks(text, readHeader(text, skipBlanks(text, 0), keyword, error));
   FTextBeforeUses = std::string(text.substr(0, pos));
   FUsesList = std::make_unique<TUsesList>(keywordAt(text, pos, "uses") ? text.substr(pos) : std::string_view());
@@ -289,7 +298,6 @@ TProgramGoal::TProgramGoal(std::string_view text, std::string_view keyword, cons
 TLibraryGoal::TLibraryGoal(std::string_view text) : TProgramGoal(text, "library", RsEInvalidLibrary) {}
 
 TUnitGoal::TUnitGoal(std::string_view text) {
-  text = upToNul(text);
   std::size_t pos = seek(text, skipBlanks(text, 0), "unit");
   pos = readHeader(text, pos, "unit", RsEInvalidUnit);
   pos = seek(text, pos, "interface");
@@ -307,7 +315,7 @@ TUnitGoal::TUnitGoal(std::string_view text) {
 }
 
 std::unique_ptr<TCustomGoal> CreateGoal(std::string_view text) {
-  const std::size_t pos = skipBlanks(upToNul(text), 0);
+  const std::size_t pos = skipBlanks(text, 0);
   if (keywordAt(text, pos, "program")) return std::make_unique<TProgramGoal>(text);
   if (keywordAt(text, pos, "library")) return std::make_unique<TLibraryGoal>(text);
   if (keywordAt(text, pos, "unit")) return std::make_unique<TUnitGoal>(text);
