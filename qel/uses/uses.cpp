@@ -22,11 +22,14 @@ std::size_t lineCommentEnd(std::string_view text, std::size_t pos) {
                                                                                               : lineBreak + 1;
 }
 
-// Step 1: white space and comments; a comment without its closer is not skipped.
+bool isBlankCode(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+// Step 1: white space and comments; a comment without its closer is not skipped. White
+// space is ASCII, so it is skipped byte by byte without decoding.
 std::size_t skipBlanks(std::string_view text, std::size_t pos) {
   while (true) {
     const std::size_t start = pos;
-    pos = StrSkipChars(text, pos, CharIsWhiteSpace);
+    while (pos < text.size() && isBlankCode(text[pos])) ++pos;
     std::size_t end = std::string_view::npos;
     if (text.substr(pos, 1) == "{") {
       const std::size_t close = text.find('}', pos + 1);
@@ -46,14 +49,20 @@ bool keywordAt(std::string_view text, std::size_t pos, std::string_view keyword)
   return pos <= text.size() && text.size() - pos >= keyword.size() && SameText(text.substr(pos, keyword.size()), keyword);
 }
 
-bool isBlankCode(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+bool isAsciiNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+}
 
 // Step 3: a unit name, dots included; npos when none starts at `pos`.
 std::size_t unitNameEnd(std::string_view text, std::size_t pos) {
   if (pos >= text.size()) return std::string_view::npos;
   const DecodedChar first = DecodeUtf8(text, pos);
   if (!(StrCharTypes(first.code) & ctAlpha) && first.code != '_') return std::string_view::npos;
-  return StrSkipChars(text, pos + first.length, [](char32_t c) { return CharIsValidIdentifierLetter(c) || c == '.'; });
+  pos += first.length;
+  // ASCII names, nearly all of them, need no decoding; the first other character does.
+  while (pos < text.size() && isAsciiNameChar(text[pos])) ++pos;
+  if (pos == text.size() || static_cast<unsigned char>(text[pos]) < 0x80) return pos;
+  return StrSkipChars(text, pos, [](char32_t c) { return CharIsValidIdentifierLetter(c) || c == '.'; });
 }
 
 [[noreturn]] void invalidUses() { throw EUsesListError(RsEInvalidUses); }
