@@ -13,36 +13,64 @@ namespace {
 
 // ---- the scanner ----
 
+constexpr std::size_t npos = std::string_view::npos;
+
+// Where a search for each comment closer has failed: no closer follows there, so a search
+// from there on fails too and is not made again. The goal's seek skips blanks at every
+// word, and without this a source full of unclosed openers would take quadratic time.
+struct MissingClosers {
+  std::size_t brace = npos, star = npos, lineBreak = npos;
+};
+
+template <typename Search>
+std::size_t findCloser(std::size_t from, std::size_t& missingFrom, Search search) {
+  if (from >= missingFrom) return npos;
+  const std::size_t found = search(from);
+  if (found == npos) missingFrom = from;
+  return found;
+}
+
 // A "//" comment ends with the first line break of any form, so that sources whose lines
 // end with a line feed alone (as on Linux and in many repositories) read as well as CR LF ones.
-std::size_t lineCommentEnd(std::string_view text, std::size_t pos) {
-  const std::size_t lineBreak = text.find_first_of("\r\n", pos);
-  if (lineBreak == std::string_view::npos) return std::string_view::npos;
+std::size_t lineCommentEnd(std::string_view text, std::size_t lineBreak) {
+  if (lineBreak == npos) return npos;
   return (text[lineBreak] == '\r' && lineBreak + 1 < text.size() && text[lineBreak + 1] == '\n') ? lineBreak + 2
                                                                                               : lineBreak + 1;
+}
+
+// The end of the comment at `pos`, or npos when none starts there or it has no closer.
+std::size_t commentEnd(std::string_view text, std::size_t pos, MissingClosers& missing) {
+  if (text.substr(pos, 1) == "{") {
+    const std::size_t close = findCloser(pos + 1, missing.brace, [&](std::size_t from) { return text.find('}', from); });
+    return close == npos ? npos : close + 1;
+  }
+  if (text.substr(pos, 2) == "(*") {
+    // From the opener itself: "(*)" is complete.
+    const std::size_t close = findCloser(pos, missing.star, [&](std::size_t from) { return text.find("*)", from); });
+    return close == npos ? npos : close + 2;
+  }
+  if (text.substr(pos, 2) != "//") return npos;
+  return lineCommentEnd(text, findCloser(pos + 2, missing.lineBreak,
+                                         [&](std::size_t from) { return text.find_first_of("\r\n", from); }));
 }
 
 bool isBlankCode(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
 // Step 1: white space and comments; a comment without its closer is not skipped. White
 // space is ASCII, so it is skipped byte by byte without decoding.
-std::size_t skipBlanks(std::string_view text, std::size_t pos) {
+std::size_t skipBlanks(std::string_view text, std::size_t pos, MissingClosers& missing) {
   while (true) {
     const std::size_t start = pos;
     while (pos < text.size() && isBlankCode(text[pos])) ++pos;
-    std::size_t end = std::string_view::npos;
-    if (text.substr(pos, 1) == "{") {
-      const std::size_t close = text.find('}', pos + 1);
-      if (close != std::string_view::npos) end = close + 1;
-    } else if (text.substr(pos, 2) == "(*") {
-      const std::size_t close = text.find("*)", pos);  // from the opener itself: "(*)" is complete
-      if (close != std::string_view::npos) end = close + 2;
-    } else if (text.substr(pos, 2) == "//") {
-      end = lineCommentEnd(text, pos + 2);
-    }
-    if (end != std::string_view::npos) pos = end;
+    const std::size_t end = commentEnd(text, pos, missing);
+    if (end != npos) pos = end;
     if (pos == start) return pos;
   }
+}
+
+std::size_t skipBlanks(std::string_view text, std::size_t pos) {
+  MissingClosers missing;
+  return skipBlanks(text, pos, missing);
 }
 
 bool keywordAt(std::string_view text, std::size_t pos, std::string_view keyword) {
@@ -55,9 +83,9 @@ bool isAsciiNameChar(char c) {
 
 // Step 3: a unit name, dots included; npos when none starts at `pos`.
 std::size_t unitNameEnd(std::string_view text, std::size_t pos) {
-  if (pos >= text.size()) return std::string_view::npos;
+  if (pos >= text.size()) return npos;
   const DecodedChar first = DecodeUtf8(text, pos);
-  if (!(StrCharTypes(first.code) & ctAlpha) && first.code != '_') return std::string_view::npos;
+  if (!(StrCharTypes(first.code) & ctAlpha) && first.code != '_') return npos;
   pos += first.length;
   // ASCII names, nearly all of them, need no decoding; the first other character does.
   while (pos < text.size() && isAsciiNameChar(text[pos])) ++pos;
@@ -74,7 +102,7 @@ std::size_t skipFileSuffix(std::string_view text, std::size_t pos) {
   pos = skipBlanks(text, pos + 2);
   if (text.substr(pos, 1) != "'") invalidUses();
   const std::size_t close = text.find('\'', pos + 1);
-  if (close == std::string_view::npos) invalidUses();
+  if (close == npos) invalidUses();
   return skipBlanks(text, close + 1);
 }
 
@@ -92,15 +120,15 @@ std::size_t walk(std::string_view text, std::size_t pos, bool tolerant, const st
   while (pos < text.size()) {
     pos = skipBlanks(text, pos);
     const std::size_t nameEnd = unitNameEnd(text, pos);
-    if (nameEnd == std::string_view::npos) invalidUses();
-    Entry entry{index, pos, nameEnd, std::string_view::npos};
+    if (nameEnd == npos) invalidUses();
+    Entry entry{index, pos, nameEnd, npos};
     pos = skipFileSuffix(text, skipBlanks(text, nameEnd));
     if (pos < text.size() && (text[pos] == ',' || text[pos] == ';')) {
       entry.separator = pos;
       if (!visit(entry)) return pos;
       if (text[pos++] == ';') return pos;
     } else if (pos < text.size()) {
-      if (!tolerant || unitNameEnd(text, pos) == std::string_view::npos) invalidUses();
+      if (!tolerant || unitNameEnd(text, pos) == npos) invalidUses();
       if (!visit(entry)) return pos;
     } else {
       visit(entry);
@@ -198,12 +226,12 @@ int TUsesList::Add(std::string_view unitName) {
     // begin the text as every clause does.
     FText = "uses" + FLineBreak + "  " + std::string(unitName) + ";" + FLineBreak + FLineBreak + FText;
   } else {
-    std::size_t semicolon = std::string::npos;
+    std::size_t semicolon = npos;
     walk(FText, 4, false, [&](const Entry& entry) {
-      if (entry.separator != std::string::npos && FText[entry.separator] == ';') semicolon = entry.separator;
+      if (entry.separator != npos && FText[entry.separator] == ';') semicolon = entry.separator;
       return true;
     });
-    if (semicolon == std::string::npos) return -1;
+    if (semicolon == npos) return -1;
     FText.insert(semicolon, ", " + std::string(unitName));
   }
   return readBack(*this, FText, before, unitName);
@@ -212,16 +240,16 @@ int TUsesList::Add(std::string_view unitName) {
 void TUsesList::Insert(int index, std::string_view unitName) {
   if (index < 0 || index >= GetCount()) indexError(index);
   if (IndexOf(unitName) != -1) throw EUsesListError(Format(RsEDuplicateUnit, {unitName}));
-  std::size_t at = std::string::npos;
+  std::size_t at = npos;
   walk(FText, 4, false, [&](const Entry& entry) {
     if (entry.index < index) {
-      if (entry.separator == std::string::npos || FText[entry.separator] != ',') invalidUses();
+      if (entry.separator == npos || FText[entry.separator] != ',') invalidUses();
       return true;
     }
     at = entry.nameBegin;
     return false;
   });
-  if (at == std::string::npos) invalidUses();
+  if (at == npos) invalidUses();
   const std::string before = FText;
   FText.insert(at, std::string(unitName) + ", ");
   readBack(*this, FText, before, unitName);
@@ -243,7 +271,7 @@ void TUsesList::Remove(int index) {
     for (int i = 0; i < index; ++i) {
       pos = skipBlanks(FText, pos);
       const std::size_t nameEnd = unitNameEnd(FText, pos);
-      if (nameEnd == std::string::npos) invalidUses();
+      if (nameEnd == npos) invalidUses();
       pos = skipFileSuffix(FText, skipBlanks(FText, nameEnd));
       if (pos >= FText.size() || (FText[pos] != ',' && FText[pos] != ';')) invalidUses();
       if (i == index - 1 && index == count - 1) FText[pos] = ';';
@@ -251,7 +279,7 @@ void TUsesList::Remove(int index) {
     }
     const std::size_t nameBegin = skipBlanks(FText, pos);
     const std::size_t nameEnd = unitNameEnd(FText, nameBegin);
-    if (nameEnd == std::string::npos) invalidUses();
+    if (nameEnd == npos) invalidUses();
     FText.erase(nameBegin, nameEnd - nameBegin);
     std::size_t after = skipBlanks(FText, nameBegin);
     if (keywordAt(FText, after, "in")) {
@@ -278,7 +306,7 @@ std::size_t readHeader(std::string_view text, std::size_t pos, std::string_view 
   if (!keywordAt(text, pos, keyword)) throw EUsesListError(error);
   pos = skipBlanks(text, pos + keyword.size());
   const std::size_t nameEnd = unitNameEnd(text, pos);
-  if (nameEnd == std::string_view::npos) throw EUsesListError(error);
+  if (nameEnd == npos) throw EUsesListError(error);
   pos = skipBlanks(text, nameEnd);
   if (text.substr(pos, 1) != ";") throw EUsesListError(error);
   return pos + 1;
@@ -286,9 +314,10 @@ std::size_t readHeader(std::string_view text, std::size_t pos, std::string_view 
 
 // Seek K: word by word (runs of characters that are no blank) until K starts here.
 std::size_t seek(std::string_view text, std::size_t pos, std::string_view keyword) {
+  MissingClosers missing;
   while (pos < text.size() && !keywordAt(text, pos, keyword)) {
     while (pos < text.size() && !isBlankCode(text[pos])) ++pos;
-    pos = skipBlanks(text, pos);
+    pos = skipBlanks(text, pos, missing);
   }
   return pos;
 }
