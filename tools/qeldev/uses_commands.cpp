@@ -56,22 +56,23 @@ int indexOf(const std::string& text) {
 }
 
 // Add gives -1, changing nothing, for a clause that the text ends before its ";".
-void appendUnit(qel::TUsesList& list, const std::string& name) {
-  if (list.Add(name) < 0) throw CommandError(kFailure, "the clause has no \";\" to add " + name + " before");
+void appendUnit(qel::TUsesList& list, const UsesArgs& args) {
+  if (list.Add(args.name) < 0)
+    throw CommandError(kFailure, args.file + ": the clause has no \";\" to add " + args.name + " before");
 }
 
 void edit(qel::TUsesList& list, const UsesArgs& args, const std::string& action) {
-  if (action == "add") return appendUnit(list, args.name);
+  if (action == "add") return appendUnit(list, args);
   if (action == "insert") {
     // The position just after the last unit appends, as Add does; Insert itself only goes
     // before an entry. An empty clause has no such position: inserting there stays an error.
     const int index = indexOf(args.index);
-    if (index > 0 && index == list.GetCount()) return appendUnit(list, args.name);
+    if (index > 0 && index == list.GetCount()) return appendUnit(list, args);
     return list.Insert(index, args.name);
   }
   if (action == "remove") return list.Remove(indexOf(args.index));
   const int position = list.IndexOf(args.name);
-  if (position < 0) throw CommandError(kFailure, "no unit " + args.name + " in the clause");
+  if (position < 0) throw CommandError(kFailure, args.file + ": no unit " + args.name + " in the clause");
   list.Remove(position);
 }
 
