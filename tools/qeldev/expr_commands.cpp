@@ -87,7 +87,7 @@ double nsPerEvaluation(std::chrono::steady_clock::duration elapsed, long long co
 }
 
 // Text after a complete expression is an error in both forms: at a command line it is a
-// mistake, not something to ignore, as the library's compiled form does.
+// mistake, not something to ignore (the library's compiled form ignores it).
 [[noreturn]] void unexpectedText(const std::string& expr, std::size_t start) {
   const std::size_t end = expr.find_last_not_of(" \t\n\v\f\r") + 1;
   throw qel::EQelExprEvalError(
