@@ -62,7 +62,11 @@ BENCHMARK(BM_Uses_Generated4x_Peer_Generated1x);
 std::string generatedClause(int entries) {
   std::ostringstream out;
   out << "uses\r\n  ";
-  for (int i = 0; i < entries; ++i) out << (i ? ",\r\n  " : "") << "Project.Unit" << i << " in 'src\\Unit" << i << ".pas'";
+  // Names of one width, so that each costs the same at any size.
+  for (int i = 0; i < entries; ++i) {
+    const std::string number = std::to_string(100000 + i);
+    out << (i ? ",\r\n  " : "") << "Project.Unit" << number << " in 'src\\Unit" << number << ".pas'";
+  }
   out << ";";
   return out.str();
 }

@@ -204,14 +204,17 @@ int TUsesList::IndexOf(std::string_view unitName) const {
 
 namespace {
 
-// Reads the new name back; on failure the text returns to what it was.
-int readBack(TUsesList& list, std::string& text, const std::string& before, std::string_view unitName) {
+// Inserts `inserted` and reads the new name back; on failure the inserted text goes again,
+// which leaves the text as it was without a copy of a long clause.
+int insertAndReadBack(TUsesList& list, std::string& text, std::size_t at, const std::string& inserted,
+                      std::string_view unitName) {
+  text.insert(at, inserted);
   try {
     const int index = list.IndexOf(unitName);
     if (index < 0) invalidUses();
     return index;
   } catch (const EUsesListError&) {
-    text = before;
+    text.erase(at, inserted.size());
     invalidUses();
   }
 }
@@ -220,21 +223,19 @@ int readBack(TUsesList& list, std::string& text, const std::string& before, std:
 
 int TUsesList::Add(std::string_view unitName) {
   if (IndexOf(unitName) != -1) throw EUsesListError(Format(RsEDuplicateUnit, {unitName}));
-  const std::string before = FText;
   if (isEmpty()) {
     // The white space an emptied clause left stays, after the new clause, which must
     // begin the text as every clause does.
-    FText = "uses" + FLineBreak + "  " + std::string(unitName) + ";" + FLineBreak + FLineBreak + FText;
-  } else {
-    std::size_t semicolon = npos;
-    walk(FText, 4, false, [&](const Entry& entry) {
-      if (entry.separator != npos && FText[entry.separator] == ';') semicolon = entry.separator;
-      return true;
-    });
-    if (semicolon == npos) return -1;
-    FText.insert(semicolon, ", " + std::string(unitName));
+    const std::string clause = "uses" + FLineBreak + "  " + std::string(unitName) + ";" + FLineBreak + FLineBreak;
+    return insertAndReadBack(*this, FText, 0, clause, unitName);
   }
-  return readBack(*this, FText, before, unitName);
+  std::size_t semicolon = npos;
+  walk(FText, 4, false, [&](const Entry& entry) {
+    if (entry.separator != npos && FText[entry.separator] == ';') semicolon = entry.separator;
+    return true;
+  });
+  if (semicolon == npos) return -1;
+  return insertAndReadBack(*this, FText, semicolon, ", " + std::string(unitName), unitName);
 }
 
 void TUsesList::Insert(int index, std::string_view unitName) {
@@ -250,9 +251,7 @@ void TUsesList::Insert(int index, std::string_view unitName) {
     return false;
   });
   if (at == npos) invalidUses();
-  const std::string before = FText;
-  FText.insert(at, std::string(unitName) + ", ");
-  readBack(*this, FText, before, unitName);
+  insertAndReadBack(*this, FText, at, std::string(unitName) + ", ", unitName);
 }
 
 void TUsesList::Remove(int index) {
