@@ -1,5 +1,8 @@
 // Splitting sources into goals: the largest unit of fpc-source (when installed) and a
 // generated unit at 1x and 4x its size; the 4x/1x ratio shows linear scanning (about 4).
+// Listing, adding to and removing from a clause of 1,000 and 4,000 entries: each operation
+// walks the clause once, so the 4k/1k ratio stays near 4 (at most 4.4). A unit full of
+// unclosed comment openers at 1x and 4x, also about 4.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -29,10 +32,72 @@ void split(benchmark::State& state, const std::string& text) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
+// Openers without closers between the words that the unit's keywords are sought in: a
+// search for a closer that failed is not made again, or this would be quadratic.
+std::string unclosedComments(int scale) {
+  std::string text = "unit Unclosed;\n";
+  for (int i = 0; i < 5000 * scale; ++i) text += "(* { // ";
+  return text;
+}
+
+void splitInvalid(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    try {
+      qel::CreateGoal(text);
+    } catch (const qel::EUsesListError&) {
+    }
+  }
+}
+
+void BM_Uses_Unclosed4x(benchmark::State& state) { splitInvalid(state, unclosedComments(4)); }
+void BM_Uses_Unclosed4x_Peer_Unclosed1x(benchmark::State& state) { splitInvalid(state, unclosedComments(1)); }
+BENCHMARK(BM_Uses_Unclosed4x);
+BENCHMARK(BM_Uses_Unclosed4x_Peer_Unclosed1x);
+
 void BM_Uses_Generated4x(benchmark::State& state) { split(state, generatedUnit(4)); }
 void BM_Uses_Generated4x_Peer_Generated1x(benchmark::State& state) { split(state, generatedUnit(1)); }
 BENCHMARK(BM_Uses_Generated4x);
 BENCHMARK(BM_Uses_Generated4x_Peer_Generated1x);
+
+std::string generatedClause(int entries) {
+  std::ostringstream out;
+  out << "uses\r\n  ";
+  // Names of one width, so that each costs the same at any size.
+  for (int i = 0; i < entries; ++i) {
+    const std::string number = std::to_string(100000 + i);
+    out << (i ? ",\r\n  " : "") << "Project.Unit" << number << " in 'src\\Unit" << number << ".pas'";
+  }
+  out << ";";
+  return out.str();
+}
+
+// Each run reads the clause afresh, as the command does with the file's text.
+template <typename Operation>
+void onClause(benchmark::State& state, int entries, Operation operation) {
+  const std::string text = generatedClause(entries);
+  for (auto _ : state) {
+    qel::TUsesList list(text);
+    operation(list);
+    benchmark::DoNotOptimize(list);
+  }
+}
+
+void listUnits(qel::TUsesList& list) { benchmark::DoNotOptimize(list.unitNames()); }
+void addUnit(qel::TUsesList& list) { benchmark::DoNotOptimize(list.Add("Added")); }
+void removeLast(qel::TUsesList& list) { list.Remove(list.GetCount() - 1); }
+
+void BM_Uses_List4k(benchmark::State& state) { onClause(state, 4000, listUnits); }
+void BM_Uses_List4k_Peer_List1k(benchmark::State& state) { onClause(state, 1000, listUnits); }
+void BM_Uses_Add4k(benchmark::State& state) { onClause(state, 4000, addUnit); }
+void BM_Uses_Add4k_Peer_Add1k(benchmark::State& state) { onClause(state, 1000, addUnit); }
+void BM_Uses_Remove4k(benchmark::State& state) { onClause(state, 4000, removeLast); }
+void BM_Uses_Remove4k_Peer_Remove1k(benchmark::State& state) { onClause(state, 1000, removeLast); }
+BENCHMARK(BM_Uses_List4k);
+BENCHMARK(BM_Uses_List4k_Peer_List1k);
+BENCHMARK(BM_Uses_Add4k);
+BENCHMARK(BM_Uses_Add4k_Peer_Add1k);
+BENCHMARK(BM_Uses_Remove4k);
+BENCHMARK(BM_Uses_Remove4k_Peer_Remove1k);
 
 void BM_Uses_LargestFpcUnit(benchmark::State& state) {
   std::string largest;

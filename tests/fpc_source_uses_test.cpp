@@ -44,7 +44,7 @@ TEST(FpcSource, UsesClausesRoundTrip) {
       continue;
     }
     ++goals;
-    ASSERT_EQ(goal->GetText(), text.substr(0, text.find('\0'))) << entry.path();
+    ASSERT_EQ(goal->GetText(), text) << entry.path();
     for (TUsesList* list : clausesOf(*goal)) {
       if (list->GetCount() == 0) continue;
       const std::string before = goal->GetText();

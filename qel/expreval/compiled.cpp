@@ -45,7 +45,7 @@ TInternalCompiledExpression* findEntry(const TStringHashMap& map, const std::str
 }  // namespace
 
 bool CompileExpression(const std::string& expr, TExprContext* context, TExprVirtMach& virtMach,
-                       std::string* leftover) {
+                       std::string* leftover, std::size_t* leftoverStart) {
   TExprSimpleLexer lexer(expr);
   TExprVirtMachNodeFactory factory;
   TExprCompileParser parser(&lexer, &factory);
@@ -54,6 +54,7 @@ bool CompileExpression(const std::string& expr, TExprContext* context, TExprVirt
   factory.GenCode(virtMach);
   if (lexer.GetCurrTok() == TExprToken::etEof) return true;
   if (leftover) *leftover = lexer.GetTokenAsString();
+  if (leftoverStart) *leftoverStart = lexer.GetTokenStart();
   return false;
 }
 

@@ -28,10 +28,11 @@ class TCompiledExpression {
 };
 
 // Compiles `expr` with the given context into `virtMach`, replacing what it held. Text after
-// a complete expression is ignored; when there is some, the result is false and `leftover`
-// receives the lexer's TokenAsString, as the direct evaluator reports it.
+// a complete expression is ignored; when there is some, the result is false, `leftover`
+// receives the lexer's TokenAsString, as the direct evaluator reports it, and
+// `leftoverStart` the byte position where that text begins.
 bool CompileExpression(const std::string& expr, TExprContext* context, TExprVirtMach& virtMach,
-                       std::string* leftover = nullptr);
+                       std::string* leftover = nullptr, std::size_t* leftoverStart = nullptr);
 
 // One machine for one expression at a time.
 class TCompiledEvaluator : public TEasyEvaluator {

@@ -146,6 +146,9 @@ TEST(ExprVirtMach, CodeAndConstantLists) {
   TExprVirtMach machine;
   EXPECT_EQ(machine.Execute(), 0) << "never generated";
   EXPECT_FALSE(CompileExpression("x 1", &context, machine)) << "text left over";
+  std::size_t leftoverStart = 0;
+  EXPECT_FALSE(CompileExpression("(x) )  ", &context, machine, nullptr, &leftoverStart));
+  EXPECT_EQ(leftoverStart, 4u);
   CompileExpression("x * 2", &context, machine);
   x = 10;
   EXPECT_EQ(machine.Execute(), 20) << "the variable is read at every run";

@@ -37,6 +37,7 @@ inline const std::vector<ExprCase> kExprCases = {
     Value("not 0", 1), Value("not 5", 0), Value("not not 7", 1), Value("10 - 4 - 3", 3), Value("8 / 2 / 2", 2),
     Value("7 div 2", 3), Value("-7 div 2", -3), Value("-7 mod 2", -1), Value("2.5 div 1", 2), Value("3.5 div 1", 4),
     Value("1 shl 4", 16), Value("-1 shr 60", 15), Value("1 shl 63", -9223372036854775807.0L - 1),
+    Value("1 shl 4294967297", 2), Value("256 shr -4294967292", 16),
     Value("6 band 3", 2), Value("6 bor 3", 7), Value("6 bxor 3", 5), Value("bnot 0", -1),
     Value("1 < 2 < 3", 1), Value("3 > 2 > 1", 0), Value("2 cmp 3", -1), Value("3 cmp 3", 0), Value("4 cmp 3", 1),
     Value("1 OR 0", 1), Value("1 Or 0", 1), Value("0 or 0", 0), Value("1 xor 1", 0), Value("2 xor 0", 1),
@@ -55,7 +56,7 @@ inline const std::vector<ExprCase> kExprCases = {
     Error("max(1)", RsExprEvalNextArg), Error("sqr(1, 2)", RsExprEvalEndArgs), Error("sqr()", RsExprEvalFactorExpected),
     Error("1 div 0", RsExprEvalDivByZero), Error("1 mod 0.4", RsExprEvalDivByZero),
     Error("1e19 div 1", Range("1E19")), Error("1 band (0/0)", Range("NAN")), Error("1 shl 64", Shift("64")),
-    Error("1 shr -1", Shift("-1")), Error("bnot 1e30", Range("1E30")),
+    Error("1 shr -1", Shift("-1")), Error("1 shl 4294967360", Shift("4294967360")), Error("bnot 1e30", Range("1E30")),
     Leftover("1)", "1", 1), Leftover("2 (3)", "2", 2), Leftover("1 2", "2", 1), Leftover("x y", "y", 1.5),
     Leftover("one()", "one", 1)};
 

@@ -84,6 +84,7 @@ void TExprSimpleLexer::NextTok() {
   const std::string_view text(FBuf.data(), FEnd);
   std::size_t pos = FCurrPos;
   while (pos < text.size() && CharIsWhiteSpace(static_cast<unsigned char>(text[pos]))) ++pos;  // ASCII only
+  FTokenStart = pos;
   if (pos >= text.size()) {
     FCurrTok = TExprToken::etEof;
     FCurrPos = pos;

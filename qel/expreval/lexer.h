@@ -60,6 +60,8 @@ class TExprSimpleLexer final : public TExprLexer {
   explicit TExprSimpleLexer(std::string buf = {});
 
   const std::string& GetBuf() const { return FBuf; }
+  // Where the current token begins in the text (its end for etEof), counted in bytes.
+  std::size_t GetTokenStart() const { return FTokenStart; }
   // Reuses the buffer, so evaluating text after text does not allocate each time.
   void SetBuf(std::string_view buf);
   void NextTok() override;
@@ -67,6 +69,7 @@ class TExprSimpleLexer final : public TExprLexer {
 
  private:
   std::size_t FCurrPos = 0;  // where the next token starts
+  std::size_t FTokenStart = 0;
   std::string FBuf;
   std::size_t FEnd = 0;  // the end of the text: its size, or its first NUL
 };

@@ -94,6 +94,16 @@ TEST(ExprLexer, NumbersIdentifiersAndState) {
   }
 }
 
+TEST(ExprLexer, TokenStartCountsBytes) {
+  TExprSimpleLexer lexer("  12 <= \xC3\xA4 x  ");
+  std::vector<std::size_t> starts;
+  for (int i = 0; i < 10 && lexer.GetCurrTok() != T::etEof; ++i, lexer.NextTok()) starts.push_back(lexer.GetTokenStart());
+  EXPECT_EQ(starts, (std::vector<std::size_t>{2, 5, 8, 11}));
+  EXPECT_EQ(lexer.GetTokenStart(), 14u) << "the end of the text at etEof";
+  lexer.SetBuf("7");
+  EXPECT_EQ(lexer.GetTokenStart(), 0u);
+}
+
 TEST(ExprLexer, NumbersReadAsTheGeneralConversionReadsThem) {
   std::vector<std::string> texts = {"0", "7.", "0.1", "2.5", "123456789012345678", "1234567890123456789",
                                     "12345678901234567890", "0.3333333333333333333", "9007199254740993",

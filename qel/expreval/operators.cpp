@@ -70,8 +70,10 @@ std::int64_t roundToInt64(Extended value) {
 std::uint64_t bitsOf(Extended value) { return static_cast<std::uint64_t>(roundToInt64(value)); }
 Extended fromBits(std::uint64_t bits) { return static_cast<Extended>(static_cast<std::int64_t>(bits)); }
 
+// The low 32 bits of the rounded count, as a signed number, must lie in 0 to 63: so
+// 4294967297 shifts by 1, and -1 is refused.
 unsigned shiftCount(Extended value) {
-  const std::int64_t count = roundToInt64(value);
+  const auto count = static_cast<std::int32_t>(static_cast<std::uint32_t>(bitsOf(value)));
   if (count < 0 || count > 63) throw EQelExprEvalError(Format(RsExprEvalShiftCount, {shown(value)}));
   return static_cast<unsigned>(count);
 }

@@ -64,8 +64,9 @@ inline Extended LogicalXor(Extended l, Extended r) { return Truth((l != 0) != (r
 inline Extended Negate(Extended v) { return -v; }
 inline Extended LogicalNot(Extended v) { return Truth(v == 0); }
 // The integer operators raise EQelExprEvalError for an operand that does not round into the
-// signed 64-bit range, a division by zero and a shift count outside 0 to 63. The one
-// quotient beyond 64 bits, the least integer div -1, is 2^63 exactly.
+// signed 64-bit range, a division by zero and a shift count outside 0 to 63. A shift takes
+// the low 32 bits of the rounded count before that test. The one quotient beyond 64 bits,
+// the least integer div -1, is 2^63 exactly.
 Extended IntegerDivide(Extended l, Extended r);
 Extended Modulo(Extended l, Extended r);
 Extended ShiftLeft(Extended l, Extended r);

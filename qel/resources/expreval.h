@@ -13,6 +13,7 @@ inline constexpr const char* RsExprEvalEndArgs = "The arguments of a function mu
 inline constexpr const char* RsExprEvalDivByZero = "Integer division by zero in \"div\" or \"mod\"";
 inline constexpr const char* RsExprEvalIntRange = "%s is outside the range of 64-bit integers";
 inline constexpr const char* RsExprEvalShiftCount = "The shift count %s is outside 0 to 63";
+inline constexpr const char* RsExprEvalUnexpectedText = "unexpected %s at position %d";
 inline constexpr const char* RsExprEvalTooDeep = "The expression is nested more than %d levels deep";
 inline constexpr const char* RsExprEvalBadOperation = "The virtual machine has no operation with the code %d";
 inline constexpr const char* RsExprEvalExprNotFound = "The expression \"%s\" is not held by the compiler";

@@ -13,50 +13,84 @@ namespace {
 
 // ---- the scanner ----
 
-// The text up to its first NUL, as the sources are NUL-terminated texts.
-std::string_view upToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+constexpr std::size_t npos = std::string_view::npos;
+
+// Where a search for each comment closer has failed: no closer follows there, so a search
+// from there on fails too and is not made again. The goal's seek skips blanks at every
+// word, and without this a source full of unclosed openers would take quadratic time.
+struct MissingClosers {
+  std::size_t brace = npos, star = npos, lineBreak = npos;
+};
+
+template <typename Search>
+std::size_t findCloser(std::size_t from, std::size_t& missingFrom, Search search) {
+  if (from >= missingFrom) return npos;
+  const std::size_t found = search(from);
+  if (found == npos) missingFrom = from;
+  return found;
+}
 
 // A "//" comment ends with the first line break of any form, so that sources whose lines
 // end with a line feed alone (as on Linux and in many repositories) read as well as CR LF ones.
-std::size_t lineCommentEnd(std::string_view text, std::size_t pos) {
-  const std::size_t lineBreak = text.find_first_of("\r\n", pos);
-  if (lineBreak == std::string_view::npos) return std::string_view::npos;
+std::size_t lineCommentEnd(std::string_view text, std::size_t lineBreak) {
+  if (lineBreak == npos) return npos;
   return (text[lineBreak] == '\r' && lineBreak + 1 < text.size() && text[lineBreak + 1] == '\n') ? lineBreak + 2
                                                                                               : lineBreak + 1;
 }
 
-// Step 1: white space and comments; a comment without its closer is not skipped.
-std::size_t skipBlanks(std::string_view text, std::size_t pos) {
+// The end of the comment at `pos`, or npos when none starts there or it has no closer.
+std::size_t commentEnd(std::string_view text, std::size_t pos, MissingClosers& missing) {
+  if (text.substr(pos, 1) == "{") {
+    const std::size_t close = findCloser(pos + 1, missing.brace, [&](std::size_t from) { return text.find('}', from); });
+    return close == npos ? npos : close + 1;
+  }
+  if (text.substr(pos, 2) == "(*") {
+    // From the opener itself: "(*)" is complete.
+    const std::size_t close = findCloser(pos, missing.star, [&](std::size_t from) { return text.find("*)", from); });
+    return close == npos ? npos : close + 2;
+  }
+  if (text.substr(pos, 2) != "//") return npos;
+  return lineCommentEnd(text, findCloser(pos + 2, missing.lineBreak,
+                                         [&](std::size_t from) { return text.find_first_of("\r\n", from); }));
+}
+
+bool isBlankCode(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+// Step 1: white space and comments; a comment without its closer is not skipped. White
+// space is ASCII, so it is skipped byte by byte without decoding.
+std::size_t skipBlanks(std::string_view text, std::size_t pos, MissingClosers& missing) {
   while (true) {
     const std::size_t start = pos;
-    pos = StrSkipChars(text, pos, CharIsWhiteSpace);
-    std::size_t end = std::string_view::npos;
-    if (text.substr(pos, 1) == "{") {
-      const std::size_t close = text.find('}', pos + 1);
-      if (close != std::string_view::npos) end = close + 1;
-    } else if (text.substr(pos, 2) == "(*") {
-      const std::size_t close = text.find("*)", pos);  // from the opener itself: "(*)" is complete
-      if (close != std::string_view::npos) end = close + 2;
-    } else if (text.substr(pos, 2) == "//") {
-      end = lineCommentEnd(text, pos + 2);
-    }
-    if (end != std::string_view::npos) pos = end;
+    while (pos < text.size() && isBlankCode(text[pos])) ++pos;
+    const std::size_t end = commentEnd(text, pos, missing);
+    if (end != npos) pos = end;
     if (pos == start) return pos;
   }
+}
+
+std::size_t skipBlanks(std::string_view text, std::size_t pos) {
+  MissingClosers missing;
+  return skipBlanks(text, pos, missing);
 }
 
 bool keywordAt(std::string_view text, std::size_t pos, std::string_view keyword) {
   return pos <= text.size() && text.size() - pos >= keyword.size() && SameText(text.substr(pos, keyword.size()), keyword);
 }
 
-bool isBlankCode(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+bool isAsciiNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+}
 
 // Step 3: a unit name, dots included; npos when none starts at `pos`.
 std::size_t unitNameEnd(std::string_view text, std::size_t pos) {
-  if (pos >= text.size()) return std::string_view::npos;
+  if (pos >= text.size()) return npos;
   const DecodedChar first = DecodeUtf8(text, pos);
-  if (!(StrCharTypes(first.code) & ctAlpha) && first.code != '_') return std::string_view::npos;
-  return StrSkipChars(text, pos + first.length, [](char32_t c) { return CharIsValidIdentifierLetter(c) || c == '.'; });
+  if (!(StrCharTypes(first.code) & ctAlpha) && first.code != '_') return npos;
+  pos += first.length;
+  // ASCII names, nearly all of them, need no decoding; the first other character does.
+  while (pos < text.size() && isAsciiNameChar(text[pos])) ++pos;
+  if (pos == text.size() || static_cast<unsigned char>(text[pos]) < 0x80) return pos;
+  return StrSkipChars(text, pos, [](char32_t c) { return CharIsValidIdentifierLetter(c) || c == '.'; });
 }
 
 [[noreturn]] void invalidUses() { throw EUsesListError(RsEInvalidUses); }
@@ -68,7 +102,7 @@ std::size_t skipFileSuffix(std::string_view text, std::size_t pos) {
   pos = skipBlanks(text, pos + 2);
   if (text.substr(pos, 1) != "'") invalidUses();
   const std::size_t close = text.find('\'', pos + 1);
-  if (close == std::string_view::npos) invalidUses();
+  if (close == npos) invalidUses();
   return skipBlanks(text, close + 1);
 }
 
@@ -86,15 +120,15 @@ std::size_t walk(std::string_view text, std::size_t pos, bool tolerant, const st
   while (pos < text.size()) {
     pos = skipBlanks(text, pos);
     const std::size_t nameEnd = unitNameEnd(text, pos);
-    if (nameEnd == std::string_view::npos) invalidUses();
-    Entry entry{index, pos, nameEnd, std::string_view::npos};
+    if (nameEnd == npos) invalidUses();
+    Entry entry{index, pos, nameEnd, npos};
     pos = skipFileSuffix(text, skipBlanks(text, nameEnd));
     if (pos < text.size() && (text[pos] == ',' || text[pos] == ';')) {
       entry.separator = pos;
       if (!visit(entry)) return pos;
       if (text[pos++] == ';') return pos;
     } else if (pos < text.size()) {
-      if (!tolerant || unitNameEnd(text, pos) == std::string_view::npos) invalidUses();
+      if (!tolerant || unitNameEnd(text, pos) == npos) invalidUses();
       if (!visit(entry)) return pos;
     } else {
       visit(entry);
@@ -109,7 +143,6 @@ std::size_t walk(std::string_view text, std::size_t pos, bool tolerant, const st
 // ---- TUsesList ----
 
 TUsesList::TUsesList(std::string_view text) {
-  text = upToNul(text);
   if (!keywordAt(text, 0, "uses")) return;
   const std::size_t end = walk(text, 4, true, [](const Entry&) { return true; });
   FText = std::string(text.substr(0, end));
@@ -119,22 +152,36 @@ TUsesList::TUsesList(std::string_view text) {
 // removed leaves one.
 bool TUsesList::isEmpty() const { return skipBlanks(FText, 0) >= FText.size(); }
 
-int TUsesList::GetCount() const {
-  if (isEmpty()) return 0;
+std::size_t TUsesList::firstEntry() const {
   const std::size_t pos = skipBlanks(FText, 0);
   if (!keywordAt(FText, pos, "uses")) invalidUses();
+  return pos + 4;
+}
+
+int TUsesList::GetCount() const {
+  if (isEmpty()) return 0;
   int count = 0;
-  walk(FText, pos + 4, true, [&](const Entry&) {
+  walk(FText, firstEntry(), true, [&](const Entry&) {
     ++count;
     return true;
   });
   return count;
 }
 
+std::vector<std::string> TUsesList::unitNames() const {
+  std::vector<std::string> names;
+  if (isEmpty()) return names;
+  walk(FText, firstEntry(), true, [&](const Entry& entry) {
+    names.push_back(FText.substr(entry.nameBegin, entry.nameEnd - entry.nameBegin));
+    return true;
+  });
+  return names;
+}
+
 std::string TUsesList::GetItems(int index) const {
   if (index < 0 || index >= GetCount()) indexError(index);
   std::string name;
-  walk(FText, skipBlanks(FText, 0) + 4, true, [&](const Entry& entry) {
+  walk(FText, firstEntry(), true, [&](const Entry& entry) {
     if (entry.index != index) return true;
     name = FText.substr(entry.nameBegin, entry.nameEnd - entry.nameBegin);
     return false;
@@ -157,14 +204,17 @@ int TUsesList::IndexOf(std::string_view unitName) const {
 
 namespace {
 
-// Reads the new name back; on failure the text returns to what it was.
-int readBack(TUsesList& list, std::string& text, const std::string& before, std::string_view unitName) {
+// Inserts `inserted` and reads the new name back; on failure the inserted text goes again,
+// which leaves the text as it was without a copy of a long clause.
+int insertAndReadBack(TUsesList& list, std::string& text, std::size_t at, const std::string& inserted,
+                      std::string_view unitName) {
+  text.insert(at, inserted);
   try {
     const int index = list.IndexOf(unitName);
     if (index < 0) invalidUses();
     return index;
   } catch (const EUsesListError&) {
-    text = before;
+    text.erase(at, inserted.size());
     invalidUses();
   }
 }
@@ -173,39 +223,35 @@ int readBack(TUsesList& list, std::string& text, const std::string& before, std:
 
 int TUsesList::Add(std::string_view unitName) {
   if (IndexOf(unitName) != -1) throw EUsesListError(Format(RsEDuplicateUnit, {unitName}));
-  const std::string before = FText;
   if (isEmpty()) {
     // The white space an emptied clause left stays, after the new clause, which must
     // begin the text as every clause does.
-    FText = "uses" + FLineBreak + "  " + std::string(unitName) + ";" + FLineBreak + FLineBreak + FText;
-  } else {
-    std::size_t semicolon = std::string::npos;
-    walk(FText, 4, false, [&](const Entry& entry) {
-      if (entry.separator != std::string::npos && FText[entry.separator] == ';') semicolon = entry.separator;
-      return true;
-    });
-    if (semicolon == std::string::npos) return -1;
-    FText.insert(semicolon, ", " + std::string(unitName));
+    const std::string clause = "uses" + FLineBreak + "  " + std::string(unitName) + ";" + FLineBreak + FLineBreak;
+    return insertAndReadBack(*this, FText, 0, clause, unitName);
   }
-  return readBack(*this, FText, before, unitName);
+  std::size_t semicolon = npos;
+  walk(FText, 4, false, [&](const Entry& entry) {
+    if (entry.separator != npos && FText[entry.separator] == ';') semicolon = entry.separator;
+    return true;
+  });
+  if (semicolon == npos) return -1;
+  return insertAndReadBack(*this, FText, semicolon, ", " + std::string(unitName), unitName);
 }
 
 void TUsesList::Insert(int index, std::string_view unitName) {
   if (index < 0 || index >= GetCount()) indexError(index);
   if (IndexOf(unitName) != -1) throw EUsesListError(Format(RsEDuplicateUnit, {unitName}));
-  std::size_t at = std::string::npos;
+  std::size_t at = npos;
   walk(FText, 4, false, [&](const Entry& entry) {
     if (entry.index < index) {
-      if (entry.separator == std::string::npos || FText[entry.separator] != ',') invalidUses();
+      if (entry.separator == npos || FText[entry.separator] != ',') invalidUses();
       return true;
     }
     at = entry.nameBegin;
     return false;
   });
-  if (at == std::string::npos) invalidUses();
-  const std::string before = FText;
-  FText.insert(at, std::string(unitName) + ", ");
-  readBack(*this, FText, before, unitName);
+  if (at == npos) invalidUses();
+  insertAndReadBack(*this, FText, at, std::string(unitName) + ", ", unitName);
 }
 
 void TUsesList::Remove(int index) {
@@ -224,7 +270,7 @@ void TUsesList::Remove(int index) {
     for (int i = 0; i < index; ++i) {
       pos = skipBlanks(FText, pos);
       const std::size_t nameEnd = unitNameEnd(FText, pos);
-      if (nameEnd == std::string::npos) invalidUses();
+      if (nameEnd == npos) invalidUses();
       pos = skipFileSuffix(FText, skipBlanks(FText, nameEnd));
       if (pos >= FText.size() || (FText[pos] != ',' && FText[pos] != ';')) invalidUses();
       if (i == index - 1 && index == count - 1) FText[pos] = ';';
@@ -232,7 +278,7 @@ void TUsesList::Remove(int index) {
     }
     const std::size_t nameBegin = skipBlanks(FText, pos);
     const std::size_t nameEnd = unitNameEnd(FText, nameBegin);
-    if (nameEnd == std::string::npos) invalidUses();
+    if (nameEnd == npos) invalidUses();
     FText.erase(nameBegin, nameEnd - nameBegin);
     std::size_t after = skipBlanks(FText, nameBegin);
     if (keywordAt(FText, after, "in")) {
@@ -259,7 +305,7 @@ std::size_t readHeader(std::string_view text, std::size_t pos, std::string_view 
   if (!keywordAt(text, pos, keyword)) throw EUsesListError(error);
   pos = skipBlanks(text, pos + keyword.size());
   const std::size_t nameEnd = unitNameEnd(text, pos);
-  if (nameEnd == std::string_view::npos) throw EUsesListError(error);
+  if (nameEnd == npos) throw EUsesListError(error);
   pos = skipBlanks(text, nameEnd);
   if (text.substr(pos, 1) != ";") throw EUsesListError(error);
   return pos + 1;
@@ -267,9 +313,10 @@ std::size_t readHeader(std::string_view text, std::size_t pos, std::string_view 
 
 // Seek K: word by word (runs of characters that are no blank) until K starts here.
 std::size_t seek(std::string_view text, std::size_t pos, std::string_view keyword) {
+  MissingClosers missing;
   while (pos < text.size() && !keywordAt(text, pos, keyword)) {
     while (pos < text.size() && !isBlankCode(text[pos])) ++pos;
-    pos = skipBlanks(text, pos);
+    pos = skipBlanks(text, pos, missing);
   }
   return pos;
 }
@@ -279,7 +326,6 @@ std::size_t seek(std::string_view text, std::size_t pos, std::string_view keywor
 TProgramGoal::TProgramGoal(std::string_view text) : TProgramGoal(text, "program", RsEInvalidProgram) {}
 
 TProgramGoal::TProgramGoal(std::string_view text, std::string_view keyword, const char* error) {
-  text = upToNul(text);
   std::size_t pos = skipBlanks(text, readHeader(text, skipBlanks(text, 0), keyword, error));
   FTextBeforeUses = std::string(text.substr(0, pos));
   FUsesList = std::make_unique<TUsesList>(keywordAt(text, pos, "uses") ? text.substr(pos) : std::string_view());
@@ -289,7 +335,6 @@ TProgramGoal::TProgramGoal(std::string_view text, std::string_view keyword, cons
 TLibraryGoal::TLibraryGoal(std::string_view text) : TProgramGoal(text, "library", RsEInvalidLibrary) {}
 
 TUnitGoal::TUnitGoal(std::string_view text) {
-  text = upToNul(text);
   std::size_t pos = seek(text, skipBlanks(text, 0), "unit");
   pos = readHeader(text, pos, "unit", RsEInvalidUnit);
   pos = seek(text, pos, "interface");
@@ -307,7 +352,7 @@ TUnitGoal::TUnitGoal(std::string_view text) {
 }
 
 std::unique_ptr<TCustomGoal> CreateGoal(std::string_view text) {
-  const std::size_t pos = skipBlanks(upToNul(text), 0);
+  const std::size_t pos = skipBlanks(text, 0);
   if (keywordAt(text, pos, "program")) return std::make_unique<TProgramGoal>(text);
   if (keywordAt(text, pos, "library")) return std::make_unique<TLibraryGoal>(text);
   if (keywordAt(text, pos, "unit")) return std::make_unique<TUnitGoal>(text);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "qel/core/errors.h"
 
@@ -18,12 +19,15 @@ QEL_DECLARE_ERROR(EUsesListError, EQelError);
 class TUsesList {
  public:
   // Reads the clause that begins exactly at the start of `text` (through its ";", or to
-  // the end of the text); a text that does not begin with "uses" is an empty list.
+  // the end of the text); a text that does not begin with "uses" is an empty list. A NUL
+  // is a character like any other, as it is to the goals: nothing is cut there.
   explicit TUsesList(std::string_view text = {});
 
   const std::string& GetText() const { return FText; }
   int GetCount() const;
   std::string GetItems(int index) const;  // the unit name as written, without a file suffix
+  // Every unit name as GetItems gives it, in one walk of the clause.
+  std::vector<std::string> unitNames() const;
   int IndexOf(std::string_view unitName) const;  // without regard to case; -1 when absent
   // Appends the unit before the closing ";" (an empty list gets a new clause); the position
   // of the new entry, or -1 when the clause has no ";" to add before.
@@ -37,6 +41,7 @@ class TUsesList {
 
  private:
   bool isEmpty() const;
+  std::size_t firstEntry() const;  // after the keyword, which must open the text
 
   std::string FText;
   std::string FLineBreak = "\r\n";

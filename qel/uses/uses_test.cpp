@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace qel {
 namespace {
@@ -124,6 +126,34 @@ TEST(Goals, SplitAndJoinBackExactly) {
   }
   EXPECT_THROW(CreateGoal("unit U;\ninterface\nend."), EUsesListError);
   EXPECT_THROW(CreateGoal("program P;\nuses A B C,;\nbegin end."), EUsesListError);
+}
+
+TEST(Goals, ANulIsOneMoreCharacter) {
+  using namespace std::string_literals;
+  const std::string kSources[] = {
+      "program P;\nuses A;\nbegin end.\0 tail\r\n"s,
+      "unit U;\ninterface\n{\0}uses A;\nimplementation\nuses B; // \0\nend.\0\0"s,
+      "library L;\0\nuses A;\nend."s,
+  };
+  for (const std::string& source : kSources) {
+    std::unique_ptr<TCustomGoal> goal = CreateGoal(source);
+    ASSERT_NE(goal, nullptr);
+    EXPECT_EQ(goal->GetText(), source);
+  }
+  std::unique_ptr<TCustomGoal> unit = CreateGoal(kSources[1]);
+  EXPECT_EQ(dynamic_cast<TUnitGoal&>(*unit).GetUsesIntf().GetCount(), 1);
+  EXPECT_EQ(dynamic_cast<TUnitGoal&>(*unit).GetUsesImpl().GetItems(0), "B");
+  // A NUL where an entry or a separator stands is no end of the clause but a fault in it.
+  EXPECT_THROW(TUsesList("uses A\0;"s), EUsesListError);
+}
+
+TEST(UsesList, UnitNamesInOneWalk) {
+  const std::vector<std::string> kEmpty;
+  EXPECT_EQ(TUsesList().unitNames(), kEmpty);
+  EXPECT_EQ(TUsesList("uses A in 'a.pas', {c} B.C D;").unitNames(), (std::vector<std::string>{"A", "B.C", "D"}));
+  TUsesList single("uses A;");
+  single.Remove(0);
+  EXPECT_EQ(single.unitNames(), kEmpty);
 }
 
 }  // namespace

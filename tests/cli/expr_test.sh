@@ -20,7 +20,15 @@ for form in --direct --compiled; do
   "$qeldev" expr $form "(1" 2>/dev/null; [ $? = 2 ] || fail "$form missing parenthesis is status 2"
   [ "$("$qeldev" expr $form "1 div 0" 2>&1)" = 'qeldev: Integer division by zero in "div" or "mod"' ] || fail "$form div 0"
   "$qeldev" expr $form "1 shl 64" 2>/dev/null; [ $? = 2 ] || fail "$form a bad shift count is status 2"
+  [ "$("$qeldev" expr $form "1)" 2>&1)" = 'qeldev: unexpected ) at position 2' ] || fail "$form text after 1"
+  [ "$("$qeldev" expr $form -- "-2 * (3) 4 5  " 2>&1)" = 'qeldev: unexpected 4 5 at position 10' ] || fail "$form text after"
   set -e
+  [ "$("$qeldev" expr $form "1 shl 4294967297")" = 2 ] || fail "$form the low 32 bits of a shift count"
+  # One JSON document; what JSON has no number for is a string.
+  json=$("$qeldev" expr $form --json -- "7 div 2" "0.5" "1/0" "-1/0" "0/0")
+  python3 -c 'import json,sys; assert json.loads(sys.argv[1])==[{"expression":"7 div 2","value":3},{"expression":"0.5","value":0.5},
+{"expression":"1/0","value":"inf"},{"expression":"-1/0","value":"-inf"},{"expression":"0/0","value":"nan"}]' "$json" ||
+    fail "$form --json: $json"
 done
 [ "$("$qeldev" expr "pi")" = "3.1415926535897932385" ] || fail "20 digits at most"
 "$qeldev" expr --compiled --repeat 1000 -v x=1 "x*x" 2>&1 >/dev/null | grep -q "ns per evaluation" || fail "repeat"

@@ -31,6 +31,30 @@ echo 'package P; requires rtl; end.' > "$work/P.dpk"
 [ "$(cat "$work/P.dpk")" = 'package P; requires rtl; end.' ] || fail "the package was changed"
 set -e
 
+# Every byte after a NUL stays; a clause the text ends before its ";" cannot be added to.
+printf 'program P;\nuses A;\nbegin end.\0tail\n' > "$work/nul.dpr"
+"$qeldev" uses "$work/nul.dpr" add B
+printf 'program P;\nuses A, B;\nbegin end.\0tail\n' | cmp -s - "$work/nul.dpr" || fail "the bytes after a NUL"
+printf 'program P;\nuses A,' > "$work/open.dpr"
+set +e
+"$qeldev" uses "$work/open.dpr" add B 2>/dev/null; [ $? = 1 ] || fail "adding to an unclosed clause is status 1"
+set -e
+[ "$(cat "$work/open.dpr")" = $'program P;\nuses A,' ] || fail "the unclosed clause was changed"
+
+# --json on an edit prints the changed clause; the position after the last unit appends;
+# an unknown section is refused for every kind of source.
+json=$("$qeldev" --json uses "$work/nul.dpr" insert 2 C)
+python3 -c 'import json,sys; assert json.loads(sys.argv[1])=={"file":sys.argv[2],"clause":"uses","units":["A","B","C"]}' \
+  "$json" "$work/nul.dpr" || fail "insert COUNT with --json: $json"
+json=$("$qeldev" uses "$work/Demo.pas" remove 1 --json)
+python3 -c 'import json,sys; assert json.loads(sys.argv[1])["units"]==["System.SysUtils"]' "$json" || fail "remove --json: $json"
+cp "$work/nul.dpr" "$work/before.dpr"
+set +e
+"$qeldev" uses "$work/nul.dpr" add X --section impl 2>/dev/null; [ $? = 2 ] || fail "an unknown section is status 2"
+"$qeldev" uses "$work/Demo.pas" add X --section Interface 2>/dev/null; [ $? = 2 ] || fail "sections are exact"
+set -e
+cmp -s "$work/nul.dpr" "$work/before.dpr" || fail "a refused section changed the file"
+
 if [ -d /usr/share/fpcsrc ]; then
   n=0
   for file in $(find /usr/share/fpcsrc -path '*/rtl/objpas/*' -name '*.pp' | sort | head -40); do

@@ -1,6 +1,7 @@
 #include "tools/qeldev/expr_commands.h"
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <chrono>
@@ -12,6 +13,7 @@
 
 #include "qel/core/format.h"
 #include "qel/expreval/compiled.h"
+#include "qel/expreval/evalparser.h"
 #include "qel/resources/expreval.h"
 
 namespace qeldev {
@@ -69,59 +71,94 @@ std::string formatValue(Extended value) {
   return std::string(buffer, last.ptr);
 }
 
-void printTime(const std::string& expr, std::chrono::steady_clock::duration elapsed, long long count) {
-  const double ns = std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(count);
-  std::cerr << expr << ": " << qel::Format("%.1f", {ns}) << " ns per evaluation\n";
+// As --json gives a value: a number, exactly for an integer that 64 bits hold, else the
+// nearest double; what JSON has no number for (inf, -inf, nan, a magnitude beyond the
+// double range) as its text.
+nlohmann::json jsonValue(Extended value) {
+  constexpr Extended kTwoTo63 = 9223372036854775808.0L;
+  if (value == std::trunc(value) && value >= -kTwoTo63 && value < kTwoTo63) return static_cast<std::int64_t>(value);
+  const auto nearest = static_cast<double>(value);
+  if (!std::isfinite(nearest)) return formatValue(value);
+  return nearest;
 }
 
-int run(const ExprOptions& options) {
+double nsPerEvaluation(std::chrono::steady_clock::duration elapsed, long long count) {
+  return std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(count);
+}
+
+// Text after a complete expression is an error in both forms: at a command line it is a
+// mistake, not something to ignore (the library's compiled form ignores it).
+[[noreturn]] void unexpectedText(const std::string& expr, std::size_t start) {
+  const std::size_t end = expr.find_last_not_of(" \t\n\v\f\r") + 1;
+  throw qel::EQelExprEvalError(
+      qel::Format(qel::RsExprEvalUnexpectedText, {expr.substr(start, end - start), static_cast<int>(start + 1)}));
+}
+
+// Evaluated while it is read, `times` times, as TEvaluator does.
+Extended evaluateDirect(const std::string& expr, qel::TExprContext* context, long long times) {
+  qel::TExprSimpleLexer lexer(expr);
+  qel::TExprEvalParser parser(&lexer);
+  parser.SetContext(context);
+  Extended value = 0;
+  for (long long i = 0; i < times; ++i) {
+    lexer.Reset();
+    value = parser.EvalExprLevel0(false);
+    if (lexer.GetCurrTok() != qel::TExprToken::etEof) unexpectedText(expr, lexer.GetTokenStart());
+  }
+  return value;
+}
+
+// Compiled once, then run `times` times.
+Extended evaluateCompiled(const std::string& expr, qel::TExprContext* context, long long times) {
+  qel::TExprVirtMach machine;
+  std::size_t leftoverStart = 0;
+  if (!qel::CompileExpression(expr, context, machine, nullptr, &leftoverStart)) unexpectedText(expr, leftoverStart);
+  Extended value = 0;
+  for (long long i = 0; i < times; ++i) value = machine.Execute();
+  return value;
+}
+
+int run(const ExprOptions& options, const OutputOptions& output) {
   // Definitions are expressions too, over the symbols defined before them.
-  qel::TEvaluator definitions;
-  std::unique_ptr<qel::TEasyEvaluator> target;
-  if (options.compiled)
-    target = std::make_unique<qel::TEasyEvaluator>();
-  else
-    target = std::make_unique<qel::TEvaluator>();
+  qel::TEasyEvaluator definitions, target;
   addStandardSymbols(definitions);
-  addStandardSymbols(*target);
+  addStandardSymbols(target);
   std::deque<Extended> variables;  // stable addresses for the variable symbols
   const auto define = [&](const std::string& definition, bool variable) {
     const auto [name, text] = SplitNameValue(definition, variable ? "-v" : "-c");
-    const Extended value = definitions.Evaluate(text);
+    const Extended value = evaluateDirect(text, definitions.InternalContext(), 1);
     definitions.AddConst(name, value);
     if (variable)
-      target->AddVar(name, variables.emplace_back(value));
+      target.AddVar(name, variables.emplace_back(value));
     else
-      target->AddConst(name, value);
+      target.AddConst(name, value);
   };
   for (const std::string& definition : options.constants) define(definition, false);
   for (const std::string& definition : options.variables) define(definition, true);
 
   const long long repeat = std::max(options.repeat, 1LL);
+  nlohmann::json results = nlohmann::json::array();
   for (const std::string& expr : options.expressions) {
-    Extended value = 0;
     const auto start = std::chrono::steady_clock::now();
-    if (options.compiled) {
-      // As the compiled evaluator does, but text after the expression is an error here, as
-      // in the direct form: at a command line it is a mistake, not something to ignore.
-      qel::TExprVirtMach machine;
-      std::string leftover;
-      if (!qel::CompileExpression(expr, target->InternalContext(), machine, &leftover))
-        throw qel::EQelExprEvalError(qel::Format(qel::RsExprEvalUnknownSymbol, {leftover}));
-      for (long long i = 0; i < repeat; ++i) value = machine.Execute();
-    } else {
-      auto& direct = static_cast<qel::TEvaluator&>(*target);
-      for (long long i = 0; i < repeat; ++i) value = direct.Evaluate(expr);
+    const Extended value = options.compiled ? evaluateCompiled(expr, target.InternalContext(), repeat)
+                                            : evaluateDirect(expr, target.InternalContext(), repeat);
+    const double ns = nsPerEvaluation(std::chrono::steady_clock::now() - start, repeat);
+    if (output.json) {
+      nlohmann::json result = {{"expression", expr}, {"value", jsonValue(value)}};
+      if (options.repeat > 0) result["nsPerEvaluation"] = ns;
+      results.push_back(std::move(result));
+      continue;
     }
-    if (options.repeat > 0) printTime(expr, std::chrono::steady_clock::now() - start, repeat);
+    if (options.repeat > 0) std::cerr << expr << ": " << qel::Format("%.1f", {ns}) << " ns per evaluation\n";
     std::cout << formatValue(value) << "\n";
   }
+  if (output.json) output.Print(results, [](std::ostream&) {});
   return kSuccess;
 }
 
 }  // namespace
 
-void AddExprCommands(CLI::App& app, const GlobalOptions&, int& status) {
+void AddExprCommands(CLI::App& app, const GlobalOptions& global, int& status) {
   auto options = std::make_shared<ExprOptions>();
   CLI::App* expr = app.add_subcommand("expr", "evaluate arithmetic expressions");
   auto* direct = expr->add_flag("--direct", options->direct, "evaluate while parsing (the default)");
@@ -132,9 +169,9 @@ void AddExprCommands(CLI::App& app, const GlobalOptions&, int& status) {
   expr->add_option("--repeat", options->repeat, "evaluate N times and print the time per evaluation")
       ->check(CLI::PositiveNumber);
   expr->add_option("EXPR", options->expressions, "the expressions")->required();
-  expr->callback([&status, options] {
+  expr->callback([&status, &global, options] {
     try {
-      status = run(*options);
+      status = run(*options, global.output);
     } catch (const qel::EQelExprEvalError& e) {
       throw CommandError(kBadUsage, e.what());  // not an expression, or a bad integer operand
     } catch (const qel::EConvertError& e) {

@@ -35,11 +35,7 @@ std::vector<Clause> clausesOf(qel::TCustomGoal& goal) {
 
 int listClauses(const GlobalOptions& options, const std::vector<Clause>& clauses) {
   nlohmann::json out = nlohmann::json::object();
-  for (const Clause& clause : clauses) {
-    std::vector<std::string> names;
-    for (int i = 0; i < clause.list->GetCount(); ++i) names.push_back(clause.list->GetItems(i));
-    out[clause.name] = names;
-  }
+  for (const Clause& clause : clauses) out[clause.name] = clause.list->unitNames();
   options.output.Print(out, [&](std::ostream& text) {
     for (const Clause& clause : clauses) {
       text << clause.name << ":";
@@ -50,7 +46,39 @@ int listClauses(const GlobalOptions& options, const std::vector<Clause>& clauses
   return kSuccess;
 }
 
+const Clause& chosenClause(const std::vector<Clause>& clauses, const std::string& section) {
+  return clauses.size() > 1 && section == "implementation" ? clauses[1] : clauses.front();
+}
+
+int indexOf(const std::string& text) {
+  if (!qel::StrIsDigit(text)) throw CommandError(kBadUsage, "an index is a number, not \"" + text + "\"");
+  return qel::StrToInt(text);
+}
+
+// Add gives -1, changing nothing, for a clause that the text ends before its ";".
+void appendUnit(qel::TUsesList& list, const UsesArgs& args) {
+  if (list.Add(args.name) < 0)
+    throw CommandError(kFailure, args.file + ": the clause has no \";\" to add " + args.name + " before");
+}
+
+void edit(qel::TUsesList& list, const UsesArgs& args, const std::string& action) {
+  if (action == "add") return appendUnit(list, args);
+  if (action == "insert") {
+    // The position just after the last unit appends, as Add does; Insert itself only goes
+    // before an entry. An empty clause has no such position: inserting there stays an error.
+    const int index = indexOf(args.index);
+    if (index > 0 && index == list.GetCount()) return appendUnit(list, args);
+    return list.Insert(index, args.name);
+  }
+  if (action == "remove") return list.Remove(indexOf(args.index));
+  const int position = list.IndexOf(args.name);
+  if (position < 0) throw CommandError(kFailure, args.file + ": no unit " + args.name + " in the clause");
+  list.Remove(position);
+}
+
 int run(const GlobalOptions& options, const UsesArgs& args, const std::string& action) {
+  if (args.section != "interface" && args.section != "implementation")
+    throw CommandError(kBadUsage, "--section takes interface or implementation, not \"" + args.section + "\"");
   std::vector<std::string> filesToChange;
   if (action != "list") filesToChange.push_back(args.file);
   MachineSession session(options.machine, MachineNeed::kChosenOrHost, filesToChange);
@@ -66,30 +94,14 @@ int run(const GlobalOptions& options, const UsesArgs& args, const std::string& a
   const std::vector<Clause> clauses = clausesOf(*goal);
   if (action == "list") return listClauses(options, clauses);
 
-  qel::TUsesList* list = clauses.front().list;
-  if (clauses.size() > 1) {
-    if (args.section == "implementation") list = clauses[1].list;
-    else if (args.section != "interface") throw CommandError(kBadUsage, "--section takes interface or implementation");
-  }
+  const Clause& clause = chosenClause(clauses, args.section);
   // New clauses take the file's own line break.
-  list->SetLineBreak(qel::SplitLines(text).lineBreak);
-  const auto index = [](const std::string& text) {
-    if (!qel::StrIsDigit(text)) throw CommandError(kBadUsage, "an index is a number, not \"" + text + "\"");
-    return qel::StrToInt(text);
-  };
-  if (action == "add") {
-    list->Add(args.name);
-  } else if (action == "insert") {
-    list->Insert(index(args.index), args.name);
-  } else if (action == "remove") {
-    list->Remove(index(args.index));
-  } else if (action == "remove-unit") {
-    const int position = list->IndexOf(args.name);
-    if (position < 0) throw CommandError(kFailure, "no unit " + args.name + " in the clause");
-    list->Remove(position);
-  }
+  clause.list->SetLineBreak(qel::SplitLines(text).lineBreak);
+  edit(*clause.list, args, action);
   // In the file's own encoding; every character outside the edited entries stays.
   session.WriteFile(args.file, qel::EncodeText(goal->GetText(), encoding));
+  const nlohmann::json changed = {{"file", args.file}, {"clause", clause.name}, {"units", clause.list->unitNames()}};
+  options.output.Print(changed, [](std::ostream&) {});  // text: silent, as file edits are
   return kSuccess;
 }
 
@@ -111,7 +123,7 @@ void AddUsesCommands(CLI::App& app, const GlobalOptions& options, int& status) {
     try {
       status = run(options, *args, ChosenVerb(*uses, "list"));
     } catch (const qel::EUsesListError& e) {
-      throw CommandError(kFailure, e.what());  // the file is left as it was
+      throw CommandError(kFailure, args->file + ": " + e.what());  // the file is left as it was
     }
   });
 }

@@ -1,0 +1,2 @@
+library L;
+uses A,
