@@ -12,6 +12,9 @@ listing=$("$qeldev" --demo list --json)
 python3 -c 'import json,sys; d=json.loads(sys.argv[1]); assert [i["name"] for i in d]==["Delphi 7","C++Builder 6"], d; assert all(i["valid"] for i in d); assert set(d[0])=={"index","kind","versionCode","versionNumber","packageVersionNumber","name","edition","description","rootDir","binFolder","installedUpdatePack","latestUpdatePack","updateNeeded","personalities","valid"}, d[0]' "$listing" \
   || fail "list --json: $listing"
 
+# --verbose says why discovery dropped the Delphi 6 of the sample machine.
+"$qeldev" --demo list --verbose 2>&1 >/dev/null | grep -qF 'Delphi\6.0: the executable' || fail "--verbose"
+
 "$qeldev" --demo paths d7 --kind search add 'C:\Components\New' >/dev/null
 "$qeldev" --demo paths d7 --kind search | grep -qF 'C:\Components\New' || fail "the change did not persist"
 "$qeldev" --demo --demo-reset paths d7 --kind search | grep -qF 'C:\Components\New' && fail "--demo-reset kept the change"

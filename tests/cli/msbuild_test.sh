@@ -54,6 +54,8 @@ q eval "$work/cond.dproj" 2>"$work/err"; status=$?
 [ "$status" = 2 ] && grep -q 'end of string in condition' "$work/err" || fail "malformed condition: $status $(cat "$work/err")"
 printf '<Project' > "$work/xml.dproj"
 q eval "$work/xml.dproj" 2>/dev/null; [ $? = 2 ] || fail "malformed XML"
+printf '<Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003"><Import Project="NotHere.targets"/></Project>' > "$work/imp.dproj"
+q eval "$work/imp.dproj" --verbose 2>&1 >/dev/null | grep -q 'skipped the import .*NotHere.targets' || fail "--verbose on imports"
 cp "$work/P.dproj" "$work/before.dproj"
 for name in 'bad name' '' 'a<b' '1abc'; do
   q set "$work/P.dproj" "$name" v 2>/dev/null; [ $? = 2 ] || fail "the property name \"$name\" was taken"

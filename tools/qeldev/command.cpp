@@ -48,11 +48,6 @@ std::vector<std::string> validNames(const CLI::App& app) {
 
 }  // namespace
 
-void GlobalOptions::AddTo(CLI::App& app) {
-  machine.AddTo(app);
-  output.AddTo(app);
-}
-
 std::pair<std::string, std::string> SplitNameValue(const std::string& text, const std::string& option) {
   const std::size_t equals = text.find('=');
   if (equals == std::string::npos || equals == 0)

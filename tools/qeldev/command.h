@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "tools/qeldev/session.h"
-#include "tools/qeldev/output.h"
 
 namespace CLI {
 class App;
@@ -25,14 +24,6 @@ class CommandError : public std::runtime_error {
 
  private:
   ExitStatus status_;
-};
-
-// The options that stand before (or after) any command.
-struct GlobalOptions {
-  MachineOptions machine;
-  OutputOptions output;
-
-  void AddTo(CLI::App& app);
 };
 
 // NAME=VALUE from an option; CommandError kBadUsage, naming the option, for anything else.

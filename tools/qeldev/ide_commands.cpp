@@ -73,7 +73,7 @@ std::string updatePackText(TQelBorRADToolInstallation& ide) {
 }
 
 int list(const GlobalOptions& options) {
-  MachineSession session(options.machine);
+  MachineSession session(options);
   const qel::TQelBorRADToolInstallations& installations = session.GetInstallations();
   json out = json::array();
   for (int i = 0; i < installations.GetCount(); ++i) out.push_back(installationJson(i, installations[i]));
@@ -126,7 +126,7 @@ std::string expandedValue(TQelBorRADToolInstallation& ide, const PathKind& kind,
 }
 
 int show(const GlobalOptions& options, const std::string& which) {
-  MachineSession session(options.machine);
+  MachineSession session(options);
   TQelBorRADToolInstallation& ide = session.FindInstallation(which);
   int index = 0;
   while (&session.GetInstallations()[index] != &ide) ++index;
@@ -211,7 +211,7 @@ int showPaths(const GlobalOptions& options, TQelBorRADToolInstallation& ide, TQe
 }
 
 int paths(const GlobalOptions& options, const PathsArgs& args, const std::string& action) {
-  MachineSession session(options.machine);
+  MachineSession session(options);
   TQelBorRADToolInstallation& ide = session.FindInstallation(args.ide);
   const TQelBDSPlatform platform = platformNamed(args.platform);
   // show prints every kind unless one is asked for; the changes work on the search path.
@@ -240,7 +240,7 @@ int paths(const GlobalOptions& options, const PathsArgs& args, const std::string
 // ---- palette, tools menu, repository ----
 
 int palette(const GlobalOptions& options, const std::string& which) {
-  MachineSession session(options.machine);
+  MachineSession session(options);
   qel::TQelBorRADToolPalette& palette = session.FindInstallation(which).GetPalette();
   json out = json::array();
   for (int i = 0; i < palette.GetTabNameCount(); ++i) {
@@ -276,7 +276,7 @@ bool hasTool(qel::TQelBorRADToolIdeTool& menu, const std::string& title, const s
 }
 
 int tools(const GlobalOptions& options, const ToolsArgs& args, const std::string& action) {
-  MachineSession session(options.machine);
+  MachineSession session(options);
   qel::TQelBorRADToolIdeTool& menu = session.FindInstallation(args.ide).GetIdeTools();
   if (action == "add" && !hasTool(menu, args.title, args.path)) {
     const int index = menu.GetCount();
@@ -311,7 +311,7 @@ struct RepositoryArgs {
 };
 
 int repository(const GlobalOptions& options, const RepositoryArgs& args, const std::string& action) {
-  MachineSession session(options.machine);
+  MachineSession session(options);
   qel::TQelBorRADToolRepository& repository = session.FindInstallation(args.ide).GetRepository();
   if (action == "remove") {
     repository.RemoveObjects(args.partialPath, args.file, args.type);

@@ -59,14 +59,16 @@ std::unique_ptr<qel::TQelMsBuildParser> evaluate(qel::Machine& machine, const Ev
   }
   // The IDE's own target files are not needed to read a project's options.
   parser->SetOnImport([&machine](qel::TQelMsBuildParser&, std::string& fileName, qel::TQelSimpleXML*&, bool&) {
-    if (!machine.GetFileSystem().FileExists(fileName)) fileName.clear();
+    if (machine.GetFileSystem().FileExists(fileName)) return;
+    machine.Note("skipped the import " + fileName + ": no such file on the machine");
+    fileName.clear();
   });
   parser->Parse();
   return parser;
 }
 
 int eval(const GlobalOptions& global, const EvalOptions& options) {
-  MachineSession session(global.machine, MachineNeed::kChosenOrHost);
+  MachineSession session(global, MachineNeed::kChosenOrHost);
   std::unique_ptr<qel::TQelMsBuildParser> parser = evaluate(session.GetMachine(), options);
   if (!options.items.empty()) {
     qel::TStringList includes;
@@ -106,7 +108,7 @@ bool isPropertyName(std::string_view name) {
 
 int set(const GlobalOptions& global, const EvalOptions& options) {
   if (!isPropertyName(options.name)) throw CommandError(kBadUsage, "\"" + options.name + "\" is not a property name");
-  MachineSession session(global.machine, MachineNeed::kChosenOrHost, {options.file});
+  MachineSession session(global, MachineNeed::kChosenOrHost, {options.file});
   std::unique_ptr<qel::TQelMsBuildParser> parser = evaluate(session.GetMachine(), options);
   parser->GetProperties().SetRawValue(options.name, options.value);
   session.WriteFile(options.file, parser->GetXml().SaveToBytes(), true);

@@ -7,7 +7,10 @@
 
 namespace qeldev {
 
-void OutputOptions::AddTo(CLI::App& app) { app.add_flag("--json", json, "machine-readable output"); }
+void OutputOptions::AddTo(CLI::App& app) {
+  app.add_flag("--json", json, "machine-readable output");
+  app.add_flag("--verbose", verbose, "say on standard error what was skipped and why (registry keys, imports)");
+}
 
 void OutputOptions::Print(const nlohmann::json& value, const std::function<void(std::ostream&)>& text) const {
   if (json) {

@@ -14,6 +14,7 @@ namespace qeldev {
 
 struct OutputOptions {
   bool json = false;
+  bool verbose = false;  // say on standard error what the library passed by, and why
 
   void AddTo(CLI::App& app);
   // The value as one JSON document with --json; otherwise what `text` writes of it.

@@ -90,7 +90,7 @@ int run(const GlobalOptions& global, const PpOptions& options) {
   useBinaryStreams();
   // The source and its include files are this system's own files, whatever machine the
   // other commands use.
-  const MachineSession session(global.machine, MachineNeed::kHost);
+  const MachineSession session(global, MachineNeed::kHost);
   qel::TTextEncoding encoding;
   const std::string text = qel::DecodeText(readInput(session, options.file), &encoding);
   TValueState state(session.GetFileSystem());

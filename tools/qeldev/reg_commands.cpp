@@ -70,7 +70,7 @@ std::pair<qel::TRootKey, std::string> parseKey(const std::string& key) {
 }
 
 int listKey(const GlobalOptions& options, const std::string& key) {
-  MachineSession session(options.machine);
+  MachineSession session(options);
   qel::Registry& registry = session.GetRegistry();
   const auto [root, path] = parseKey(key);
   if (!registry.KeyExists(root, path)) throw CommandError(kFailure, "no such key: " + key);
@@ -92,7 +92,7 @@ int listKey(const GlobalOptions& options, const std::string& key) {
 }
 
 int exportKeys(const GlobalOptions& options, const std::string& file, const std::vector<std::string>& keys) {
-  MachineSession session(options.machine);
+  MachineSession session(options);
   std::vector<std::pair<qel::TRootKey, std::string>> roots;
   for (const std::string& key : keys) {
     roots.push_back(parseKey(key));
@@ -104,7 +104,7 @@ int exportKeys(const GlobalOptions& options, const std::string& file, const std:
 }
 
 int importFile(const GlobalOptions& options, const std::string& file) {
-  MachineSession session(options.machine);
+  MachineSession session(options);
   qel::TRegFile parsed;
   try {
     parsed = qel::ParseRegFile(session.ReadFile(file), file);

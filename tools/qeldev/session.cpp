@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 #include "qel/core/fileio.h"
 #include "qel/core/convert.h"
@@ -117,6 +118,11 @@ std::unique_ptr<qel::Machine> MachineOptions::Open() const {
   return qel::CreateNativeMachine();
 }
 
+void GlobalOptions::AddTo(CLI::App& app) {
+  machine.AddTo(app);
+  output.AddTo(app);
+}
+
 // ---- the session ----
 
 namespace {
@@ -137,13 +143,16 @@ std::unique_ptr<qel::Machine> openFor(const MachineOptions& options, MachineNeed
 
 // Registry first, then the files, in the order given: every process takes the locks in
 // the same order, so that none waits for another that waits for it.
-MachineSession::MachineSession(const MachineOptions& options, MachineNeed need,
+MachineSession::MachineSession(const GlobalOptions& global, MachineNeed need,
                                const std::vector<std::string>& filesToChange) {
+  const MachineOptions& options = global.machine;
   if (opensChosen(options, need)) {
     const std::string source = options.RegistrySource();
     if (!source.empty()) lock(source);
   }
   machine_ = openFor(options, need);
+  if (global.output.verbose)
+    machine_->SetNoteHook([](const std::string& note) { std::cerr << "qeldev: " << note << "\n"; });
   for (const std::string& file : filesToChange)
     if (const auto host = GetFileSystem().HostPathOf(file)) lock(*host);
 }

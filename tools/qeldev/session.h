@@ -12,6 +12,7 @@
 
 #include "qel/core/fileio.h"
 #include "qel/platform/platform.h"
+#include "tools/qeldev/output.h"
 
 namespace qel {
 class TQelBorRADToolInstallation;
@@ -47,6 +48,14 @@ struct MachineOptions {
   std::string chosenWinePrefix() const;
 };
 
+// The options that stand before (or after) any command.
+struct GlobalOptions {
+  MachineOptions machine;
+  OutputOptions output;
+
+  void AddTo(CLI::App& app);
+};
+
 // What a command needs of the machine.
 enum class MachineNeed {
   kChosen,        // the machine the options name, or the default one; none is an error
@@ -61,7 +70,8 @@ enum class MachineNeed {
 // change.
 class MachineSession {
  public:
-  explicit MachineSession(const MachineOptions& options, MachineNeed need = MachineNeed::kChosen,
+  // With --verbose, what the library passes by is told on standard error.
+  explicit MachineSession(const GlobalOptions& options, MachineNeed need = MachineNeed::kChosen,
                           const std::vector<std::string>& filesToChange = {});
   ~MachineSession();
   MachineSession(const MachineSession&) = delete;
