@@ -45,6 +45,17 @@ diff <(sed 's|<Base>true</Base>|<Base>yes \&amp; no</Base>|' "$work/before.dproj
   || fail "set changed more than one element: $(diff "$work/before.dproj" "$work/P.dproj")"
 [ ! -e "$work/P.~dproj" ] || fail "the backup was left behind"
 
+# set names the element it changed: the one that gives the value for the platform and
+# configuration, with its line and its group's condition; a new property goes to the first group.
+cp "$work/before.dproj" "$work/S.dproj"
+[ "$(q set "$work/S.dproj" DCC_UnitSearchPath 'C:\X' --platform Win64 --config Debug)" = \
+  $'DCC_UnitSearchPath=C:\\X\n  line 14, in the PropertyGroup with Condition="\'$(Cfg_2)\'!=\'\' and \'$(Platform)\'==\'Win64\'"' ] \
+  || fail "set names the Win64 element"
+out=$(q set "$work/S.dproj" NewOne 1 --json)
+python3 -c 'import json,sys; d=json.loads(sys.argv[1]); assert (d["line"], d["groupCondition"], d["oldValue"]) == (6, "", ""), d' "$out" \
+  || fail "a new property: $out"
+[ "$(q set "$work/S.dproj" NewOne 1)" = $'NewOne=1\n  unchanged' ] || fail "setting the same value"
+
 printf '<Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003"><Bogus/></Project>' > "$work/bad.dproj"
 set +e
 q eval "$work/bad.dproj" 2>"$work/err"; status=$?

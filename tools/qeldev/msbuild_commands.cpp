@@ -3,11 +3,13 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
 #include "qel/core/convert.h"
 #include "qel/core/text.h"
+#include "qel/core/textfile.h"
 #include "qel/msbuild/parser.h"
 #include "qel/resources/msbuild.h"
 
@@ -106,14 +108,46 @@ bool isPropertyName(std::string_view name) {
   return true;
 }
 
+// The group the property's element stands in: the element that gave its value, or, for a
+// property the project did not have, the first PropertyGroup, where it is added.
+const qel::TQelSimpleXMLElem* groupOf(qel::TQelMsBuildParser& parser, const std::string& name) {
+  qel::TQelMsBuildProperties& properties = parser.GetProperties();
+  const int index = properties.IndexOfName(name);
+  if (index >= 0)
+    if (const auto* element = dynamic_cast<const qel::TQelSimpleXMLElem*>(properties.GetObject(index)))
+      return element->GetParent();
+  return parser.GetFirstPropertyGroup();
+}
+
+// The line (from 1) where two versions of a file first differ; 0 when they do not. A save
+// changes only the changed element's own text, so this is the line of that element.
+int changedLine(std::string_view before, std::string_view after) {
+  const std::string oldText = qel::DecodeText(before), newText = qel::DecodeText(after);
+  const auto [difference, unused] = std::mismatch(oldText.begin(), oldText.end(), newText.begin(), newText.end());
+  (void)unused;
+  if (difference == oldText.end() && oldText.size() == newText.size()) return 0;
+  return 1 + static_cast<int>(std::count(oldText.begin(), difference, '\n'));
+}
+
 int set(const GlobalOptions& global, const EvalOptions& options) {
   if (!isPropertyName(options.name)) throw CommandError(kBadUsage, "\"" + options.name + "\" is not a property name");
   MachineSession session(global, MachineNeed::kChosenOrHost, {options.file});
   std::unique_ptr<qel::TQelMsBuildParser> parser = evaluate(session.GetMachine(), options);
+  const std::string oldValue = parser->GetProperties().GetRawValue(options.name);
+  const std::string before = parser->GetXml().SaveToBytes();
   parser->GetProperties().SetRawValue(options.name, options.value);
-  session.WriteFile(options.file, parser->GetXml().SaveToBytes(), true);
-  global.output.Print({{"name", options.name}, {"value", options.value}},
-                      [&](std::ostream& text) { text << options.name << "=" << options.value << "\n"; });
+  const std::string after = parser->GetXml().SaveToBytes();
+  const qel::TQelSimpleXMLElem* group = groupOf(*parser, options.name);
+  const std::string condition = group ? group->GetProperties().Value("Condition") : std::string();
+  const int line = changedLine(before, after);
+  if (line > 0) session.WriteFile(options.file, after, true);
+  const json result = {{"name", options.name}, {"oldValue", oldValue}, {"value", options.value},
+                       {"line", line}, {"groupCondition", condition}};
+  global.output.Print(result, [&](std::ostream& text) {
+    text << options.name << "=" << options.value << "\n";
+    if (line == 0) text << "  unchanged\n";
+    else text << "  line " << line << ", in the PropertyGroup " << (condition.empty() ? "without a condition" : "with Condition=\"" + condition + "\"") << "\n";
+  });
   return kSuccess;
 }
 
