@@ -423,6 +423,16 @@ void WineHives::load(Hive& hive) {
   for (RegistryKeyNode* key : keys) key->SetModified(false);
 }
 
+namespace {
+
+// Appends text that starts a line: a file read without a final line break gets one first.
+void appendLines(std::string& out, std::string_view text, const std::string& lineBreak) {
+  if (!text.empty() && !out.empty() && out.back() != '\n') out += lineBreak;
+  out += text;
+}
+
+}  // namespace
+
 void WineHives::save(Hive& hive) {
   std::vector<RegistryKeyNode*> keys;
   collectKeys(Tree(hive.root).Root(), keys);
@@ -430,29 +440,39 @@ void WineHives::save(Hive& hive) {
   std::sort(keys.begin(), keys.end(),
             [](const RegistryKeyNode* a, const RegistryKeyNode* b) { return a->GetSequence() < b->GetSequence(); });
   std::string out = hive.preamble;
+  const auto append = [&](std::string_view text) { appendLines(out, text, hive.lineBreak); };
   for (const RegistryKeyNode* key : keys) {
     if (!key->IsModified()) {
-      out += key->Source();
-      for (const RegistryValueNode& value : key->GetValues()) out += value.source;
-      out += key->Trailer();
+      append(key->Source());
+      for (const RegistryValueNode& value : key->GetValues()) append(value.source);
+      append(key->Trailer());
       continue;
     }
-    out += formatKeyHeader(*key, hive.lineBreak);
+    append(formatKeyHeader(*key, hive.lineBreak));
     for (const RegistryValueNode& value : key->GetValues())
-      out += value.source.empty() ? formatValue(value, hive.lineBreak) : value.source;
-    out += key->Trailer().empty() ? hive.lineBreak : key->Trailer();
+      append(value.source.empty() ? formatValue(value, hive.lineBreak) : value.source);
+    append(key->Trailer().empty() ? hive.lineBreak : key->Trailer());
   }
   WriteFileAtomic(hive.fileName, out);
   hive.changed = false;
 }
 
+// Written under Wine's own lock, so that no server starts and reads the old files while
+// they are replaced; one that started before the lock was taken but after the check is
+// seen afterwards, and reported.
 void WineHives::Flush() {
-  for (Hive* hive : {&machine_, &user_})
-    if (hive->changed) save(*hive);
+  if (!machine_.changed && !user_.changed) return;
+  {
+    const WineServerLock lock(prefixDir_);
+    if (!lock.Acquired()) throw EQelRegistryBusy(Format(RsEWineServerRunning, {prefixDir_, prefixDir_}));
+    for (Hive* hive : {&machine_, &user_})
+      if (hive->changed) save(*hive);
+  }
+  if (WineRegistry::ServerRunning(prefixDir_))
+    throw EQelRegistryBusy(Format(RsEWineServerStarted, {prefixDir_, prefixDir_}));
 }
 
 void WineHives::BeforeChange(TRootKey root) {
-  if (WineRegistry::ServerRunning(prefixDir_)) throw EQelRegistryBusy(Format(RsEWineServerRunning, {prefixDir_, prefixDir_}));
   if (root == TRootKey::rkLocalMachine) machine_.changed = true;
   if (root == TRootKey::rkCurrentUser) user_.changed = true;
 }

@@ -106,6 +106,21 @@ TEST_F(WinePrefix, WritesWhatWineReads) {
   EXPECT_NE(user.find("\"Search Path\"=\"$(DELPHI)\\\\Lib;\\xe9\\x1\"\n"), std::string::npos) << user;
 }
 
+TEST_F(WinePrefix, AFileWithoutAFinalLineBreakGetsOneBeforeNewText) {
+  testing::WriteBytes(folder.File("user.reg"), "WINE REGISTRY Version 2\n\n[Software\\\\A] 1\n\"x\"=\"1\"");
+  {
+    WineRegistry registry(HostPathText(folder.Path()));
+    RegWriteString(registry, HKCU, "Software\\B", "y", "2");
+    registry.Flush();
+  }
+  WineRegistry registry(HostPathText(folder.Path()));
+  EXPECT_EQ(registry.GetValueNames(HKCU, "Software\\A"), std::vector<std::string>{"x"});
+  EXPECT_EQ(RegReadString(registry, HKCU, "Software\\A", "x"), "1");
+  EXPECT_EQ(RegReadString(registry, HKCU, "Software\\B", "y"), "2");
+  const std::string kept = "WINE REGISTRY Version 2\n\n[Software\\\\A] 1\n\"x\"=\"1\"\n";
+  EXPECT_EQ(ReadFileBytes(folder.File("user.reg")).substr(0, kept.size()), kept);
+}
+
 TEST_F(WinePrefix, MalformedFilesAreErrorsWithTheirLine) {
   testing::WriteBytes(folder.File("user.reg"), "WINE REGISTRY Version 2\n\n[Software] 1\n\"a\"=dword:zz\n");
   try {
