@@ -77,6 +77,7 @@ class RegFileParser {
       key.deleteKey = true;
       name.remove_prefix(1);
     }
+    if (KeyPathDepth(name) > kMaxKeyDepth + 1) fail(Format(RsERegKeyTooDeep, {kMaxKeyDepth}));  // with its root
     try {
       auto [root, path] = SplitRegistryPath(name);
       key.root = root;

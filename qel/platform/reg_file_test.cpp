@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "qel/core/fileio.h"
+#include "qel/core/text.h"
 #include "qel/core/textfile.h"
 #include "tests/support/test_support.h"
 
@@ -67,7 +68,7 @@ TEST(RegFile, Regedit4TextIsAnsi) {
 }
 
 TEST(RegFile, ErrorsNameTheFileAndLine) {
-  struct Case { const char* text; const char* message; };
+  struct Case { std::string text; const char* message; };
   const Case kCases[] = {
       {"not a reg file\r\n", "bad.reg is not a registry file"},
       {"REGEDIT4\r\n\"a\"=\"b\"\r\n", "bad.reg, line 2: a value outside of a key"},
@@ -76,11 +77,13 @@ TEST(RegFile, ErrorsNameTheFileAndLine) {
       {"REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\r\n\"a\"=hex:1,zz\r\n", "bad.reg, line 3: \"zz\" is no hexadecimal byte"},
       {"REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\r\n\"a=\"b\r\n", "bad.reg, line 3:"},
       {"REGEDIT4\r\n[HKEY_CURRENT_USER\\X\r\n", "bad.reg, line 2: a key without its closing"},
+      {"REGEDIT4\r\n\r\n[HKEY_CURRENT_USER" + StrRepeat("\\a", 200000) + "]\r\n",
+       "bad.reg, line 3: a key more than 512 levels deep"},
   };
   for (const Case& c : kCases) {
     try {
       ParseRegFile(c.text, "bad.reg");
-      ADD_FAILURE() << c.text;
+      ADD_FAILURE() << c.text.substr(0, 80);
     } catch (const EQelRegistryError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }

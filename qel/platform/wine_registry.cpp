@@ -198,6 +198,7 @@ class WineFileReader {
     bool ok;
     const std::string path = Utf16LEToUtf8(WineUnescape(line.substr(1, pos - 1), ok));
     if (!ok) fail("a malformed escape in a key name");
+    if (KeyPathDepth(path) > kMaxKeyDepth) fail(Format(RsERegKeyTooDeep, {kMaxKeyDepth}));
     RegistryKeyNode& node = tree_.FindOrCreate(path);
     node.SetSequence(tree_.NextSequence());
     return node;

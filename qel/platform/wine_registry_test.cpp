@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "qel/core/fileio.h"
+#include "qel/core/text.h"
 #include "tests/support/test_support.h"
 
 namespace qel {
@@ -128,6 +129,13 @@ TEST_F(WinePrefix, MalformedFilesAreErrorsWithTheirLine) {
     FAIL();
   } catch (const EQelRegistryError& e) {
     EXPECT_NE(std::string(e.what()).find("user.reg, line 4: a malformed dword"), std::string::npos) << e.what();
+  }
+  testing::WriteBytes(folder.File("user.reg"), "WINE REGISTRY Version 2\n\n[Software" + StrRepeat("\\\\a", 200000) + "] 1\n");
+  try {
+    WineRegistry registry(HostPathText(folder.Path()));
+    FAIL();
+  } catch (const EQelRegistryError& e) {
+    EXPECT_NE(std::string(e.what()).find("user.reg, line 3: a key more than 512 levels deep"), std::string::npos);
   }
   testing::WriteBytes(folder.File("user.reg"), "not a registry\n");
   EXPECT_THROW(WineRegistry(HostPathText(folder.Path())), EQelRegistryError);
