@@ -264,17 +264,21 @@ class RegFileWriter {
   }
 
   // regedit's layout: lines of at most 80 characters, continued with "\" and two blanks.
+  // The value's name counts by its characters, as the file holds them.
   void Hex(const std::string& prefix, const std::string& bytes) {
     std::string line = prefix;
+    std::size_t column = Utf8Length(prefix);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       std::string token;
       AppendHexBytes(token, static_cast<std::uint8_t>(bytes[i]), HexLetters::Lower);
       if (i + 1 < bytes.size()) token += ',';
-      if (line.size() + token.size() > 79 && i + 1 < bytes.size()) {
+      if (column + token.size() > 79 && i + 1 < bytes.size()) {
         out_ += line + "\\\r\n";
         line = "  ";
+        column = line.size();
       }
       line += token;
+      column += token.size();
     }
     out_ += line + "\r\n";
   }

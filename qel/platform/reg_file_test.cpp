@@ -124,6 +124,17 @@ TEST(RegFile, ExportThenImportGivesTheSameKeysAndValues) {
   }
 }
 
+TEST(RegFile, HexLinesCountTheNameByItsCharacters) {
+  MemoryRegistry registry;
+  registry.WriteValue(HKCU, "K", StrRepeat("\xC3\xA9", 20), TRegValue::Binary(std::string(40, '\x01')));
+  for (TRegFileFormat format : {TRegFileFormat::rfRegedit4, TRegFileFormat::rfRegedit5}) {
+    const std::vector<std::string> lines = SplitLines(DecodeText(ExportRegFile(registry, {{HKCU, "K"}}, format))).lines;
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_GE(Utf8Length(lines[3]), 77u) << lines[3];  // filled up to regedit's width
+    EXPECT_LE(Utf8Length(lines[3]), 80u) << lines[3];
+  }
+}
+
 TEST(RegFile, AFileAsTheRegistry) {
   testing::TempFolder folder;
   const std::string fileName = folder.File("machine.reg");

@@ -88,8 +88,12 @@ std::string WineEscape(std::string_view utf16le) {
       case '\n': out += "\\n"; continue;
       case '\r': out += "\\r"; continue;
       case '\t': out += "\\t"; continue;
-      case 0: out += "\\0"; continue;
       default: break;
+    }
+    // "\0" unless an octal digit follows and would be read as part of it.
+    if (unit == 0 && !(i + 1 < count && unitAt(i + 1) >= '0' && unitAt(i + 1) <= '7')) {
+      out += "\\0";
+      continue;
     }
     if (unit >= 0x20 && unit < 0x7F) {
       out += static_cast<char>(unit);

@@ -148,6 +148,9 @@ TEST(WineEscapes, RoundTrip) {
   WineUnescape("bad\\", ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(WineEscape(Utf8ToUtf16LE("\xC3\xA9" "a \xC3\xA9g")), "\\x00e9a \\xe9g");
+  const std::string nulThenDigit = Utf8ToUtf16LE(std::string("\0" "7\0", 3));
+  EXPECT_EQ(WineEscape(nulThenDigit), "\\x00007\\0");
+  EXPECT_EQ(WineUnescape(WineEscape(nulThenDigit), ok), nulThenDigit);
 }
 
 }  // namespace
