@@ -1,13 +1,20 @@
 // .reg files: any bytes either parse or raise the registry error; what parses applies to a
-// memory registry and exports, and the export read back exports as the same text.
+// memory registry and exports, and the export read back exports as the same text; the
+// file as the registry (version 5.00), changed and written in place, reads back as it was
+// changed.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "qel/core/fileio.h"
 #include "qel/core/textfile.h"
 #include "qel/platform/reg_file.h"
 
@@ -19,6 +26,42 @@ std::string exportAll(qel::MemoryRegistry& registry, qel::TRegFileFormat format)
   for (qel::TRootKey root : registry.Roots())
     for (const std::string& name : registry.GetKeyNames(root, "")) keys.emplace_back(root, name);
   return qel::ExportRegFile(registry, keys, format);
+}
+
+// Read back and exported again.
+std::string roundTrip(const std::string& exported, qel::TRegFileFormat format) {
+  qel::MemoryRegistry registry;
+  qel::ApplyRegFile(qel::ParseRegFile(exported, "export.reg"), registry);
+  return exportAll(registry, format);
+}
+
+// An ANSI export whose bytes happen to be valid UTF-8 reads back as UTF-8, as a file of
+// an editor would.
+bool readsAsUtf8(const std::string& exported) {
+  return qel::DetectTextEncoding(exported) != qel::TTextEncoding::teWindows1252 &&
+         !std::all_of(exported.begin(), exported.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The file as the registry takes one changed value and one deleted key, and reads back
+// as the registry was (version 5.00 files only: REGEDIT4 loses what ANSI cannot hold).
+void editInPlace(std::string_view bytes) {
+  static const std::string fileName =
+      qel::HostPathText(std::filesystem::temp_directory_path() / ("qel-fuzz-regfile-" + std::to_string(::getpid()) + ".reg"));
+  qel::WriteFileAtomic(fileName, bytes);
+  std::string expected;
+  {
+    qel::RegFileRegistry registry(fileName);
+    for (qel::TRootKey root : registry.Roots()) {
+      const std::vector<std::string> keys = registry.GetKeyNames(root, "");
+      registry.WriteValue(root, keys.empty() ? "QelFuzz" : keys.front(), "QelFuzz", qel::TRegValue::Dword(7));
+      if (keys.size() > 1) registry.DeleteKeyTree(root, keys.back());
+    }
+    expected = exportAll(registry, qel::TRegFileFormat::rfRegedit5);
+    registry.Flush();
+  }
+  qel::RegFileRegistry reloaded(fileName);
+  if (exportAll(reloaded, qel::TRegFileFormat::rfRegedit5) != expected) std::abort();
+  std::remove(fileName.c_str());
 }
 
 }  // namespace
@@ -33,14 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   qel::MemoryRegistry registry;
   qel::ApplyRegFile(file, registry);
-  const std::string first = exportAll(registry, file.format);
-  // An ANSI export whose bytes happen to be valid UTF-8 reads back as UTF-8, as a file of
-  // an editor would: left out of the comparison.
-  if (file.format == qel::TRegFileFormat::rfRegedit4 && qel::DetectTextEncoding(first) != qel::TTextEncoding::teWindows1252 &&
-      !std::all_of(first.begin(), first.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return 0;
-  qel::MemoryRegistry again;
-  qel::ApplyRegFile(qel::ParseRegFile(first, "export.reg"), again);
-  if (exportAll(again, file.format) != first) std::abort();
+  std::string exported = exportAll(registry, file.format);
+  if (file.format == qel::TRegFileFormat::rfRegedit4) {
+    // REGEDIT4 holds names in the ANSI code page: what it cannot hold is lost once, in the
+    // first export, and may change the order of keys.
+    if (readsAsUtf8(exported)) return 0;
+    exported = roundTrip(exported, file.format);
+    if (readsAsUtf8(exported)) return 0;
+  }
+  if (roundTrip(exported, file.format) != exported) std::abort();
+  if (file.format == qel::TRegFileFormat::rfRegedit5) editInPlace(bytes);
   return 0;
 }

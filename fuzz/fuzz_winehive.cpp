@@ -39,11 +39,13 @@ const std::string& prefixDir() {
   return dir;
 }
 
-// Every key of the user's hive, as the canonical text of a .reg export.
+// Every key of the user's hive, as the canonical text of a .reg export. Letter case is
+// left out: a key first named as a parent and then by its own header in other letter case
+// is read back with the header's spelling.
 std::string dump(qel::Registry& registry) {
   std::vector<std::pair<qel::TRootKey, std::string>> keys;
   for (const std::string& name : registry.GetKeyNames(HKCU, "")) keys.emplace_back(HKCU, name);
-  return qel::ExportRegFile(registry, keys);
+  return qel::FoldCase(qel::DecodeText(qel::ExportRegFile(registry, keys)));
 }
 
 // The first value of the first key becomes a dword; without one, a value is added.

@@ -616,7 +616,10 @@ std::string RegFileRegistry::exportAll() {
   for (TRootKey root : Roots())
     for (const std::string& name : GetKeyNames(root, "")) keys.emplace_back(root, name);
   if (!exists_) return ExportRegFile(*this, keys);
-  return EncodeText(DecodeText(ExportRegFile(*this, keys, file_.format)), DetectTextEncoding(bytes_));
+  const std::string exported = ExportRegFile(*this, keys, file_.format);
+  const std::string text =
+      file_.format == TRegFileFormat::rfRegedit4 ? Windows1252ToUtf8(exported) : DecodeText(exported);
+  return EncodeText(text, DetectTextEncoding(bytes_));
 }
 
 // The file edited in place; should the edit not read back as the registry (a value set
