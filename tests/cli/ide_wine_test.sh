@@ -44,8 +44,9 @@ check '[i["rootDir"] for i in d]' '["C:\\Program Files\\Borland\\Delphi7", "C:\\
 check 'd[0]["description"]' '"Delphi 7 Enterprise Update Pack #1"'
 
 # While Wine's server runs, commands that only read work, warning once that the server
-# may hold newer settings; a change is refused with status 3.
-wineserver -f -p 2>/dev/null & sleep 1
+# may hold newer settings; a change is refused with status 3. (The server returns once it
+# is up.)
+wineserver -p >/dev/null 2>&1
 for args in "list" "paths d7" "palette d7" "tools d7 list"; do
   # shellcheck disable=SC2086
   "$qeldev" --wine-prefix "$WINEPREFIX" $args >/dev/null 2>"$work/err" || fail "$args with a running wineserver: $(cat "$work/err")"
@@ -55,7 +56,7 @@ set +e
 "$qeldev" --wine-prefix "$WINEPREFIX" paths d7 --kind search add 'C:\Busy' >/dev/null 2>&1; status=$?
 set -e
 [ "$status" = 3 ] || fail "a change with a running wineserver gave $status, not 3"
-wineserver -k; wait
+wineserver -k; wineserver -w
 
 "$qeldev" --wine-prefix "$WINEPREFIX" paths d7 --kind search add 'C:\Lib' >/dev/null
 query=$(wine reg query 'HKCU\Software\Borland\Delphi\7.0\Library' /v 'Search Path' 2>/dev/null)
