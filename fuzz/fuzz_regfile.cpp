@@ -43,7 +43,8 @@ bool readsAsUtf8(const std::string& exported) {
 }
 
 // The file as the registry takes one changed value and one deleted key, and reads back
-// as the registry was (version 5.00 files only: REGEDIT4 loses what ANSI cannot hold).
+// as the registry was. Version 5.00 files in Unicode only: REGEDIT4 loses what ANSI cannot
+// hold, and an 8-bit file that an edit leaves valid UTF-8 reads back as UTF-8.
 void editInPlace(std::string_view bytes) {
   static const std::string fileName =
       qel::HostPathText(std::filesystem::temp_directory_path() / ("qel-fuzz-regfile-" + std::to_string(::getpid()) + ".reg"));
@@ -85,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (readsAsUtf8(exported)) return 0;
   }
   if (roundTrip(exported, file.format) != exported) std::abort();
-  if (file.format == qel::TRegFileFormat::rfRegedit5) editInPlace(bytes);
+  if (file.format == qel::TRegFileFormat::rfRegedit5 && qel::DetectTextEncoding(bytes) != qel::TTextEncoding::teWindows1252)
+    editInPlace(bytes);
   return 0;
 }

@@ -74,7 +74,7 @@ std::string WineUnescape(std::string_view text, bool& ok) {
   return units;
 }
 
-std::string WineEscape(std::string_view utf16le) {
+std::string WineEscape(std::string_view utf16le, std::string_view alsoEscaped) {
   std::string out;
   const std::size_t count = utf16le.size() / 2;
   const auto unitAt = [&](std::size_t i) -> unsigned {
@@ -96,6 +96,7 @@ std::string WineEscape(std::string_view utf16le) {
       continue;
     }
     if (unit >= 0x20 && unit < 0x7F) {
+      if (alsoEscaped.find(static_cast<char>(unit)) != std::string_view::npos) out += '\\';
       out += static_cast<char>(unit);
       continue;
     }
@@ -341,7 +342,7 @@ std::string formatKeyHeader(const RegistryKeyNode& key, const std::string& lineB
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now).count();
   const auto fileTime = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100) +
                         116444736000000000ULL;
-  std::string out = "[" + WineEscape(Utf8ToUtf16LE(key.GetPath())) + "] " + std::to_string(seconds) + lineBreak;
+  std::string out = "[" + WineEscape(Utf8ToUtf16LE(key.GetPath()), "[]") + "] " + std::to_string(seconds) + lineBreak;
   out += "#time=" + lowerHex(fileTime, 1) + lineBreak;
   const std::string& source = key.Source();
   const std::size_t headerEnd = source.find('\n');

@@ -66,8 +66,9 @@ class WineServerLock {
 };
 
 // Wine's text escapes, exposed for tests: a quoted string's content to UTF-16LE bytes
-// and back.
+// and back; `alsoEscaped` names the characters that take a backslash besides "\" and the
+// quote ("[]" in key names, as Wine writes them).
 std::string WineUnescape(std::string_view text, bool& ok);
-std::string WineEscape(std::string_view utf16le);
+std::string WineEscape(std::string_view utf16le, std::string_view alsoEscaped = {});
 
 }  // namespace qel

@@ -151,6 +151,7 @@ TEST(WineEscapes, RoundTrip) {
   const std::string nulThenDigit = Utf8ToUtf16LE(std::string("\0" "7\0", 3));
   EXPECT_EQ(WineEscape(nulThenDigit), "\\x00007\\0");
   EXPECT_EQ(WineUnescape(WineEscape(nulThenDigit), ok), nulThenDigit);
+  EXPECT_EQ(WineEscape(Utf8ToUtf16LE("a]b["), "[]"), "a\\]b\\[");
 }
 
 }  // namespace
