@@ -47,7 +47,7 @@ check 'd[0]["description"]' '"Delphi 7 Enterprise Update Pack #1"'
 # may hold newer settings; a change is refused with status 3. (The server returns once it
 # is up.)
 wineserver -p >/dev/null 2>&1
-for args in "list" "paths d7" "palette d7" "tools d7 list"; do
+for args in "list" "show d7" "paths d7" "palette d7" "tools d7 list"; do
   # shellcheck disable=SC2086
   "$qeldev" --wine-prefix "$WINEPREFIX" $args >/dev/null 2>"$work/err" || fail "$args with a running wineserver: $(cat "$work/err")"
   [ "$(grep -c 'may hold newer settings' "$work/err")" = 1 ] || fail "$args warned: $(cat "$work/err")"
