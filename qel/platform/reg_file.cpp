@@ -29,7 +29,10 @@ std::string decodeAs(std::string_view bytes, TTextEncoding encoding) {
     case TTextEncoding::teUtf16LE: return Utf16ToUtf8(bytes, Utf16ByteOrder::LittleEndian);
     case TTextEncoding::teUtf16BE: return Utf16ToUtf8(bytes, Utf16ByteOrder::BigEndian);
     case TTextEncoding::teWindows1252: return Windows1252ToUtf8(bytes);
-    default: return std::string(bytes);
+    default:
+      // Malformed sequences of a file with a UTF-8 mark read as U+FFFD, as they are written.
+      if (IsValidUtf8(bytes)) return std::string(bytes);
+      return Utf16ToUtf8(Utf8ToUtf16(bytes, Utf16ByteOrder::LittleEndian), Utf16ByteOrder::LittleEndian);
   }
 }
 

@@ -68,6 +68,12 @@ TEST(RegFile, Regedit4TextIsAnsi) {
   EXPECT_EQ(ExportRegFile(registry, {{HKCU, "Software\\X"}}, TRegFileFormat::rfRegedit4), bytes + "\r\n");
 }
 
+TEST(RegFile, MalformedUtf8ReadsAsReplacementCharacters) {
+  const TRegFile file = ParseRegFile("\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A\xAC]\r\n", "f.reg");
+  ASSERT_EQ(file.keys.size(), 1u);
+  EXPECT_EQ(file.keys[0].path, "A\xEF\xBF\xBD");  // as an export writes it
+}
+
 TEST(RegFile, ErrorsNameTheFileAndLine) {
   struct Case { std::string text; const char* message; };
   const Case kCases[] = {
