@@ -278,11 +278,19 @@ class RegFileParser {
 
 // ---- writing ----
 
+// The escapes that the reader takes: line breaks and NUL, which a value's name may hold,
+// could not stand in the line as they are.
 std::string escapeText(std::string_view text) {
   std::string out;
   for (char c : text) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\0': out += "\\0"; break;
+      default: out += c;
+    }
   }
   return out;
 }

@@ -109,6 +109,7 @@ TEST(RegFile, ExportThenImportGivesTheSameKeysAndValues) {
   source.WriteValue(HKCU, key, "Q", TRegValue::Qword(1));
   source.WriteValue(HKCU, key, "Raw", TRegValue::Binary(std::string("\0\x01\x02", 3)));
   source.WriteValue(HKCU, key, "Unterminated", TRegValue::Binary("a", 1));
+  source.WriteValue(HKCU, key, std::string("name\nwith\r\0breaks", 17), TRegValue::Dword(1));
   source.WriteValue(HKCU, key + "\\Globals", "DontManagePaths", TRegValue::String("1"));
 
   testing::TempFolder folder;
