@@ -1,6 +1,6 @@
 // The Wine prefix registry against Wine itself: what Wine's "reg add" writes, the backend
 // reads (also in the 32-bit view); what the backend writes, "reg query" reads; a running
-// wineserver makes it refuse changes; files exported by "regedit /E" read, and files we
+// wineserver makes it refuse writing changes, and none starts while it writes; files exported by "regedit /E" read, and files we
 // export import into another prefix with Wine's regedit. Skips when Wine is not installed.
 #include <gtest/gtest.h>
 
@@ -98,11 +98,17 @@ TEST_F(WineInterop, ReadsWhatWineWrote) {
   ASSERT_TRUE(run("wine reg add " + key + " /ve /d default /f /reg:32"));
   ASSERT_TRUE(run("wine reg add HKLM\\Software\\QelInterop64 /v View /d 64 /f /reg:64"));
   ASSERT_TRUE(run("wine reg add HKCU\\Software\\QelInterop /v User /d yes /f"));
-  // While the server runs, the files are not yet Wine's last word: changes are refused.
+  // While the server runs, the files are not yet Wine's last word: changes are made in
+  // memory, so that reading works, but writing them is refused and the files stay.
   EXPECT_TRUE(WineRegistry::ServerRunning(prefixDir()));
   {
     WineRegistry busy(prefixDir());
-    EXPECT_THROW(RegWriteString(busy, HKCU, "Software\\QelInterop", "X", "y"), EQelRegistryBusy);
+    const std::string userReg = HostPathText(prefix->Path() / "user.reg");
+    const std::string before = ReadFileBytes(userReg);
+    RegWriteString(busy, HKCU, "Software\\QelInterop", "X", "y");
+    EXPECT_EQ(RegReadString(busy, HKCU, "Software\\QelInterop", "X"), "y");
+    EXPECT_THROW(busy.Flush(), EQelRegistryBusy);
+    EXPECT_EQ(ReadFileBytes(userReg), before);
   }
   stopServer();
   EXPECT_FALSE(WineRegistry::ServerRunning(prefixDir()));
@@ -183,6 +189,19 @@ TEST_F(WineInterop, RegeditExportsReadAndOurExportsImport) {
   for (const std::string& path : {key, key + "\\Child"})
     for (const std::string& name : source.GetValueNames(HKCU, path))
       EXPECT_EQ(imported.ReadValue(HKCU, path, name), source.ReadValue(HKCU, path, name)) << path << " " << name;
+}
+
+TEST_F(WineInterop, NoServerStartsWhileTheHivesAreWritten) {
+  EXPECT_FALSE(WineServerLock(prefixDir()).Acquired());  // the running server holds it
+  stopServer();
+  {
+    const WineServerLock lock(prefixDir());
+    ASSERT_TRUE(lock.Acquired());
+    EXPECT_FALSE(run("wineserver"));  // finds the lock taken and ends
+    EXPECT_FALSE(WineRegistry::ServerRunning(prefixDir()));
+  }
+  startServer();
+  EXPECT_TRUE(WineRegistry::ServerRunning(prefixDir()));
 }
 
 TEST_F(WineInterop, AnInstanceRunsWhenItsExecutableDoes) {

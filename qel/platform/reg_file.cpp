@@ -1,11 +1,14 @@
 #include "qel/platform/reg_file.h"
 
 #include <filesystem>
+#include <optional>
+#include <unordered_map>
 
 #include "qel/core/fileio.h"
 #include "qel/core/format.h"
 #include "qel/core/text.h"
 #include "qel/core/textfile.h"
+#include "qel/core/utf16.h"
 #include "qel/resources/platform.h"
 
 namespace qel {
@@ -20,13 +23,95 @@ bool isHexNumber(std::string_view text, std::size_t maxDigits) {
   return text.size() <= maxDigits && StrIsSubset(text, CharIsHexDigit);
 }
 
+// The text of bytes in a known encoding, without byte-order mark.
+std::string decodeAs(std::string_view bytes, TTextEncoding encoding) {
+  switch (encoding) {
+    case TTextEncoding::teUtf16LE: return Utf16ToUtf8(bytes, Utf16ByteOrder::LittleEndian);
+    case TTextEncoding::teUtf16BE: return Utf16ToUtf8(bytes, Utf16ByteOrder::BigEndian);
+    case TTextEncoding::teWindows1252: return Windows1252ToUtf8(bytes);
+    default:
+      // Malformed sequences of a file with a UTF-8 mark read as U+FFFD, as they are written.
+      if (IsValidUtf8(bytes)) return std::string(bytes);
+      return Utf16ToUtf8(Utf8ToUtf16(bytes, Utf16ByteOrder::LittleEndian), Utf16ByteOrder::LittleEndian);
+  }
+}
+
+std::string encodeAs(std::string_view text, TTextEncoding encoding) {
+  switch (encoding) {
+    case TTextEncoding::teUtf16LE: return Utf8ToUtf16(text, Utf16ByteOrder::LittleEndian);
+    case TTextEncoding::teUtf16BE: return Utf8ToUtf16(text, Utf16ByteOrder::BigEndian);
+    case TTextEncoding::teWindows1252: return Utf8ToWindows1252(text);
+    default: return std::string(text);
+  }
+}
+
+// A file's lines as its bytes hold them: where each starts and ends (after its line
+// break), and its text without the break. Lines end at LF, CR LF or a lone CR.
+struct RawLine {
+  std::size_t start;
+  std::size_t end;
+  bool hasBreak;
+  std::string text;
+};
+
+struct RawText {
+  TTextEncoding encoding;
+  std::size_t markLength = 0;
+  std::vector<RawLine> lines;
+  std::string lineBreak = "\r\n";  // the first one found
+};
+
+std::size_t byteOrderMarkLength(TTextEncoding encoding) {
+  switch (encoding) {
+    case TTextEncoding::teUtf8Bom: return 3;
+    case TTextEncoding::teUtf16LE:
+    case TTextEncoding::teUtf16BE: return 2;
+    default: return 0;
+  }
+}
+
+RawText splitRawLines(std::string_view bytes) {
+  RawText raw;
+  raw.encoding = DetectTextEncoding(bytes);
+  raw.markLength = byteOrderMarkLength(raw.encoding);
+  const bool wide = raw.encoding == TTextEncoding::teUtf16LE || raw.encoding == TTextEncoding::teUtf16BE;
+  const std::size_t unit = wide ? 2 : 1;
+  const auto unitAt = [&](std::size_t pos) -> unsigned {
+    if (!wide) return static_cast<unsigned char>(bytes[pos]);
+    const unsigned low = static_cast<unsigned char>(bytes[pos]), high = static_cast<unsigned char>(bytes[pos + 1]);
+    return raw.encoding == TTextEncoding::teUtf16LE ? low | high << 8 : high | low << 8;
+  };
+  bool breakSeen = false;
+  std::size_t start = raw.markLength;
+  std::size_t pos = start;
+  while (pos + unit <= bytes.size()) {
+    const unsigned c = unitAt(pos);
+    if (c != '\n' && c != '\r') {
+      pos += unit;
+      continue;
+    }
+    std::size_t end = pos + unit;
+    if (c == '\r' && end + unit <= bytes.size() && unitAt(end) == '\n') end += unit;
+    if (!breakSeen) raw.lineBreak = end - pos > unit ? "\r\n" : c == '\r' ? "\r" : "\n";
+    breakSeen = true;
+    raw.lines.push_back(RawLine{start, end, true, decodeAs(bytes.substr(start, pos - start), raw.encoding)});
+    start = pos = end;
+  }
+  if (start < bytes.size())
+    raw.lines.push_back(RawLine{start, bytes.size(), false, decodeAs(bytes.substr(start), raw.encoding)});
+  return raw;
+}
+
+std::vector<std::string> lineTexts(const RawText& raw) {
+  std::vector<std::string> texts;
+  texts.reserve(raw.lines.size());
+  for (const RawLine& line : raw.lines) texts.push_back(line.text);
+  return texts;
+}
+
 class RegFileParser {
  public:
-  RegFileParser(std::string_view bytes, std::string_view fileName) : fileName_(fileName) {
-    TTextEncoding encoding;
-    text_ = DecodeText(bytes, &encoding);
-    lines_ = SplitLines(text_).lines;
-  }
+  RegFileParser(std::vector<std::string> lines, std::string_view fileName) : fileName_(fileName), lines_(std::move(lines)) {}
 
   TRegFile Parse() {
     TRegFile file;
@@ -46,14 +131,18 @@ class RegFileParser {
       if (trimmed.empty() || trimmed[0] == ';') continue;
       if (trimmed[0] == '[') {
         file.keys.push_back(parseKey(trimmed));
+        file.keys.back().line = index;
         continue;
       }
       if (file.keys.empty() || file.keys.back().deleteKey) fail("a value outside of a key");
+      const std::size_t first = index;
       std::string logical = trimmed;
       // Hex data continues on the next line after a trailing backslash.
       while (!logical.empty() && logical.back() == '\\' && isHexValue(logical) && index + 1 < lines_.size())
         logical.pop_back(), logical += Trim(lines_[++index]);
       file.keys.back().values.push_back(parseValue(logical));
+      file.keys.back().values.back().line = first;
+      file.keys.back().values.back().lineCount = index + 1 - first;
     }
     return file;
   }
@@ -77,6 +166,7 @@ class RegFileParser {
       key.deleteKey = true;
       name.remove_prefix(1);
     }
+    if (KeyPathDepth(name) > kMaxKeyDepth + 1) fail(Format(RsERegKeyTooDeep, {kMaxKeyDepth}));  // with its root
     try {
       auto [root, path] = SplitRegistryPath(name);
       key.root = root;
@@ -181,7 +271,6 @@ class RegFileParser {
   }
 
   std::string fileName_;
-  std::string text_;
   std::vector<std::string> lines_;
   TRegFileFormat format_ = TRegFileFormat::rfRegedit5;
   int line_ = 0;
@@ -189,11 +278,19 @@ class RegFileParser {
 
 // ---- writing ----
 
+// The escapes that the reader takes: line breaks and NUL, which a value's name may hold,
+// could not stand in the line as they are.
 std::string escapeText(std::string_view text) {
   std::string out;
   for (char c : text) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\0': out += "\\0"; break;
+      default: out += c;
+    }
   }
   return out;
 }
@@ -207,16 +304,74 @@ bool isPlainText(const std::string& text) {
   return true;
 }
 
+// REGEDIT4 holds text in the ANSI code page; other text is written as its bytes.
+bool fitsFormat(const std::string& text, TRegFileFormat format) {
+  return format == TRegFileFormat::rfRegedit5 || Windows1252ToUtf8(Utf8ToWindows1252(text)) == text;
+}
+
+std::string ansiBytes(const TRegValue& value) { return Utf8ToWindows1252(Utf16LEToUtf8(value.data)); }
+
+// regedit's layout: lines of at most 80 characters, continued with "\" and two blanks.
+// The value's name counts by its characters, as the file holds them.
+std::string hexLines(const std::string& prefix, const std::string& bytes, const std::string& lineBreak) {
+  std::string out;
+  std::string line = prefix;
+  std::size_t column = Utf8Length(prefix);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::string token;
+    AppendHexBytes(token, static_cast<std::uint8_t>(bytes[i]), HexLetters::Lower);
+    if (i + 1 < bytes.size()) token += ',';
+    if (column + token.size() > 79 && i + 1 < bytes.size()) {
+      out += line + "\\" + lineBreak;
+      line = "  ";
+      column = line.size();
+    }
+    line += token;
+    column += token.size();
+  }
+  return out + line + lineBreak;
+}
+
+// One value as regedit writes it, each line ended by `lineBreak`.
+std::string formatValue(const std::string& name, const TRegValue& value, TRegFileFormat format,
+                        const std::string& lineBreak) {
+  const std::string prefix = name.empty() ? "@=" : "\"" + escapeText(name) + "\"=";
+  switch (value.GetType()) {
+    case TRegValueType::rvString: {
+      // Only a string that reads back as the same bytes is written as text.
+      const std::string text = value.AsString();
+      if (TRegValue::String(text) == value && isPlainText(text) && fitsFormat(text, format))
+        return prefix + "\"" + escapeText(text) + "\"" + lineBreak;
+      break;
+    }
+    case TRegValueType::rvDword:
+      if (value.data.size() == 4) return prefix + "dword:" + lowerHex(value.AsDword(), 8) + lineBreak;
+      break;
+    default:
+      break;
+  }
+  const bool ansiText = format == TRegFileFormat::rfRegedit4 && (value.GetType() == TRegValueType::rvExpandString ||
+                                                                   value.GetType() == TRegValueType::rvMultiString);
+  const std::string kind = value.GetType() == TRegValueType::rvBinary ? "hex:" : "hex(" + lowerHex(value.type, 1) + "):";
+  return hexLines(prefix + kind, ansiText ? ansiBytes(value) : value.data, lineBreak);
+}
+
+std::string formatKeyHeader(TRootKey root, const std::string& path, const std::string& lineBreak) {
+  return "[" + RootKeyName(root) + (path.empty() ? "" : "\\" + path) + "]" + lineBreak;
+}
+
+std::string fileHeader(TRegFileFormat format) { return std::string(format == TRegFileFormat::rfRegedit5 ? kHeader5 : kHeader4); }
+
 class RegFileWriter {
  public:
   RegFileWriter(Registry& registry, TRegFileFormat format) : registry_(registry), format_(format) {
-    out_ = std::string(format == TRegFileFormat::rfRegedit5 ? kHeader5 : kHeader4) + "\r\n\r\n";
+    out_ = fileHeader(format) + "\r\n\r\n";
   }
 
   void Key(TRootKey root, const std::string& path) {
-    out_ += "[" + RootKeyName(root) + (path.empty() ? "" : "\\" + path) + "]\r\n";
+    out_ += formatKeyHeader(root, path, "\r\n");
     for (const std::string& name : registry_.GetValueNames(root, path))
-      if (auto value = registry_.ReadValue(root, path, name)) Value(name, *value);
+      if (auto value = registry_.ReadValue(root, path, name)) out_ += formatValue(name, *value, format_, "\r\n");
     out_ += "\r\n";
     for (const std::string& child : registry_.GetKeyNames(root, path))
       Key(root, path.empty() ? child : path + "\\" + child);
@@ -228,65 +383,198 @@ class RegFileWriter {
   }
 
  private:
-  void Value(const std::string& name, const TRegValue& value) {
-    const std::string prefix = name.empty() ? "@=" : "\"" + escapeText(name) + "\"=";
-    const bool v4 = format_ == TRegFileFormat::rfRegedit4;
-    switch (value.GetType()) {
-      case TRegValueType::rvString: {
-        // Only a string that reads back as the same bytes is written as text.
-        const std::string text = value.AsString();
-        if (TRegValue::String(text) == value && isPlainText(text)) {
-          out_ += prefix + "\"" + escapeText(text) + "\"\r\n";
-          return;
-        }
-        break;
-      }
-      case TRegValueType::rvDword:
-        if (value.data.size() == 4) {
-          out_ += prefix + "dword:" + lowerHex(value.AsDword(), 8) + "\r\n";
-          return;
-        }
-        break;
-      default:
-        break;
-    }
-    std::string bytes = value.data;
-    if (v4 && (value.GetType() == TRegValueType::rvExpandString || value.GetType() == TRegValueType::rvMultiString))
-      bytes = ansiBytes(value);
-    const std::string kind = value.GetType() == TRegValueType::rvBinary ? "hex:" : "hex(" + lowerHex(value.type, 1) + "):";
-    Hex(prefix + kind, bytes);
-  }
-
-  static std::string ansiBytes(const TRegValue& value) {
-    std::string text = Utf16LEToUtf8(value.data);
-    return Utf8ToWindows1252(text);
-  }
-
-  // regedit's layout: lines of at most 80 characters, continued with "\" and two blanks.
-  void Hex(const std::string& prefix, const std::string& bytes) {
-    std::string line = prefix;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      std::string token;
-      AppendHexBytes(token, static_cast<std::uint8_t>(bytes[i]), HexLetters::Lower);
-      if (i + 1 < bytes.size()) token += ',';
-      if (line.size() + token.size() > 79 && i + 1 < bytes.size()) {
-        out_ += line + "\\\r\n";
-        line = "  ";
-      }
-      line += token;
-    }
-    out_ += line + "\r\n";
-  }
-
   Registry& registry_;
   TRegFileFormat format_;
   std::string out_;
 };
 
+// Rewrites a .reg file for the registry's present content: a changed value is replaced on
+// its own lines, values and keys that are gone are removed with their lines (comments
+// stay), new values go after the last value of their key and new keys at the end, in the
+// file's format, encoding and line breaks. Every other byte stays as it was.
+class RegFileEditor {
+ public:
+  RegFileEditor(std::string_view bytes, const TRegFile& file, MemoryRegistry& registry)
+      : bytes_(bytes), raw_(splitRawLines(bytes)), file_(file), registry_(registry), edits_(raw_.lines.size()) {}
+
+  std::string Edit() {
+    indexEntries();
+    for (std::size_t i = 0; i < file_.keys.size(); ++i)
+      if (!file_.keys[i].deleteKey) editBlock(i);
+    addNewValues();
+    return assemble(newKeys());
+  }
+
+ private:
+  struct LineEdit {
+    bool remove = false;
+    std::optional<std::string> replacement;
+    std::string after;  // new lines that follow it
+  };
+
+  static std::string keyId(TRootKey root, std::string_view path) {
+    return std::to_string(static_cast<int>(root)) + "\\" + FoldCase(NormalizeKeyPath(path));
+  }
+  static std::string valueId(const std::string& key, std::string_view name) { return key + "\n" + FoldCase(name); }
+
+  // The last block of each key, and the last line that sets each value: the one that counts.
+  void indexEntries() {
+    for (std::size_t i = 0; i < file_.keys.size(); ++i) {
+      const TRegFileKey& key = file_.keys[i];
+      if (key.deleteKey) continue;
+      const std::string id = keyId(key.root, key.path);
+      lastBlock_[id] = i;
+      for (const TRegFileValue& entry : key.values) lastEntry_[valueId(id, entry.name)] = &entry;
+    }
+  }
+
+  void editBlock(std::size_t index) {
+    const TRegFileKey& key = file_.keys[index];
+    RegistryKeyNode* node = registry_.Tree(key.root).Find(key.path);
+    if (!node) return removeBlock(index);
+    const std::string id = keyId(key.root, key.path);
+    for (const TRegFileValue& entry : key.values) {
+      const RegistryValueNode* current = node->FindValue(entry.name);
+      if (!current) {
+        if (entry.value) removeLines(entry.line, entry.lineCount);
+        continue;
+      }
+      if (lastEntry_[valueId(id, entry.name)] == &entry && entry.value != current->value) replace(entry, current->value);
+    }
+  }
+
+  void removeBlock(std::size_t index) {
+    const std::size_t end = index + 1 < file_.keys.size() ? file_.keys[index + 1].line : edits_.size();
+    for (std::size_t line = file_.keys[index].line; line < end; ++line)
+      if (!StrHasPrefix(Trim(raw_.lines[line].text), ";")) edits_[line].remove = true;
+  }
+
+  void removeLines(std::size_t first, std::size_t count) {
+    for (std::size_t line = first; line < first + count; ++line) edits_[line].remove = true;
+  }
+
+  void replace(const TRegFileValue& entry, const TRegValue& value) {
+    std::string text = formatValue(entry.name, value, file_.format, raw_.lineBreak);
+    if (!raw_.lines[entry.line + entry.lineCount - 1].hasBreak) text.resize(text.size() - raw_.lineBreak.size());
+    edits_[entry.line].replacement = std::move(text);
+    removeLines(entry.line + 1, entry.lineCount - 1);
+  }
+
+  void addNewValues() {
+    for (const auto& [id, index] : lastBlock_) {
+      const TRegFileKey& key = file_.keys[index];
+      RegistryKeyNode* node = registry_.Tree(key.root).Find(key.path);
+      if (!node) continue;
+      const std::size_t last =
+          key.values.empty() ? key.line : key.values.back().line + key.values.back().lineCount - 1;
+      for (const RegistryValueNode& value : node->GetValues())
+        if (!lastEntry_.contains(valueId(id, value.name)))
+          edits_[last].after += formatValue(value.name, value.value, file_.format, raw_.lineBreak);
+    }
+  }
+
+  // Keys without a block in the file, parents first; like regedit, keys that only hold
+  // subkeys are implied by their paths.
+  std::vector<std::string> newKeys() {
+    std::vector<std::string> blocks;
+    for (TRootKey root : registry_.Roots()) {
+      std::vector<RegistryKeyNode*> pending{&registry_.Tree(root).Root()};
+      while (!pending.empty()) {
+        RegistryKeyNode* node = pending.back();
+        pending.pop_back();
+        for (auto child = node->GetChildren().rbegin(); child != node->GetChildren().rend(); ++child)
+          pending.push_back(child->get());
+        if (!node->GetParent() || (node->GetValues().empty() && !node->GetChildren().empty())) continue;
+        const std::string path = node->GetPath();
+        if (lastBlock_.contains(keyId(root, path))) continue;
+        std::string block = formatKeyHeader(root, path, raw_.lineBreak);
+        for (const RegistryValueNode& value : node->GetValues())
+          block += formatValue(value.name, value.value, file_.format, raw_.lineBreak);
+        blocks.push_back(std::move(block));
+      }
+    }
+    return blocks;
+  }
+
+  std::string assemble(const std::vector<std::string>& newBlocks) const {
+    std::string out(bytes_.substr(0, raw_.markLength));
+    bool atLineStart = true;
+    bool lastBlank = true;
+    const auto append = [&](const std::string& text) {
+      if (!atLineStart) out += encodeAs(raw_.lineBreak, raw_.encoding);
+      out += encodeAs(text, raw_.encoding);
+      atLineStart = true;
+      lastBlank = false;
+    };
+    for (std::size_t i = 0; i < edits_.size(); ++i) {
+      const RawLine& line = raw_.lines[i];
+      const LineEdit& edit = edits_[i];
+      if (edit.replacement) {
+        out += encodeAs(*edit.replacement, raw_.encoding);
+        atLineStart = !edit.replacement->empty() && edit.replacement->back() == raw_.lineBreak.back();
+        lastBlank = false;
+      } else if (!edit.remove) {
+        out.append(bytes_.substr(line.start, line.end - line.start));
+        atLineStart = line.hasBreak;
+        lastBlank = Trim(line.text).empty();
+      }
+      if (!edit.after.empty()) append(edit.after);
+    }
+    for (const std::string& block : newBlocks) {
+      if (!lastBlank) append(raw_.lineBreak);
+      append(block);
+    }
+    return out;
+  }
+
+  std::string_view bytes_;
+  RawText raw_;
+  const TRegFile& file_;
+  MemoryRegistry& registry_;
+  std::vector<LineEdit> edits_;
+  std::unordered_map<std::string, std::size_t> lastBlock_;
+  std::unordered_map<std::string, const TRegFileValue*> lastEntry_;
+};
+
+// Whether two registries hold the same keys and values, walked without recursion.
+bool sameContent(MemoryRegistry& a, MemoryRegistry& b) {
+  if (a.Roots() != b.Roots()) return false;
+  std::vector<std::pair<RegistryKeyNode*, RegistryKeyNode*>> pending;
+  for (TRootKey root : a.Roots()) pending.emplace_back(&a.Tree(root).Root(), &b.Tree(root).Root());
+  while (!pending.empty()) {
+    const auto [x, y] = pending.back();
+    pending.pop_back();
+    if (x->GetValues().size() != y->GetValues().size() || x->GetChildren().size() != y->GetChildren().size())
+      return false;
+    for (const RegistryValueNode& value : x->GetValues()) {
+      const RegistryValueNode* other = y->FindValue(value.name);
+      if (!other || other->value != value.value) return false;
+    }
+    for (const auto& child : x->GetChildren()) {
+      RegistryKeyNode* other = y->FindChild(child->GetName());
+      if (!other) return false;
+      pending.emplace_back(child.get(), other);
+    }
+  }
+  return true;
+}
+
+// The file as parsed when it reads back as exactly the registry's content.
+std::optional<TRegFile> readBackAs(std::string_view bytes, std::string_view fileName, MemoryRegistry& registry) {
+  try {
+    TRegFile file = ParseRegFile(bytes, fileName);
+    MemoryRegistry check;
+    ApplyRegFile(file, check);
+    if (sameContent(check, registry)) return file;
+  } catch (const EQelRegistryError&) {
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 TRegFile ParseRegFile(std::string_view bytes, std::string_view fileName) {
-  return RegFileParser(bytes, fileName).Parse();
+  return RegFileParser(lineTexts(splitRawLines(bytes)), fileName).Parse();
 }
 
 void ApplyRegFile(const TRegFile& file, Registry& registry) {
@@ -327,16 +615,39 @@ void ExportRegFileTo(const std::string& fileName, Registry& registry,
 RegFileRegistry::RegFileRegistry(std::string fileName) : fileName_(std::move(fileName)) {
   std::error_code error;
   if (!std::filesystem::exists(HostPath(fileName_), error)) return;
-  ApplyRegFile(ParseRegFile(ReadFileBytes(fileName_), fileName_), *this);
+  bytes_ = ReadFileBytes(fileName_);
+  file_ = ParseRegFile(bytes_, fileName_);
+  ApplyRegFile(file_, *this);
+  exists_ = true;
   changed_ = false;
 }
 
-void RegFileRegistry::Flush() {
-  if (!changed_) return;
+std::string RegFileRegistry::exportAll() {
   std::vector<std::pair<TRootKey, std::string>> keys;
   for (TRootKey root : Roots())
     for (const std::string& name : GetKeyNames(root, "")) keys.emplace_back(root, name);
-  WriteFileAtomic(fileName_, ExportRegFile(*this, keys));
+  if (!exists_) return ExportRegFile(*this, keys);
+  const std::string exported = ExportRegFile(*this, keys, file_.format);
+  const std::string text =
+      file_.format == TRegFileFormat::rfRegedit4 ? Windows1252ToUtf8(exported) : DecodeText(exported);
+  return EncodeText(text, DetectTextEncoding(bytes_));
+}
+
+// The file edited in place; should the edit not read back as the registry (a value set
+// again after its key was deleted further down, say), the whole registry in the file's
+// format and encoding.
+void RegFileRegistry::Flush() {
+  if (!changed_) return;
+  std::string out = exists_ ? RegFileEditor(bytes_, file_, *this).Edit() : std::string();
+  std::optional<TRegFile> written = exists_ ? readBackAs(out, fileName_, *this) : std::nullopt;
+  if (!written) {
+    out = exportAll();
+    written = ParseRegFile(out, fileName_);
+  }
+  WriteFileAtomic(fileName_, out);
+  bytes_ = std::move(out);
+  file_ = std::move(*written);
+  exists_ = true;
   changed_ = false;
 }
 

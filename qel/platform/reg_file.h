@@ -21,6 +21,8 @@ enum class TRegFileFormat { rfRegedit4, rfRegedit5 };
 struct TRegFileValue {
   std::string name;               // "" for the default value
   std::optional<TRegValue> value;  // none: delete the value
+  std::size_t line = 0;            // where it stands in the file (from 0), and on how many lines
+  std::size_t lineCount = 0;
 };
 
 struct TRegFileKey {
@@ -28,6 +30,7 @@ struct TRegFileKey {
   std::string path;
   bool deleteKey = false;
   std::vector<TRegFileValue> values;
+  std::size_t line = 0;  // the line of its header (from 0)
 };
 
 struct TRegFile {
@@ -51,8 +54,10 @@ void ExportRegFileTo(const std::string& fileName, Registry& registry,
                      const std::vector<std::pair<TRootKey, std::string>>& keys,
                      TRegFileFormat format = TRegFileFormat::rfRegedit5);
 
-// A .reg file as the registry: its keys are read into memory, and Flush writes the whole
-// registry back to the file (version 5.00, in the file's own encoding) when it changed.
+// A .reg file as the registry: its keys are read into memory, and Flush writes the changes
+// into the file when there are any, in place: in the file's format, encoding and line
+// breaks, with its comments, its order and every untouched byte kept. A new file is
+// written as version 5.00 in UTF-16LE, as regedit writes it.
 class RegFileRegistry : public MemoryRegistry {
  public:
   // A missing file is an empty registry that Flush creates.
@@ -64,7 +69,12 @@ class RegFileRegistry : public MemoryRegistry {
   void BeforeChange(TRootKey) override { changed_ = true; }
 
  private:
+  std::string exportAll();
+
   std::string fileName_;
+  std::string bytes_;  // the file as last read or written
+  TRegFile file_;      // and as parsed
+  bool exists_ = false;
   bool changed_ = false;
 };
 

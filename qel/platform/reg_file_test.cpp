@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "qel/core/fileio.h"
+#include "qel/core/format.h"
+#include "qel/core/text.h"
 #include "qel/core/textfile.h"
 #include "tests/support/test_support.h"
 
@@ -66,8 +68,14 @@ TEST(RegFile, Regedit4TextIsAnsi) {
   EXPECT_EQ(ExportRegFile(registry, {{HKCU, "Software\\X"}}, TRegFileFormat::rfRegedit4), bytes + "\r\n");
 }
 
+TEST(RegFile, MalformedUtf8ReadsAsReplacementCharacters) {
+  const TRegFile file = ParseRegFile("\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A\xAC]\r\n", "f.reg");
+  ASSERT_EQ(file.keys.size(), 1u);
+  EXPECT_EQ(file.keys[0].path, "A\xEF\xBF\xBD");  // as an export writes it
+}
+
 TEST(RegFile, ErrorsNameTheFileAndLine) {
-  struct Case { const char* text; const char* message; };
+  struct Case { std::string text; const char* message; };
   const Case kCases[] = {
       {"not a reg file\r\n", "bad.reg is not a registry file"},
       {"REGEDIT4\r\n\"a\"=\"b\"\r\n", "bad.reg, line 2: a value outside of a key"},
@@ -76,11 +84,13 @@ TEST(RegFile, ErrorsNameTheFileAndLine) {
       {"REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\r\n\"a\"=hex:1,zz\r\n", "bad.reg, line 3: \"zz\" is no hexadecimal byte"},
       {"REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\r\n\"a=\"b\r\n", "bad.reg, line 3:"},
       {"REGEDIT4\r\n[HKEY_CURRENT_USER\\X\r\n", "bad.reg, line 2: a key without its closing"},
+      {"REGEDIT4\r\n\r\n[HKEY_CURRENT_USER" + StrRepeat("\\a", 200000) + "]\r\n",
+       "bad.reg, line 3: a key more than 512 levels deep"},
   };
   for (const Case& c : kCases) {
     try {
       ParseRegFile(c.text, "bad.reg");
-      ADD_FAILURE() << c.text;
+      ADD_FAILURE() << c.text.substr(0, 80);
     } catch (const EQelRegistryError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
@@ -99,6 +109,7 @@ TEST(RegFile, ExportThenImportGivesTheSameKeysAndValues) {
   source.WriteValue(HKCU, key, "Q", TRegValue::Qword(1));
   source.WriteValue(HKCU, key, "Raw", TRegValue::Binary(std::string("\0\x01\x02", 3)));
   source.WriteValue(HKCU, key, "Unterminated", TRegValue::Binary("a", 1));
+  source.WriteValue(HKCU, key, std::string("name\nwith\r\0breaks", 17), TRegValue::Dword(1));
   source.WriteValue(HKCU, key + "\\Globals", "DontManagePaths", TRegValue::String("1"));
 
   testing::TempFolder folder;
@@ -121,6 +132,17 @@ TEST(RegFile, ExportThenImportGivesTheSameKeysAndValues) {
   }
 }
 
+TEST(RegFile, HexLinesCountTheNameByItsCharacters) {
+  MemoryRegistry registry;
+  registry.WriteValue(HKCU, "K", StrRepeat("\xC3\xA9", 20), TRegValue::Binary(std::string(40, '\x01')));
+  for (TRegFileFormat format : {TRegFileFormat::rfRegedit4, TRegFileFormat::rfRegedit5}) {
+    const std::vector<std::string> lines = SplitLines(DecodeText(ExportRegFile(registry, {{HKCU, "K"}}, format))).lines;
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_GE(Utf8Length(lines[3]), 77u) << lines[3];  // filled up to regedit's width
+    EXPECT_LE(Utf8Length(lines[3]), 80u) << lines[3];
+  }
+}
+
 TEST(RegFile, AFileAsTheRegistry) {
   testing::TempFolder folder;
   const std::string fileName = folder.File("machine.reg");
@@ -138,6 +160,87 @@ TEST(RegFile, AFileAsTheRegistry) {
   testing::WriteBytes(folder.File("broken.reg"), "REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\r\n\"a\"=dword:\r\n");
   EXPECT_THROW(RegFileRegistry(folder.File("broken.reg")), EQelRegistryError);
   EXPECT_EQ(ReadFileBytes(folder.File("broken.reg")), "REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\r\n\"a\"=dword:\r\n");
+}
+
+// A file where one value changes, one is added, one key is deleted and one is new; "\n"
+// stands for the file's line break.
+const char kEditedBefore[] =
+    "%s\n"
+    "\n"
+    "; settings of Delphi\n"
+    "[HKEY_CURRENT_USER\\Software\\Qel]\n"
+    "\"Keep\"=\"caf\xC3\xA9\"\n"
+    "\"Change\"=\"old\"\n"
+    "\"Bin\"=hex:01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,18,19,1a,\\\n"
+    "  1b,1c\n"
+    "; a comment inside\n"
+    "\n"
+    "[HKEY_CURRENT_USER\\Software\\Qel\\Gone]\n"
+    "\"x\"=dword:00000001\n"
+    "\n"
+    "[HKEY_CURRENT_USER\\Software\\Zeta]\n"
+    "\"Last\"=\"z\"\n";
+const char kEditedAfter[] =
+    "%s\n"
+    "\n"
+    "; settings of Delphi\n"
+    "[HKEY_CURRENT_USER\\Software\\Qel]\n"
+    "\"Keep\"=\"caf\xC3\xA9\"\n"
+    "\"Change\"=\"new\"\n"
+    "\"Bin\"=hex:01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,18,19,1a,\\\n"
+    "  1b,1c\n"
+    "\"Added\"=dword:00000002\n"
+    "; a comment inside\n"
+    "\n"
+    "[HKEY_CURRENT_USER\\Software\\Zeta]\n"
+    "\"Last\"=\"z\"\n"
+    "\n"
+    "[HKEY_CURRENT_USER\\Software\\New]\n"
+    "\"n\"=\"v\"\n";
+
+TEST(RegFile, ChangesAreWrittenInPlace) {
+  struct Case { const char* header; TTextEncoding encoding; const char* lineBreak; bool finalLineBreak; };
+  const Case kCases[] = {
+      {"REGEDIT4", TTextEncoding::teWindows1252, "\r\n", true},
+      {"Windows Registry Editor Version 5.00", TTextEncoding::teUtf16LE, "\r\n", true},
+      {"Windows Registry Editor Version 5.00", TTextEncoding::teUtf8, "\n", true},
+      {"Windows Registry Editor Version 5.00", TTextEncoding::teUtf8Bom, "\r\n", true},
+      {"REGEDIT4", TTextEncoding::teWindows1252, "\n", false},
+      {"Windows Registry Editor Version 5.00", TTextEncoding::teUtf16LE, "\r\n", false},
+  };
+  const auto fileBytes = [](const char* text, const Case& c, bool finalLineBreak) {
+    std::string lines = StringReplace(Format(text, {c.header}), "\n", c.lineBreak, {TReplaceFlag::rfReplaceAll});
+    if (!finalLineBreak) lines.resize(lines.size() - std::string(c.lineBreak).size());
+    return EncodeText(lines, c.encoding);
+  };
+  testing::TempFolder folder;
+  for (const Case& c : kCases) {
+    const std::string fileName = folder.File("edited.reg");
+    testing::WriteBytes(fileName, fileBytes(kEditedBefore, c, c.finalLineBreak));
+    {
+      RegFileRegistry registry(fileName);
+      RegWriteString(registry, HKCU, "Software\\Qel", "Change", "new");
+      registry.WriteValue(HKCU, "Software\\Qel", "Added", TRegValue::Dword(2));
+      registry.DeleteKeyTree(HKCU, "Software\\Qel\\Gone");
+      RegWriteString(registry, HKCU, "Software\\New", "n", "v");
+      registry.Flush();
+    }
+    EXPECT_EQ(ReadFileBytes(fileName), fileBytes(kEditedAfter, c, true)) << c.header << " " << c.finalLineBreak;
+  }
+}
+
+TEST(RegFile, AnEditThatWouldNotReadBackWritesTheWholeRegistry) {
+  testing::TempFolder folder;
+  const std::string fileName = folder.File("deleted.reg");
+  testing::WriteBytes(fileName, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n\"x\"=\"1\"\r\n\r\n[-HKEY_CURRENT_USER\\A]\r\n");
+  {
+    RegFileRegistry registry(fileName);
+    RegWriteString(registry, HKCU, "A", "y", "2");  // in place it would land above the deletion
+    registry.Flush();
+  }
+  RegFileRegistry again(fileName);
+  EXPECT_EQ(again.GetValueNames(HKCU, "A"), std::vector<std::string>{"y"});
+  EXPECT_EQ(ReadFileBytes(fileName), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n\"y\"=\"2\"\r\n\r\n");
 }
 
 TEST(RegFile, CorpusFilesRead) {

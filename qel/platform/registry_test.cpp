@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "qel/core/text.h"
 #include "qel/platform/registry_ini.h"
 #include "qel/platform/registry_tree.h"
 
@@ -69,6 +70,16 @@ TEST(Registry, CoreOperationsOverAStore) {
   EXPECT_FALSE(RegKeyExists(registry, HKLM, "Software\\Borland\\Delphi\\7.0\\Personalities"));
   EXPECT_TRUE(RegKeyExists(registry, HKLM, "Software\\Borland\\Delphi\\6.0"));
   EXPECT_FALSE(RegDeleteKeyTree(registry, HKLM, "Software\\Borland\\Delphi\\7.0"));
+}
+
+TEST(Registry, KeysAreAtMost512LevelsDeep) {
+  MemoryRegistry registry;
+  const std::string deepest = "a" + StrRepeat("\\a", kMaxKeyDepth - 1);
+  RegWriteString(registry, HKCU, deepest, "v", "x");
+  EXPECT_EQ(RegReadString(registry, HKCU, deepest, "v"), "x");
+  EXPECT_THROW(RegCreateKey(registry, HKCU, deepest + "\\b"), EQelRegistryError);
+  EXPECT_THROW(RegWriteString(registry, HKCU, StrRepeat("a\\", 200000), "v", "x"), EQelRegistryError);
+  EXPECT_FALSE(RegKeyExists(registry, HKCU, deepest + "\\b"));
 }
 
 TEST(RegistryIniFile, SectionsAreSubkeysAndIdentsAreValues) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "qel/core/format.h"
 #include "qel/core/text.h"
+#include "qel/resources/platform.h"
 
 namespace qel {
 
@@ -21,6 +23,12 @@ bool forEachPart(std::string_view path, Action action) {
 }
 
 }  // namespace
+
+int KeyPathDepth(std::string_view path) {
+  int depth = 0;
+  forEachPart(path, [&](std::string_view) { return ++depth, true; });
+  return depth;
+}
 
 std::string RegistryKeyNode::GetPath() const {
   if (!parent_) return std::string();
@@ -101,6 +109,7 @@ RegistryKeyNode* RegistryTree::Find(std::string_view path) {
 }
 
 RegistryKeyNode& RegistryTree::FindOrCreate(std::string_view path) {
+  if (KeyPathDepth(path) > kMaxKeyDepth) throw EQelRegistryError(Format(RsERegKeyTooDeep, {kMaxKeyDepth}));
   RegistryKeyNode* node = &root_;
   forEachPart(path, [&](std::string_view part) {
     RegistryKeyNode* child = node->FindChild(part);

@@ -16,6 +16,12 @@
 
 namespace qel {
 
+// Windows keeps keys at most 512 levels deep. Deeper paths are refused, which also keeps
+// every walk over a tree, and its destruction, to that depth.
+inline constexpr int kMaxKeyDepth = 512;
+// The number of non-empty parts of a backslash-separated key path.
+int KeyPathDepth(std::string_view path);
+
 struct RegistryValueNode {
   std::string name;
   TRegValue value;
@@ -77,7 +83,8 @@ class RegistryTree {
 
   RegistryKeyNode& Root() { return root_; }
   RegistryKeyNode* Find(std::string_view path);
-  // Finds the key, creating it and its missing parents (marked modified).
+  // Finds the key, creating it and its missing parents (marked modified). A path deeper
+  // than kMaxKeyDepth raises EQelRegistryError.
   RegistryKeyNode& FindOrCreate(std::string_view path);
   bool Remove(std::string_view path);
   std::uint64_t NextSequence() { return ++sequence_; }

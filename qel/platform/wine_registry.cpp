@@ -74,7 +74,7 @@ std::string WineUnescape(std::string_view text, bool& ok) {
   return units;
 }
 
-std::string WineEscape(std::string_view utf16le) {
+std::string WineEscape(std::string_view utf16le, std::string_view alsoEscaped) {
   std::string out;
   const std::size_t count = utf16le.size() / 2;
   const auto unitAt = [&](std::size_t i) -> unsigned {
@@ -88,10 +88,15 @@ std::string WineEscape(std::string_view utf16le) {
       case '\n': out += "\\n"; continue;
       case '\r': out += "\\r"; continue;
       case '\t': out += "\\t"; continue;
-      case 0: out += "\\0"; continue;
       default: break;
     }
+    // "\0" unless an octal digit follows and would be read as part of it.
+    if (unit == 0 && !(i + 1 < count && unitAt(i + 1) >= '0' && unitAt(i + 1) <= '7')) {
+      out += "\\0";
+      continue;
+    }
     if (unit >= 0x20 && unit < 0x7F) {
+      if (alsoEscaped.find(static_cast<char>(unit)) != std::string_view::npos) out += '\\';
       out += static_cast<char>(unit);
       continue;
     }
@@ -198,6 +203,7 @@ class WineFileReader {
     bool ok;
     const std::string path = Utf16LEToUtf8(WineUnescape(line.substr(1, pos - 1), ok));
     if (!ok) fail("a malformed escape in a key name");
+    if (KeyPathDepth(path) > kMaxKeyDepth) fail(Format(RsERegKeyTooDeep, {kMaxKeyDepth}));
     RegistryKeyNode& node = tree_.FindOrCreate(path);
     node.SetSequence(tree_.NextSequence());
     return node;
@@ -336,7 +342,7 @@ std::string formatKeyHeader(const RegistryKeyNode& key, const std::string& lineB
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now).count();
   const auto fileTime = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100) +
                         116444736000000000ULL;
-  std::string out = "[" + WineEscape(Utf8ToUtf16LE(key.GetPath())) + "] " + std::to_string(seconds) + lineBreak;
+  std::string out = "[" + WineEscape(Utf8ToUtf16LE(key.GetPath()), "[]") + "] " + std::to_string(seconds) + lineBreak;
   out += "#time=" + lowerHex(fileTime, 1) + lineBreak;
   const std::string& source = key.Source();
   const std::size_t headerEnd = source.find('\n');
@@ -423,6 +429,16 @@ void WineHives::load(Hive& hive) {
   for (RegistryKeyNode* key : keys) key->SetModified(false);
 }
 
+namespace {
+
+// Appends text that starts a line: a file read without a final line break gets one first.
+void appendLines(std::string& out, std::string_view text, const std::string& lineBreak) {
+  if (!text.empty() && !out.empty() && out.back() != '\n') out += lineBreak;
+  out += text;
+}
+
+}  // namespace
+
 void WineHives::save(Hive& hive) {
   std::vector<RegistryKeyNode*> keys;
   collectKeys(Tree(hive.root).Root(), keys);
@@ -430,29 +446,39 @@ void WineHives::save(Hive& hive) {
   std::sort(keys.begin(), keys.end(),
             [](const RegistryKeyNode* a, const RegistryKeyNode* b) { return a->GetSequence() < b->GetSequence(); });
   std::string out = hive.preamble;
+  const auto append = [&](std::string_view text) { appendLines(out, text, hive.lineBreak); };
   for (const RegistryKeyNode* key : keys) {
     if (!key->IsModified()) {
-      out += key->Source();
-      for (const RegistryValueNode& value : key->GetValues()) out += value.source;
-      out += key->Trailer();
+      append(key->Source());
+      for (const RegistryValueNode& value : key->GetValues()) append(value.source);
+      append(key->Trailer());
       continue;
     }
-    out += formatKeyHeader(*key, hive.lineBreak);
+    append(formatKeyHeader(*key, hive.lineBreak));
     for (const RegistryValueNode& value : key->GetValues())
-      out += value.source.empty() ? formatValue(value, hive.lineBreak) : value.source;
-    out += key->Trailer().empty() ? hive.lineBreak : key->Trailer();
+      append(value.source.empty() ? formatValue(value, hive.lineBreak) : value.source);
+    append(key->Trailer().empty() ? hive.lineBreak : key->Trailer());
   }
   WriteFileAtomic(hive.fileName, out);
   hive.changed = false;
 }
 
+// Written under Wine's own lock, so that no server starts and reads the old files while
+// they are replaced; one that started before the lock was taken but after the check is
+// seen afterwards, and reported.
 void WineHives::Flush() {
-  for (Hive* hive : {&machine_, &user_})
-    if (hive->changed) save(*hive);
+  if (!machine_.changed && !user_.changed) return;
+  {
+    const WineServerLock lock(prefixDir_);
+    if (!lock.Acquired()) throw EQelRegistryBusy(Format(RsEWineServerRunning, {prefixDir_, prefixDir_}));
+    for (Hive* hive : {&machine_, &user_})
+      if (hive->changed) save(*hive);
+  }
+  if (WineRegistry::ServerRunning(prefixDir_))
+    throw EQelRegistryBusy(Format(RsEWineServerStarted, {prefixDir_, prefixDir_}));
 }
 
 void WineHives::BeforeChange(TRootKey root) {
-  if (WineRegistry::ServerRunning(prefixDir_)) throw EQelRegistryBusy(Format(RsEWineServerRunning, {prefixDir_, prefixDir_}));
   if (root == TRootKey::rkLocalMachine) machine_.changed = true;
   if (root == TRootKey::rkCurrentUser) user_.changed = true;
 }

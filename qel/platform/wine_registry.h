@@ -5,11 +5,13 @@
 //
 // Writing keeps every key, value, comment and timestamp that did not change; a changed key
 // gets a new timestamp, as Wine gives it. A running wineserver holds the registry and
-// writes it back later, which would undo ours: every change is refused then.
+// writes it back later, which would undo ours: changes are made in memory, but writing
+// them (Flush) is refused then, and no server can start while the files are written.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "qel/platform/forwarding.h"
 
@@ -48,9 +50,25 @@ class WineRegistry final : public ForwardingRegistry {
   ForwardingRegistry view64_;
 };
 
+// Wine's own lock of a prefix's server folders, held for as long as the object lives, so
+// that no wineserver of the prefix can start meanwhile. Not acquired when a server runs.
+class WineServerLock {
+ public:
+  explicit WineServerLock(const std::string& prefixDir);
+  ~WineServerLock();
+  WineServerLock(const WineServerLock&) = delete;
+  WineServerLock& operator=(const WineServerLock&) = delete;
+  bool Acquired() const { return acquired_; }
+
+ private:
+  std::vector<int> handles_;
+  bool acquired_ = true;
+};
+
 // Wine's text escapes, exposed for tests: a quoted string's content to UTF-16LE bytes
-// and back.
+// and back; `alsoEscaped` names the characters that take a backslash besides "\" and the
+// quote ("[]" in key names, as Wine writes them).
 std::string WineUnescape(std::string_view text, bool& ok);
-std::string WineEscape(std::string_view utf16le);
+std::string WineEscape(std::string_view utf16le, std::string_view alsoEscaped = {});
 
 }  // namespace qel

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "qel/core/fileio.h"
+#include "qel/core/text.h"
 #include "tests/support/test_support.h"
 
 namespace qel {
@@ -106,6 +107,21 @@ TEST_F(WinePrefix, WritesWhatWineReads) {
   EXPECT_NE(user.find("\"Search Path\"=\"$(DELPHI)\\\\Lib;\\xe9\\x1\"\n"), std::string::npos) << user;
 }
 
+TEST_F(WinePrefix, AFileWithoutAFinalLineBreakGetsOneBeforeNewText) {
+  testing::WriteBytes(folder.File("user.reg"), "WINE REGISTRY Version 2\n\n[Software\\\\A] 1\n\"x\"=\"1\"");
+  {
+    WineRegistry registry(HostPathText(folder.Path()));
+    RegWriteString(registry, HKCU, "Software\\B", "y", "2");
+    registry.Flush();
+  }
+  WineRegistry registry(HostPathText(folder.Path()));
+  EXPECT_EQ(registry.GetValueNames(HKCU, "Software\\A"), std::vector<std::string>{"x"});
+  EXPECT_EQ(RegReadString(registry, HKCU, "Software\\A", "x"), "1");
+  EXPECT_EQ(RegReadString(registry, HKCU, "Software\\B", "y"), "2");
+  const std::string kept = "WINE REGISTRY Version 2\n\n[Software\\\\A] 1\n\"x\"=\"1\"\n";
+  EXPECT_EQ(ReadFileBytes(folder.File("user.reg")).substr(0, kept.size()), kept);
+}
+
 TEST_F(WinePrefix, MalformedFilesAreErrorsWithTheirLine) {
   testing::WriteBytes(folder.File("user.reg"), "WINE REGISTRY Version 2\n\n[Software] 1\n\"a\"=dword:zz\n");
   try {
@@ -113,6 +129,13 @@ TEST_F(WinePrefix, MalformedFilesAreErrorsWithTheirLine) {
     FAIL();
   } catch (const EQelRegistryError& e) {
     EXPECT_NE(std::string(e.what()).find("user.reg, line 4: a malformed dword"), std::string::npos) << e.what();
+  }
+  testing::WriteBytes(folder.File("user.reg"), "WINE REGISTRY Version 2\n\n[Software" + StrRepeat("\\\\a", 200000) + "] 1\n");
+  try {
+    WineRegistry registry(HostPathText(folder.Path()));
+    FAIL();
+  } catch (const EQelRegistryError& e) {
+    EXPECT_NE(std::string(e.what()).find("user.reg, line 3: a key more than 512 levels deep"), std::string::npos);
   }
   testing::WriteBytes(folder.File("user.reg"), "not a registry\n");
   EXPECT_THROW(WineRegistry(HostPathText(folder.Path())), EQelRegistryError);
@@ -125,6 +148,10 @@ TEST(WineEscapes, RoundTrip) {
   WineUnescape("bad\\", ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(WineEscape(Utf8ToUtf16LE("\xC3\xA9" "a \xC3\xA9g")), "\\x00e9a \\xe9g");
+  const std::string nulThenDigit = Utf8ToUtf16LE(std::string("\0" "7\0", 3));
+  EXPECT_EQ(WineEscape(nulThenDigit), "\\x00007\\0");
+  EXPECT_EQ(WineUnescape(WineEscape(nulThenDigit), ok), nulThenDigit);
+  EXPECT_EQ(WineEscape(Utf8ToUtf16LE("a]b["), "[]"), "a\\]b\\[");
 }
 
 }  // namespace

@@ -13,6 +13,12 @@ inline constexpr const char* RsEWineRegSyntax = "%s, line %d: %s";
 inline constexpr const char* RsEWineServerRunning =
     "the Wine prefix %s is in use (its wineserver is running); registry changes would be lost. "
     "Close its programs or run \"wineserver -k\" with WINEPREFIX=%s, then try again";
+inline constexpr const char* RsEWineServerStarted =
+    "a wineserver of the Wine prefix %s started while its registry was written; it may write "
+    "its older copy over the change. Run \"wineserver -k\" with WINEPREFIX=%s and run the command again";
+inline constexpr const char* RsEWineServerNewer =
+    "the wineserver of the Wine prefix %s is running and may hold newer settings than its registry files";
+inline constexpr const char* RsERegKeyTooDeep = "a key more than %d levels deep";
 inline constexpr const char* RsENoMachine =
     "no machine to work on: give --demo, --wine-prefix DIR, --registry FILE or --native (or set WINEPREFIX)";
 inline constexpr const char* RsEFileNotMapped = "the path %s is on no known drive";

@@ -2,7 +2,8 @@
 # qeldev list and paths on a fresh Wine prefix into which a Delphi 7 and a C++Builder 6
 # have been registered as their installers do (keys written with "wine reg add /reg:32",
 # executables on drive C:): both are found with their names, editions, versions, update
-# packs and folders, and "paths d7 add" is read back by "wine reg query". Exits 77
+# packs and folders; with the server running, reading commands work and changes are
+# refused; "paths d7 add" is read back by "wine reg query". Exits 77
 # (skipped) without Wine.
 set -euo pipefail
 qeldev=$1
@@ -41,6 +42,21 @@ check '[i["versionCode"] for i in d]' '["d7", "c6"]'
 check '[[i["installedUpdatePack"], i["latestUpdatePack"], i["updateNeeded"]] for i in d]' '[[1, 0, false], [0, 4, true]]'
 check '[i["rootDir"] for i in d]' '["C:\\Program Files\\Borland\\Delphi7", "C:\\Program Files\\Borland\\CBuilder6"]'
 check 'd[0]["description"]' '"Delphi 7 Enterprise Update Pack #1"'
+
+# While Wine's server runs, commands that only read work, warning once that the server
+# may hold newer settings; a change is refused with status 3. (The server returns once it
+# is up.)
+wineserver -p >/dev/null 2>&1
+for args in "list" "show d7" "paths d7" "palette d7" "tools d7 list"; do
+  # shellcheck disable=SC2086
+  "$qeldev" --wine-prefix "$WINEPREFIX" $args >/dev/null 2>"$work/err" || fail "$args with a running wineserver: $(cat "$work/err")"
+  [ "$(grep -c 'may hold newer settings' "$work/err")" = 1 ] || fail "$args warned: $(cat "$work/err")"
+done
+set +e
+"$qeldev" --wine-prefix "$WINEPREFIX" paths d7 --kind search add 'C:\Busy' >/dev/null 2>&1; status=$?
+set -e
+[ "$status" = 3 ] || fail "a change with a running wineserver gave $status, not 3"
+wineserver -k; wineserver -w
 
 "$qeldev" --wine-prefix "$WINEPREFIX" paths d7 --kind search add 'C:\Lib' >/dev/null
 query=$(wine reg query 'HKCU\Software\Borland\Delphi\7.0\Library' /v 'Search Path' 2>/dev/null)

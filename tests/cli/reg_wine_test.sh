@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
 # qeldev reg against Wine itself: "reg list" shows what Wine's "reg add" wrote, with every
 # value type; a file from "reg export" goes into another prefix through Wine's regedit with
-# every value intact; "--registry FILE reg list" reads a file exported by "regedit /E".
-# Exits 77 (skipped) without Wine.
+# every value intact; "--registry FILE reg list" reads a file exported by "regedit /E"; a
+# key too deep is bad input. Exits 77 (skipped) without Wine, after the checks that need none.
 set -euo pipefail
 qeldev=$1
-command -v wine >/dev/null || exit 77
 work=$(mktemp -d)
 trap 'WINEPREFIX=$work/a wineserver -k 2>/dev/null || true; WINEPREFIX=$work/b wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A key 200,000 levels deep, in a .reg file and in a prefix's hive, is bad input (status 2)
+# naming the file and line, not a crash.
+deep=$(printf '\\a%.0s' $(seq 200000))
+printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER%s]\r\n' "$deep" > "$work/deep.reg"
+mkdir -p "$work/deep"
+printf 'WINE REGISTRY Version 2\n\n[Software%s] 1\n' "${deep//\\/\\\\}" > "$work/deep/user.reg"
+for machine in "--registry $work/deep.reg" "--wine-prefix $work/deep"; do
+  set +e
+  # shellcheck disable=SC2086
+  timeout 20 "$qeldev" $machine list 2>"$work/err"; status=$?
+  set -e
+  [ "$status" = 2 ] || fail "$machine list gave $status, not 2"
+  grep -q "line 3: a key more than 512 levels deep" "$work/err" || fail "no reason given: $(head -c 300 "$work/err")"
+done
+
+command -v wine >/dev/null || exit 77
 expect_line() {  # expect_line OUTPUT LINE
   grep -qxF -- "$2" <<<"$1" || fail "missing line: $2"$'\n'"in:"$'\n'"$1"
 }

@@ -9,9 +9,11 @@
 
 #include "qel/core/fileio.h"
 #include "qel/core/convert.h"
+#include "qel/core/format.h"
 #include "qel/core/text.h"
 #include "qel/ide/installations.h"
 #include "qel/platform/native.h"
+#include "qel/platform/wine_registry.h"
 #include "qel/resources/platform.h"
 #include "tools/qeldev/command.h"
 
@@ -110,6 +112,8 @@ std::unique_ptr<qel::Machine> MachineOptions::Open() const {
     std::error_code error;
     if (!std::filesystem::is_directory(qel::HostPath(prefix), error))
       throw CommandError(kEnvironment, "no Wine prefix at " + prefix);
+    if (qel::WineRegistry::ServerRunning(prefix))
+      std::cerr << "qeldev: warning: " << qel::Format(qel::RsEWineServerNewer, {prefix}) << "\n";
     return qel::CreateWinePrefixMachine(prefix);
   }
   if (native && !qel::HasNativeRegistry())
