@@ -129,15 +129,15 @@ TEST(Installation, EnvironmentVariablesAndSubstitution) {
   IdeMachine ide;
   const std::string key = ide.RegisterDelphi("7.0");
   RegWriteString(ide.GetRegistry(), HKCU, key + "\\Environment Variables", "LIBS", "%DELPHIX%\\x");
-  RegWriteString(ide.GetRegistry(), HKCU, key + "\\Environment Variables", "JCL", "C:\\jcl\\");
+  RegWriteString(ide.GetRegistry(), HKCU, key + "\\Environment Variables", "MYLIB", "C:\\mylib\\");
   RegWriteString(ide.GetRegistry(), HKCU, key + "\\Environment Variables", "GONE", "");
   TQelDelphiInstallation d7(key, 0, ide.GetPlatform());
   TStrings& variables = d7.GetEnvironmentVariables();
   EXPECT_EQ(variables.GetValue("DELPHI"), "C:\\Program Files\\Borland\\Delphi7");
-  EXPECT_EQ(variables.GetValue("JCL"), "C:\\jcl\\");
+  EXPECT_EQ(variables.GetValue("MYLIB"), "C:\\mylib\\");
   EXPECT_EQ(variables.GetValue("LIBS"), "%DELPHIX%\\x");
   EXPECT_EQ(variables.IndexOfName("GONE"), -1);  // an empty result removes the name
-  EXPECT_EQ(d7.SubstitutePath("$(DELPHI)\\Lib;$(jcl)\\source"), "C:\\Program Files\\Borland\\Delphi7\\Lib;C:\\jcl\\source");
+  EXPECT_EQ(d7.SubstitutePath("$(DELPHI)\\Lib;$(mylib)\\source"), "C:\\Program Files\\Borland\\Delphi7\\Lib;C:\\mylib\\source");
   EXPECT_EQ(d7.SubstitutePath("C:\\a\\\\b\\\\\\c"), "C:\\a\\b\\\\c");  // one pass over the pairs
   EXPECT_EQ(d7.SubstitutePath("\\\\server\\share\\lib"), "\\\\server\\share\\lib");
   EXPECT_EQ(d7.GetDefaultProjectsDir(), "C:\\Program Files\\Borland\\Delphi7\\Projects");
