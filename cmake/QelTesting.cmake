@@ -1,12 +1,16 @@
-# qel_add_tests(NAME SOURCES... LIBS...): one GoogleTest program per subsystem, registered
-# with CTest. When cross-compiling, CTest runs it through CMAKE_CROSSCOMPILING_EMULATOR (wine).
+# qel_add_tests(NAME [CORPUS_CASES] SOURCES... LIBS...): one GoogleTest program per
+# subsystem, registered with CTest. When cross-compiling, CTest runs it through
+# CMAKE_CROSSCOMPILING_EMULATOR (wine). A program none of whose cases ran (every one
+# skipped: no corpus, no fpc-source) exits with 77 (tests/support/test_main.cpp) and shows
+# as skipped, not passed. With CORPUS_CASES, the cases named *Corpus* are a CTest test of
+# their own, NAME_corpus, so that their skip shows.
 function(qel_add_tests name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "CORPUS_CASES" "" "SOURCES;LIBS" ${ARGN})
   if(NOT QEL_BUILD_TESTS)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock qel_test_main)
   target_compile_definitions(${name} PRIVATE QEL_CORPUS_DIR="${QEL_CORPUS_DIR}"
     QEL_FIXTURES_DIR="${QEL_HOST_PREFIX}${PROJECT_SOURCE_DIR}/tests/fixtures"
     QEL_GENERATED_FIXTURES_DIR="${QEL_HOST_PREFIX}${PROJECT_BINARY_DIR}/fixtures"
@@ -15,8 +19,15 @@ function(qel_add_tests name)
   if(TARGET qel_generated_fixtures)
     add_dependencies(${name} qel_generated_fixtures)
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  if(ARG_CORPUS_CASES)
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no --gtest_filter=-*Corpus*)
+    add_test(NAME ${name}_corpus COMMAND ${name} --gtest_color=no --gtest_filter=*Corpus*)
+    set(registered ${name} ${name}_corpus)
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    set(registered ${name})
+  endif()
+  set_tests_properties(${registered} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
 endfunction()
 
 # What the tests run and read besides themselves: the child program of the process tests,
@@ -27,6 +38,8 @@ function(qel_add_test_support)
     return()
   endif()
   add_executable(qel_test_child ${PROJECT_SOURCE_DIR}/tests/support/child_main.cpp)
+  add_library(qel_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+  target_link_libraries(qel_test_main PUBLIC GTest::gtest)
   if(WIN32)
     set(windres ${CMAKE_RC_COMPILER})
     set(mingw_gcc ${CMAKE_C_COMPILER})

@@ -26,7 +26,7 @@ TQelSimpleXMLElem* firstTextElement(TQelSimpleXMLElem& element) {
 }
 
 TEST(CorpusXml, EveryFileRoundTripsAndAChangeStaysLocal) {
-  if (testing::CorpusDir().empty()) GTEST_SKIP() << "no corpus";
+  QEL_REQUIRE_OR_SKIP(!testing::CorpusDir().empty(), "the corpus");
   int checked = 0;
   for (const std::string& fileName : testing::CorpusFiles()) {
     const std::string original = ReadFileBytes(fileName);

@@ -17,6 +17,7 @@
 #include "qel/platform/native.h"
 #include "qel/preprocessor/parser.h"
 #include "qel/preprocessor/state_fixture_test.h"
+#include "tests/support/test_support.h"
 
 namespace qel {
 namespace {
@@ -64,7 +65,7 @@ class FpcRtl : public ::testing::Test {
     sources_ = nullptr;
   }
   void SetUp() override {
-    if (!sources_) GTEST_SKIP() << "fpc-source is not installed";
+    QEL_REQUIRE_OR_SKIP(sources_, "fpc-source");
   }
   static std::vector<Source>* sources_;
   std::unique_ptr<FileSystem> files_ = CreateNativeFileSystem();
@@ -115,6 +116,9 @@ TEST_F(FpcRtl, DefinesAndIncludesEndCleanly) {
   std::map<std::string, int> outcomes;
   const std::regex lineNumber(R"(^\(\d+\): )");
   const std::regex fileName(R"(File not found: .*)");
+  // (as a directive of its own line: one inside a "//" comment is comment text)
+  const std::regex undecided(R"(^\s*\{\$IFN?DEF\s+FPC\s*\})", std::regex::icase | std::regex::multiline);
+  std::vector<std::string> undecidedFiles;
   for (const Source& source : *sources_) {
     TPppState state(*files_);
     state.SetOptions({TPppOption::poProcessDefines, TPppOption::poProcessIncludes});
@@ -126,8 +130,10 @@ TEST_F(FpcRtl, DefinesAndIncludesEndCleanly) {
                                    rtl / "x86_64", rtl / "objpas", rtl / "linux" / "x86_64"})
       state.AddToSearchPath(folder.string());
     try {
-      Preprocess(source.text, state);
+      // FPC is defined, so every condition on it is decided and none may be left over.
+      const std::string output = Preprocess(source.text, state);
       ++outcomes["processed"];
+      if (std::regex_search(output, undecided)) undecidedFiles.push_back(source.path.string());
     } catch (const ENoxLexerError& e) {
       // The kind of error, without its line or file name.
       ++outcomes[std::regex_replace(std::regex_replace(e.what(), lineNumber, ""), fileName, "File not found")];
@@ -136,6 +142,10 @@ TEST_F(FpcRtl, DefinesAndIncludesEndCleanly) {
     }
   }
   for (const auto& [outcome, count] : outcomes) std::cout << count << " " << outcome << "\n";
+  // 1496 of the 1587 files of fpc-source 3.2.2 go through; the others stop at include files
+  // of other targets. A drop below 94 % means the preprocessor stopped understanding them.
+  EXPECT_GE(outcomes["processed"] * 100, static_cast<int>(sources_->size()) * 94) << outcomes["processed"];
+  EXPECT_EQ(undecidedFiles, std::vector<std::string>{});
   for (const auto& [outcome, count] : outcomes)
     EXPECT_TRUE(outcome == "processed" || outcome == "String not terminated" || outcome == "Unterminated string" ||
                 outcome == "$ENDIF expected" || outcome == "File not found")

@@ -12,6 +12,7 @@
 #include "qel/core/fileio.h"
 #include "qel/core/textfile.h"
 #include "qel/uses/uses.h"
+#include "tests/support/test_support.h"
 
 namespace qel {
 namespace {
@@ -24,7 +25,7 @@ std::vector<TUsesList*> clausesOf(TCustomGoal& goal) {
 TEST(FpcSource, UsesClausesRoundTrip) {
   const std::filesystem::path root = "/usr/share/fpcsrc";
   std::error_code error;
-  if (!std::filesystem::is_directory(root, error)) GTEST_SKIP() << "fpc-source is not installed";
+  QEL_REQUIRE_OR_SKIP(std::filesystem::is_directory(root, error), "fpc-source");
   int files = 0, goals = 0, clauses = 0;
   std::map<std::string, int> outcomes;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {

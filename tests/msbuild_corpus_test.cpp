@@ -26,7 +26,7 @@ std::unique_ptr<TQelMsBuildParser> evaluate(testing::MsBuildMachine& machine, co
 }
 
 TEST(MsBuildCorpus, EveryProjectFileParses) {
-  if (testing::CorpusDir().empty()) GTEST_SKIP() << "no corpus";
+  QEL_REQUIRE_OR_SKIP(!testing::CorpusDir().empty(), "the corpus");
   testing::MsBuildMachine machine;
   int parsed = 0;
   for (const char* folder : {"dproj", "envoptions", "groupproj"}) {
@@ -57,10 +57,11 @@ struct ValueCase {
 };
 
 TEST(MsBuildCorpus, OptionValuesFollowPlatformAndConfiguration) {
-  if (testing::CorpusDir().empty()) GTEST_SKIP() << "no corpus";
+  QEL_REQUIRE_OR_SKIP(!testing::CorpusDir().empty(), "the corpus");
   testing::MsBuildMachine machine;
   const ValueCase kCases[] = {
 #include "tests/msbuild_corpus_values.inc"
+#include "tests/support/test_support.h"
   };
   for (const ValueCase& c : kCases) {
     auto parser = evaluate(machine, testing::CorpusDir() + "/dproj/" + c.file, c.platform, c.config);

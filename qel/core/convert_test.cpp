@@ -43,6 +43,7 @@ TEST(Convert, StrToFloatUsesTheGivenSeparator) {
     EXPECT_THROW(StrToFloat(text), EConvertError) << text;
   try {
     StrToFloat("x1");
+    ADD_FAILURE() << "StrToFloat(\"x1\") did not raise";
   } catch (const EConvertError& e) {
     EXPECT_STREQ(e.what(), "'x1' is not a valid floating point value");
   }

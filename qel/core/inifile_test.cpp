@@ -95,7 +95,7 @@ TEST(IniFile, FilesRoundTripAndTIniFileWritesThrough) {
 }
 
 TEST(IniFile, CorpusOptionFilesReadAndRoundTrip) {
-  if (testing::CorpusDir().empty()) GTEST_SKIP() << "no corpus";
+  QEL_REQUIRE_OR_SKIP(!testing::CorpusDir().empty(), "the corpus");
   testing::TempFolder folder;
   for (const std::string& source : testing::CorpusFiles("dof")) {
     const std::string copy = folder.File("copy.dof");

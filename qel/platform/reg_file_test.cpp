@@ -244,7 +244,7 @@ TEST(RegFile, AnEditThatWouldNotReadBackWritesTheWholeRegistry) {
 }
 
 TEST(RegFile, CorpusFilesRead) {
-  if (testing::CorpusDir().empty()) GTEST_SKIP() << "no corpus";
+  QEL_REQUIRE_OR_SKIP(!testing::CorpusDir().empty(), "the corpus");
   for (const std::string& fileName : testing::CorpusFiles("reg")) {
     MemoryRegistry registry;
     ASSERT_NO_THROW(ImportRegFile(fileName, registry)) << fileName;

@@ -55,9 +55,11 @@ set +e
 set -e
 cmp -s "$work/nul.dpr" "$work/before.dpr" || fail "a refused section changed the file"
 
-if [ -d /usr/share/fpcsrc ]; then
+fpcsrc=$(ls -d /usr/share/fpcsrc/*/ 2>/dev/null | sort -V | tail -n 1)
+if [ -z "$fpcsrc" ] && [ -n "${CI:-}" ] && [ "${CI}" != false ]; then fail "fpc-source is missing (CI is set)"; fi
+if [ -n "$fpcsrc" ]; then
   n=0
-  for file in $(find /usr/share/fpcsrc -path '*/rtl/objpas/*' -name '*.pp' | sort | head -40); do
+  for file in $(find "$fpcsrc" -path '*/rtl/objpas/*' -name '*.pp' | sort | head -40); do
     cp "$file" "$work/u.pp"
     if "$qeldev" uses "$work/u.pp" insert 0 QelFoo 2>/dev/null; then
       "$qeldev" uses "$work/u.pp" remove 0
@@ -66,5 +68,8 @@ if [ -d /usr/share/fpcsrc ]; then
     fi
   done
   echo "$n fpc-source units came back byte for byte"
+  # 5 of the first 40 objpas units of fpc-source 3.2.2 have a clause that insert 0 can take;
+  # fewer means the loop tested less than it did.
+  [ "$n" -ge 5 ] || fail "only $n fpc-source units were edited"
 fi
 echo "qeldev uses: ok"

@@ -2,9 +2,11 @@
 // location of the shared corpus of real IDE files (tests skip when it is absent).
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qel/core/fileio.h"
@@ -32,6 +34,22 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// Whether the tests run under CI (the environment variable CI set), where the corpus and
+// Debian's fpc-source are always there, so that a test needing them must not skip.
+inline bool RunningInCI() {
+  const char* ci = std::getenv("CI");
+  return ci && *ci && std::string_view(ci) != "0" && std::string_view(ci) != "false";
+}
+
+// Skips the test when `available` is false, naming `what`; under CI that fails instead.
+#define QEL_REQUIRE_OR_SKIP(available, what)                                        \
+  do {                                                                               \
+    if (!(available)) {                                                              \
+      if (::qel::testing::RunningInCI()) FAIL() << what << " is missing (CI is set)"; \
+      GTEST_SKIP() << what << " is absent";                                          \
+    }                                                                                \
+  } while (false)
 
 // The corpus folder, or an empty string when the checkout has no corpus beside it.
 inline std::string CorpusDir() {
