@@ -219,12 +219,15 @@ TEST_F(WineInterop, AnInstanceRunsWhenItsExecutableDoes) {
   TQelBorRADToolInstallations installations(*wine);
   ASSERT_EQ(installations.GetCount(), 1);
   EXPECT_FALSE(installations.AnyInstanceRunning());
-  std::thread ping([] { run("wine ping -n 8 127.0.0.1"); });
+  // Wine may take long to start on a loaded machine: the program runs far longer than the
+  // wait for it, and is ended once seen.
+  std::thread ping([] { run("wine ping -n 120 127.0.0.1"); });
   bool seen = false;
-  for (int i = 0; i < 100 && !seen; ++i) {
+  for (int i = 0; i < 1200 && !seen; ++i) {
     seen = installations.AnyInstanceRunning();
     if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+  run("wineserver -k");
   ping.join();
   EXPECT_TRUE(seen);
 }

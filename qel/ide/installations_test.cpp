@@ -214,13 +214,16 @@ TEST(Installations, TheBDSClassPlugsIntoDiscovery) {
   RegWriteString(ide.GetRegistry(), HKLM, key + "\\Personalities", "delphi.win32", "");  // case ignored
   RegWriteString(ide.GetRegistry(), HKLM, "\\SOFTWARE\\Borland\\BDS\\4.0\\Personalities", "Delphi.NET", "");
   int created = 0;
+  // The factory is global: put back on every way out of the test, failures included.
+  struct FactoryReset {
+    ~FactoryReset() { TQelBorRADToolInstallations::BDSInstallationClass() = nullptr; }
+  } reset;
   TQelBorRADToolInstallations::BDSInstallationClass() = [&](const std::string& location, std::uint32_t root, Platform& platform) {
     ++created;
     EXPECT_EQ(location, key);
     return std::unique_ptr<TQelBorRADToolInstallation>(std::make_unique<TQelDelphiInstallation>(location, root, platform));
   };
   TQelBorRADToolInstallations installations(ide.GetPlatform());
-  TQelBorRADToolInstallations::BDSInstallationClass() = nullptr;
   EXPECT_EQ(created, 1);               // only the version with an accepted personality
   EXPECT_EQ(installations.GetCount(), 0);  // no root folder: not valid, destroyed
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -56,6 +58,16 @@ TEST(Platform, DefaultIsAMachine) {
   EXPECT_EQ(&platform, &Platform::Default());
   EXPECT_FALSE(platform.GetFileSystem().GetCurrentFolder().empty());
 }
+
+#ifndef _WIN32
+TEST(Platform, TheDefaultMachineOfTheTestsIsTheirOwn) {
+  // The tests' main points WINEPREFIX at an empty prefix: nothing of a developer's ~/.wine.
+  const char* prefix = std::getenv("WINEPREFIX");
+  ASSERT_NE(prefix, nullptr);
+  EXPECT_NE(std::string(prefix).find("qel-test-prefix-"), std::string::npos);
+  EXPECT_TRUE(Platform::Default().GetRegistry().GetKeyNames(TRootKey::rkLocalMachine, "Software").empty());
+}
+#endif
 
 }  // namespace
 }  // namespace qel

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "qel/core/fileio.h"
 #include "qel/platform/platform.h"
 #include "tests/support/test_support.h"
@@ -100,9 +104,18 @@ TEST_F(ChildProcess, ExitCodesAndMissingPrograms) {
 TEST_F(ChildProcess, TheRunEndsWithTheProgramNotWithItsPipe) {
   // Programs started by the tool (Wine's services, for one) inherit its output; the run
   // must not wait for them, or it would never end.
-  TQelExecuteCmdProcessOptions options(child() + " orphan");
-  ASSERT_TRUE(machine->GetProcesses().ExecuteCmdProcess(options));
+  // The orphan writes only once released, after the run, however slow the machine is.
+  testing::TempFolder folder;
+  const std::string release = folder.File("release");
+  TQelExecuteCmdProcessOptions options(child() + " orphan " + QuoteWindowsArgument(release));
+  const bool started = machine->GetProcesses().ExecuteCmdProcess(options);
+  WriteFileAtomic(release, "");
+  ASSERT_TRUE(started);
   EXPECT_EQ(withoutCR(options.Output), "early\n");
+  // The orphan removes the file when it has seen it; it does not outlive the test by long.
+  std::error_code error;
+  for (int i = 0; i < 600 && std::filesystem::exists(HostPath(release), error); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 TEST_F(ChildProcess, RunningProcessesIncludeThisOne) {

@@ -14,7 +14,7 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX=$work/p
 mkdir -p "$WINEPREFIX"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-wineserver -f -p 2>/dev/null & sleep 1
+wineserver -p >/dev/null 2>&1  # returns once the server is up
 add() { wine reg add "$@" /f /reg:32 >/dev/null 2>&1; }
 d7='HKLM\SOFTWARE\Borland\Delphi\7.0'
 add "$d7" /v RootDir /d 'C:\Program Files\Borland\Delphi7\\'
@@ -25,7 +25,7 @@ c6='HKLM\SOFTWARE\Borland\C++Builder\6.0'
 add "$c6" /v RootDir /d 'C:\Program Files\Borland\CBuilder6\\'
 add "$c6" /v App /d 'C:\Program Files\Borland\CBuilder6\Bin\bcb.exe'
 add "$c6" /v Version /d PRO
-wineserver -k; wait
+wineserver -k; wineserver -w
 mkdir -p "$WINEPREFIX/drive_c/Program Files/Borland/Delphi7/Bin" "$WINEPREFIX/drive_c/Program Files/Borland/CBuilder6/Bin"
 echo MZ > "$WINEPREFIX/drive_c/Program Files/Borland/Delphi7/Bin/delphi32.exe"
 echo MZ > "$WINEPREFIX/drive_c/Program Files/Borland/CBuilder6/Bin/bcb.exe"

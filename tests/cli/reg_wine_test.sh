@@ -33,7 +33,7 @@ expect_line() {  # expect_line OUTPUT LINE
 
 export WINEPREFIX=$work/a
 mkdir -p "$WINEPREFIX" "$work/b"
-wineserver -f -p 2>/dev/null & sleep 1
+wineserver -p >/dev/null 2>&1  # returns once the server is up
 key='HKCU\Software\QelCli\Types'
 wine reg add "$key" /v Str /t REG_SZ /d 'C:\Program Files\x' /f >/dev/null 2>&1
 wine reg add "$key" /v Exp /t REG_EXPAND_SZ /d '%TEMP%\y' /f >/dev/null 2>&1
@@ -56,7 +56,7 @@ set -e
 [ "$status" = 3 ] || fail "import with a running wineserver gave $status, not 3"
 grep -q "wineserver is running" "$work/err" || fail "no reason given: $(cat "$work/err")"
 wine regedit /E "$work/regedit.reg" 'HKEY_CURRENT_USER\Software\QelCli' >/dev/null
-wineserver -k; wait
+wineserver -k; wineserver -w
 
 listing=$("$qeldev" --wine-prefix "$WINEPREFIX" reg list "$key")
 expect_line "$listing" '[HKEY_CURRENT_USER\Software\QelCli\Types]'
@@ -75,9 +75,9 @@ expect_line "$("$qeldev" --registry "$work/regedit.reg" reg list "$key")" '  Dw 
 # Our export, imported by Wine's regedit into another prefix, keeps every value.
 "$qeldev" --wine-prefix "$WINEPREFIX" reg export "$work/ours.reg" 'HKCU\Software\QelCli'
 export WINEPREFIX=$work/b
-wineserver -f -p 2>/dev/null & sleep 1
+wineserver -p >/dev/null 2>&1  # returns once the server is up
 wine regedit /S "$work/ours.reg"
-wineserver -k; wait
+wineserver -k; wineserver -w
 [ "$("$qeldev" --wine-prefix "$work/b" reg list "$key")" = "$listing" ] || fail "the imported key differs"
 
 # Unknown keys fail with 1, a malformed key name is bad usage.

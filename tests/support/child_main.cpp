@@ -4,8 +4,8 @@
 //   child lines N        N numbered lines, the last without a line break
 //   child mixed          lines on standard output and standard error, interleaved
 //   child exit N         exits with N
-//   child orphan         starts a grandchild that keeps the output open and writes "late"
-//                        seconds after this one has ended
+//   child orphan FILE    starts a grandchild that keeps the output open and writes "late"
+//                        once FILE exists, after this one has ended
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,20 +18,36 @@
 
 namespace {
 
-void sleepSeconds(int seconds) {
+void sleepMilliseconds(int milliseconds) {
 #ifdef _WIN32
-  Sleep(static_cast<DWORD>(seconds) * 1000);
+  Sleep(static_cast<DWORD>(milliseconds));
 #else
-  sleep(static_cast<unsigned>(seconds));
+  usleep(static_cast<useconds_t>(milliseconds) * 1000);
 #endif
 }
 
-void startOrphan() {
+// Writes "late" once `releaseFile` exists (or after a minute), and removes it to say so:
+// the test decides when, so that nothing depends on how fast the machine is.
+void writeLateWhenReleased(const char* releaseFile) {
+  for (int waited = 0; waited < 60000; waited += 50) {
+    if (std::FILE* file = std::fopen(releaseFile, "rb")) {
+      std::fclose(file);
+      std::remove(releaseFile);
+      break;
+    }
+    sleepMilliseconds(50);
+  }
+  std::printf("late\n");
+  std::fflush(stdout);
+}
+
+// A program of its own that keeps the output open after this one ends.
+void startOrphan(const char* releaseFile) {
 #ifdef _WIN32
   char self[MAX_PATH];
   GetModuleFileNameA(nullptr, self, MAX_PATH);
-  char commandLine[MAX_PATH + 16];
-  std::snprintf(commandLine, sizeof commandLine, "\"%s\" late", self);
+  char commandLine[2 * MAX_PATH + 16];
+  std::snprintf(commandLine, sizeof commandLine, "\"%s\" late \"%s\"", self, releaseFile);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -41,9 +57,7 @@ void startOrphan() {
   }
 #else
   if (fork() == 0) {
-    sleepSeconds(3);
-    std::printf("late\n");
-    std::fflush(stdout);
+    writeLateWhenReleased(releaseFile);
     _exit(0);
   }
 #endif
@@ -71,14 +85,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (std::strcmp(argv[1], "exit") == 0 && argc > 2) return std::atoi(argv[2]);
-  if (std::strcmp(argv[1], "orphan") == 0) {
-    startOrphan();
+  if (std::strcmp(argv[1], "orphan") == 0 && argc > 2) {
+    startOrphan(argv[2]);
     std::printf("early\n");
     return 0;
   }
-  if (std::strcmp(argv[1], "late") == 0) {
-    sleepSeconds(3);
-    std::printf("late\n");
+  if (std::strcmp(argv[1], "late") == 0 && argc > 2) {
+    writeLateWhenReleased(argv[2]);
     return 0;
   }
   return 100;
