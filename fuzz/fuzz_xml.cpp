@@ -1,5 +1,5 @@
 // XML text: loading either succeeds or raises EQelXmlError; a loaded document saves back
-// to exactly its text, and the saved text loads again.
+// to exactly its bytes, and the saved bytes load again.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::string saved = xml.SaveToBytes();
+  if (saved != bytes) std::abort();
   qel::TQelSimpleXML again;
   again.LoadFromBytes(saved);
   if (again.SaveToBytes() != saved) std::abort();
