@@ -1,6 +1,7 @@
 // INI text: any text parses, reads and writes without failing, and unchanged text comes
 // back as it was (up to its line breaks). A value written under a section and ident taken
 // from the input reads back, before and after the text is parsed again.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
