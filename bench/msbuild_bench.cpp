@@ -1,9 +1,11 @@
-// MSBuild evaluation: the largest corpus project with its configurations, and generated
+// MSBuild evaluation: the largest corpus project with six configurations beside pugixml's
+// load of the same bytes (a floor: reading the file once), and generated
 // projects of 10,000 properties and 1,000 items at 1x and 4x their size. The ratio of
 // the 4x project to the 1x one shows that evaluation time grows linearly (about 4).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <pugixml.hpp>
 #include <sstream>
 
 #include "qel/core/fileio.h"
@@ -39,22 +41,36 @@ std::string generated(int scale) {
   return out.str();
 }
 
+// The bytes of the largest corpus project; empty without the corpus.
+const std::string& largestCorpusProject() {
+  static const std::string bytes = [] {
+    const std::string file = std::string(QEL_CORPUS_DIR) + "/dproj/HemulGM_ChatGPT_ChatGPT.dproj";
+    std::error_code error;
+    return std::filesystem::exists(file, error) ? qel::ReadFileBytes(file) : std::string();
+  }();
+  return bytes;
+}
+
 void BM_MsBuild_LargestCorpusProject(benchmark::State& state) {
-  const std::string file = std::string(QEL_CORPUS_DIR) + "/dproj/HemulGM_ChatGPT_ChatGPT.dproj";
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) {
-    state.SkipWithError("no corpus");
-    return;
-  }
+  if (largestCorpusProject().empty()) return state.SkipWithError("no corpus");
   auto m = machine();
   qel::TQelSimpleXML xml;
   qel::TQelMsBuildParser::SetUpDocument(xml);
-  xml.LoadFromFile(file);
+  xml.LoadFromBytes(largestCorpusProject());
   for (auto _ : state)
     for (const char* platform : {"Win32", "Win64", "Android64"})
       for (const char* config : {"Debug", "Release"}) evaluate(*m, &xml, platform, config);
 }
+void BM_MsBuild_LargestCorpusProject_Peer_PugixmlLoad(benchmark::State& state) {
+  const std::string& bytes = largestCorpusProject();
+  if (bytes.empty()) return state.SkipWithError("no corpus");
+  for (auto _ : state) {
+    pugi::xml_document document;
+    benchmark::DoNotOptimize(document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full));
+  }
+}
 BENCHMARK(BM_MsBuild_LargestCorpusProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MsBuild_LargestCorpusProject_Peer_PugixmlLoad)->Unit(benchmark::kMillisecond);
 
 void generatedProject(benchmark::State& state, int scale) {
   auto m = machine();

@@ -1,4 +1,4 @@
-// The directive preprocessor over the RTL of fpc-source (when installed): the sources that
+// The directive preprocessor over the RTL of the newest fpc-source (when installed): the sources that
 // preprocess to their end, concatenated to 1 MB and that taken four times (4 MB). Over 4 MB,
 // with no options and with defines, includes and macros on, each beside a plain copy of the
 // same bytes; and all on over 4 MB beside 1 MB, a ratio of about 4 when the work grows
@@ -16,6 +16,7 @@
 #include "qel/platform/file_system.h"
 #include "qel/platform/native.h"
 #include "qel/preprocessor/parser.h"
+#include "fpc_source.h"
 
 namespace {
 
@@ -26,9 +27,12 @@ const qel::TPppOptions kAllOn{O::poProcessDefines, O::poProcessIncludes, O::poPr
 constexpr std::size_t kTextSize = 1 << 20;
 
 fs::path Rtl() {
-  std::error_code error;
-  const fs::path rtl = "/usr/share/fpcsrc/3.2.2/rtl";
-  return fs::is_directory(rtl, error) ? rtl : fs::path();
+  static const fs::path rtl = [] {
+    std::error_code error;
+    const fs::path source = qel::bench::newestFpcSource();
+    return !source.empty() && fs::is_directory(source / "rtl", error) ? source / "rtl" : fs::path();
+  }();
+  return rtl;
 }
 
 qel::FileSystem& Files() {

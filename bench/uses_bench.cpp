@@ -1,16 +1,19 @@
-// Splitting sources into goals: the largest unit of fpc-source (when installed) and a
-// generated unit at 1x and 4x its size; the 4x/1x ratio shows linear scanning (about 4).
+// Splitting sources into goals: the largest unit of the newest fpc-source (when installed)
+// beside a walk over its bytes that counts line breaks, and a generated unit at 1x and 4x
+// its size; the 4x/1x ratio shows linear scanning (about 4).
 // Listing, adding to and removing from a clause of 1,000 and 4,000 entries: each operation
 // walks the clause once, so the 4k/1k ratio stays near 4 (at most 4.4). A unit full of
 // unclosed comment openers at 1x and 4x, also about 4.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
 #include "qel/core/fileio.h"
 #include "qel/core/textfile.h"
 #include "qel/uses/uses.h"
+#include "fpc_source.h"
 
 namespace {
 
@@ -99,26 +102,49 @@ BENCHMARK(BM_Uses_Add4k_Peer_Add1k);
 BENCHMARK(BM_Uses_Remove4k);
 BENCHMARK(BM_Uses_Remove4k_Peer_Remove1k);
 
-void BM_Uses_LargestFpcUnit(benchmark::State& state) {
-  std::string largest;
-  std::error_code error;
-  if (std::filesystem::is_directory("/usr/share/fpcsrc", error))
-    for (const auto& entry : std::filesystem::recursive_directory_iterator("/usr/share/fpcsrc/3.2.2/rtl")) {
+// The largest unit of the newest fpc-source's RTL that splits into a goal; empty without one.
+const std::string& largestFpcUnit() {
+  static const std::string largest = [] {
+    std::string found;
+    std::error_code error;
+    const std::filesystem::path source = qel::bench::newestFpcSource();
+    if (source.empty() || !std::filesystem::is_directory(source / "rtl", error)) return found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(source / "rtl")) {
       if (!entry.is_regular_file() || entry.path().extension() != ".pp") continue;
       std::string text = qel::DecodeText(qel::ReadFileBytes(entry.path().string()));
-      if (text.size() <= largest.size()) continue;
+      if (text.size() <= found.size()) continue;
       try {
-        if (dynamic_cast<qel::TUnitGoal*>(qel::CreateGoal(text).get())) largest = std::move(text);
+        if (dynamic_cast<qel::TUnitGoal*>(qel::CreateGoal(text).get())) found = std::move(text);
       } catch (const qel::EUsesListError&) {
       }
     }
-  if (largest.empty()) {
-    state.SkipWithError("fpc-source is not installed");
-    return;
+    return found;
+  }();
+  return largest;
+}
+
+// The baseline of a split: one walk over the same bytes, counting line breaks.
+void countLineBreaks(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    std::size_t count = 0;
+    for (const char* at = text.data(); (at = static_cast<const char*>(std::memchr(at, '\n', text.data() + text.size() - at)));
+         ++at)
+      ++count;
+    benchmark::DoNotOptimize(count);
   }
-  split(state, largest);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_Uses_LargestFpcUnit(benchmark::State& state) {
+  if (largestFpcUnit().empty()) return state.SkipWithError("fpc-source is not installed");
+  split(state, largestFpcUnit());
+}
+void BM_Uses_LargestFpcUnit_Peer_LineScan(benchmark::State& state) {
+  if (largestFpcUnit().empty()) return state.SkipWithError("fpc-source is not installed");
+  countLineBreaks(state, largestFpcUnit());
 }
 BENCHMARK(BM_Uses_LargestFpcUnit);
+BENCHMARK(BM_Uses_LargestFpcUnit_Peer_LineScan);
 
 }  // namespace
 

@@ -1,10 +1,13 @@
 // XML text: loading either succeeds or raises EQelXmlError; a loaded document saves back
-// to exactly its text, and the saved text loads again.
+// to exactly its bytes, and the saved bytes load again. The document holds its text
+// decoded, so the exact bytes come back where decoding keeps them: bytes that are not
+// valid in the encoding of their byte-order mark read as U+FFFD, as text files do.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "qel/core/errors.h"
+#include "qel/core/textfile.h"
 #include "qel/core/xml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::string saved = xml.SaveToBytes();
+  qel::TTextEncoding encoding;
+  const std::string text = qel::DecodeText(bytes, &encoding);
+  if (qel::EncodeText(text, encoding) == bytes && saved != bytes) std::abort();
   qel::TQelSimpleXML again;
   again.LoadFromBytes(saved);
   if (again.SaveToBytes() != saved) std::abort();
