@@ -15,12 +15,6 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-// The file's bytes: the byte-order mark, then the code units.
-std::string encodeUtf16(std::string_view text, Utf16ByteOrder order) {
-  std::string out = order == Utf16ByteOrder::BigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  return out += Utf8ToUtf16(text, order);
-}
-
 // The text with every malformed sequence replaced by U+FFFD: a file that announces UTF-8
 // with its byte-order mark is read as UTF-8, as Windows reads it.
 std::string validUtf8(std::string_view bytes) {
@@ -84,25 +78,49 @@ TTextEncoding DetectTextEncoding(std::string_view bytes) {
 std::string DecodeText(std::string_view bytes, TTextEncoding* detected) {
   const TTextEncoding encoding = DetectTextEncoding(bytes);
   if (detected) *detected = encoding;
-  switch (encoding) {
-    case TTextEncoding::teUtf8Bom: return validUtf8(bytes.substr(3));
-    case TTextEncoding::teUtf16LE: return Utf16ToUtf8(bytes.substr(2), Utf16ByteOrder::LittleEndian);
-    case TTextEncoding::teUtf16BE: return Utf16ToUtf8(bytes.substr(2), Utf16ByteOrder::BigEndian);
-    case TTextEncoding::teWindows1252: return Windows1252ToUtf8(bytes);
-    case TTextEncoding::teUtf8: break;
-  }
-  return std::string(bytes);
+  if (encoding == TTextEncoding::teUtf8) return std::string(bytes);  // valid, as detected
+  return DecodeTextAs(bytes.substr(ByteOrderMarkLength(encoding)), encoding);
 }
 
 std::string EncodeText(std::string_view text, TTextEncoding encoding) {
+  std::string_view mark;
+  if (encoding == TTextEncoding::teUtf8Bom) mark = "\xEF\xBB\xBF";
+  if (encoding == TTextEncoding::teUtf16LE) mark = "\xFF\xFE";
+  if (encoding == TTextEncoding::teUtf16BE) mark = "\xFE\xFF";
+  return std::string(mark) + EncodeTextAs(text, encoding);
+}
+
+std::string DecodeTextAs(std::string_view bytes, TTextEncoding encoding) {
   switch (encoding) {
-    case TTextEncoding::teUtf8Bom: return "\xEF\xBB\xBF" + std::string(text);
-    case TTextEncoding::teUtf16LE: return encodeUtf16(text, Utf16ByteOrder::LittleEndian);
-    case TTextEncoding::teUtf16BE: return encodeUtf16(text, Utf16ByteOrder::BigEndian);
+    case TTextEncoding::teUtf16LE: return Utf16ToUtf8(bytes, Utf16ByteOrder::LittleEndian);
+    case TTextEncoding::teUtf16BE: return Utf16ToUtf8(bytes, Utf16ByteOrder::BigEndian);
+    case TTextEncoding::teWindows1252: return Windows1252ToUtf8(bytes);
+    case TTextEncoding::teUtf8:
+    case TTextEncoding::teUtf8Bom: break;
+  }
+  return validUtf8(bytes);
+}
+
+std::string EncodeTextAs(std::string_view text, TTextEncoding encoding) {
+  switch (encoding) {
+    case TTextEncoding::teUtf16LE: return Utf8ToUtf16(text, Utf16ByteOrder::LittleEndian);
+    case TTextEncoding::teUtf16BE: return Utf8ToUtf16(text, Utf16ByteOrder::BigEndian);
     case TTextEncoding::teWindows1252: return Utf8ToWindows1252(text);
-    case TTextEncoding::teUtf8: break;
+    case TTextEncoding::teUtf8:
+    case TTextEncoding::teUtf8Bom: break;
   }
   return std::string(text);
+}
+
+std::size_t ByteOrderMarkLength(TTextEncoding encoding) {
+  switch (encoding) {
+    case TTextEncoding::teUtf8Bom: return 3;
+    case TTextEncoding::teUtf16LE:
+    case TTextEncoding::teUtf16BE: return 2;
+    case TTextEncoding::teUtf8:
+    case TTextEncoding::teWindows1252: break;
+  }
+  return 0;
 }
 
 TTextLines SplitLines(std::string_view text) {

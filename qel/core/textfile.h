@@ -18,6 +18,13 @@ std::string DecodeText(std::string_view bytes, TTextEncoding* detected = nullptr
 // Windows-1252 cannot hold is written as '?'.
 std::string EncodeText(std::string_view text, TTextEncoding encoding);
 
+// The same for a piece of a file whose encoding is known, without byte-order mark (a line
+// of it, say): UTF-8 with malformed sequences as U+FFFD, and back.
+std::string DecodeTextAs(std::string_view bytes, TTextEncoding encoding);
+std::string EncodeTextAs(std::string_view text, TTextEncoding encoding);
+// The length of the byte-order mark that begins a file in the encoding (0 for none).
+std::size_t ByteOrderMarkLength(TTextEncoding encoding);
+
 std::string Windows1252ToUtf8(std::string_view bytes);
 std::string Utf8ToWindows1252(std::string_view text);
 

@@ -8,7 +8,6 @@
 #include "qel/core/format.h"
 #include "qel/core/text.h"
 #include "qel/core/textfile.h"
-#include "qel/core/utf16.h"
 #include "qel/resources/platform.h"
 
 namespace qel {
@@ -21,28 +20,6 @@ constexpr std::string_view kHeader5 = "Windows Registry Editor Version 5.00";
 // One to `maxDigits` hexadecimal digits and nothing else.
 bool isHexNumber(std::string_view text, std::size_t maxDigits) {
   return text.size() <= maxDigits && StrIsSubset(text, CharIsHexDigit);
-}
-
-// The text of bytes in a known encoding, without byte-order mark.
-std::string decodeAs(std::string_view bytes, TTextEncoding encoding) {
-  switch (encoding) {
-    case TTextEncoding::teUtf16LE: return Utf16ToUtf8(bytes, Utf16ByteOrder::LittleEndian);
-    case TTextEncoding::teUtf16BE: return Utf16ToUtf8(bytes, Utf16ByteOrder::BigEndian);
-    case TTextEncoding::teWindows1252: return Windows1252ToUtf8(bytes);
-    default:
-      // Malformed sequences of a file with a UTF-8 mark read as U+FFFD, as they are written.
-      if (IsValidUtf8(bytes)) return std::string(bytes);
-      return Utf16ToUtf8(Utf8ToUtf16(bytes, Utf16ByteOrder::LittleEndian), Utf16ByteOrder::LittleEndian);
-  }
-}
-
-std::string encodeAs(std::string_view text, TTextEncoding encoding) {
-  switch (encoding) {
-    case TTextEncoding::teUtf16LE: return Utf8ToUtf16(text, Utf16ByteOrder::LittleEndian);
-    case TTextEncoding::teUtf16BE: return Utf8ToUtf16(text, Utf16ByteOrder::BigEndian);
-    case TTextEncoding::teWindows1252: return Utf8ToWindows1252(text);
-    default: return std::string(text);
-  }
 }
 
 // A file's lines as its bytes hold them: where each starts and ends (after its line
@@ -61,19 +38,10 @@ struct RawText {
   std::string lineBreak = "\r\n";  // the first one found
 };
 
-std::size_t byteOrderMarkLength(TTextEncoding encoding) {
-  switch (encoding) {
-    case TTextEncoding::teUtf8Bom: return 3;
-    case TTextEncoding::teUtf16LE:
-    case TTextEncoding::teUtf16BE: return 2;
-    default: return 0;
-  }
-}
-
 RawText splitRawLines(std::string_view bytes) {
   RawText raw;
   raw.encoding = DetectTextEncoding(bytes);
-  raw.markLength = byteOrderMarkLength(raw.encoding);
+  raw.markLength = ByteOrderMarkLength(raw.encoding);
   const bool wide = raw.encoding == TTextEncoding::teUtf16LE || raw.encoding == TTextEncoding::teUtf16BE;
   const std::size_t unit = wide ? 2 : 1;
   const auto unitAt = [&](std::size_t pos) -> unsigned {
@@ -94,11 +62,11 @@ RawText splitRawLines(std::string_view bytes) {
     if (c == '\r' && end + unit <= bytes.size() && unitAt(end) == '\n') end += unit;
     if (!breakSeen) raw.lineBreak = end - pos > unit ? "\r\n" : c == '\r' ? "\r" : "\n";
     breakSeen = true;
-    raw.lines.push_back(RawLine{start, end, true, decodeAs(bytes.substr(start, pos - start), raw.encoding)});
+    raw.lines.push_back(RawLine{start, end, true, DecodeTextAs(bytes.substr(start, pos - start), raw.encoding)});
     start = pos = end;
   }
   if (start < bytes.size())
-    raw.lines.push_back(RawLine{start, bytes.size(), false, decodeAs(bytes.substr(start), raw.encoding)});
+    raw.lines.push_back(RawLine{start, bytes.size(), false, DecodeTextAs(bytes.substr(start), raw.encoding)});
   return raw;
 }
 
@@ -501,8 +469,8 @@ class RegFileEditor {
     bool atLineStart = true;
     bool lastBlank = true;
     const auto append = [&](const std::string& text) {
-      if (!atLineStart) out += encodeAs(raw_.lineBreak, raw_.encoding);
-      out += encodeAs(text, raw_.encoding);
+      if (!atLineStart) out += EncodeTextAs(raw_.lineBreak, raw_.encoding);
+      out += EncodeTextAs(text, raw_.encoding);
       atLineStart = true;
       lastBlank = false;
     };
@@ -510,7 +478,7 @@ class RegFileEditor {
       const RawLine& line = raw_.lines[i];
       const LineEdit& edit = edits_[i];
       if (edit.replacement) {
-        out += encodeAs(*edit.replacement, raw_.encoding);
+        out += EncodeTextAs(*edit.replacement, raw_.encoding);
         atLineStart = !edit.replacement->empty() && edit.replacement->back() == raw_.lineBreak.back();
         lastBlank = false;
       } else if (!edit.remove) {

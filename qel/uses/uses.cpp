@@ -56,7 +56,7 @@ std::size_t commentEnd(std::string_view text, std::size_t pos, MissingClosers& m
 
 bool isBlankCode(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
-// Step 1: white space and comments; a comment without its closer is not skipped. White
+// Skips white space and comments; a comment without its closer is not skipped. White
 // space is ASCII, so it is skipped byte by byte without decoding.
 std::size_t skipBlanks(std::string_view text, std::size_t pos, MissingClosers& missing) {
   while (true) {
@@ -81,7 +81,7 @@ bool isAsciiNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
 }
 
-// Step 3: a unit name, dots included; npos when none starts at `pos`.
+// The end of a unit name, dots included; npos when none starts at `pos`.
 std::size_t unitNameEnd(std::string_view text, std::size_t pos) {
   if (pos >= text.size()) return npos;
   const DecodedChar first = DecodeUtf8(text, pos);
@@ -96,7 +96,7 @@ std::size_t unitNameEnd(std::string_view text, std::size_t pos) {
 [[noreturn]] void invalidUses() { throw EUsesListError(RsEInvalidUses); }
 [[noreturn]] void indexError(int index) { throw EUsesListError(Format(SListIndexError, {index})); }
 
-// Step 4 after a name and step 1: an "in 'file'" suffix, with the blanks after it.
+// After a name and the blanks after it: skips an "in 'file'" suffix, with the blanks after it.
 std::size_t skipFileSuffix(std::string_view text, std::size_t pos) {
   if (!keywordAt(text, pos, "in")) return pos;
   pos = skipBlanks(text, pos + 2);
@@ -300,7 +300,7 @@ void TUsesList::Remove(int index) {
 
 namespace {
 
-// "keyword name;" from `pos` (after step 1), moving past the ";".
+// "keyword name;" from `pos` (past any blanks), moving past the ";".
 std::size_t readHeader(std::string_view text, std::size_t pos, std::string_view keyword, const char* error) {
   if (!keywordAt(text, pos, keyword)) throw EUsesListError(error);
   pos = skipBlanks(text, pos + keyword.size());

@@ -139,10 +139,6 @@ bool opensChosen(const MachineOptions& options, MachineNeed need) {
   return need != MachineNeed::kChosenOrHost || options.Chosen() || qel::HasNativeRegistry();
 }
 
-std::unique_ptr<qel::Machine> openFor(const MachineOptions& options, MachineNeed need) {
-  return opensChosen(options, need) ? options.Open() : qel::CreateNativeMachine();
-}
-
 }  // namespace
 
 // Registry first, then the files, in the order given: every process takes the locks in
@@ -150,11 +146,12 @@ std::unique_ptr<qel::Machine> openFor(const MachineOptions& options, MachineNeed
 MachineSession::MachineSession(const GlobalOptions& global, MachineNeed need,
                                const std::vector<std::string>& filesToChange) {
   const MachineOptions& options = global.machine;
-  if (opensChosen(options, need)) {
+  const bool chosen = opensChosen(options, need);
+  if (chosen) {
     const std::string source = options.RegistrySource();
     if (!source.empty()) lock(source);
   }
-  machine_ = openFor(options, need);
+  machine_ = chosen ? options.Open() : qel::CreateNativeMachine();
   if (global.output.verbose)
     machine_->SetNoteHook([](const std::string& note) { std::cerr << "qeldev: " << note << "\n"; });
   for (const std::string& file : filesToChange)
