@@ -1,12 +1,13 @@
 // The vocabulary of the IDE installations: kinds of IDE, editions, personalities, target
-// platforms, form designers, command-line tools, option-file generations, the table of
-// known BDS releases and the subsystem's exception class. Ordinals are fixed: sets over
+// platforms, form designers, command-line tools, the table of known BDS releases and the
+// subsystem's exception class (the option-file generations come with the tools). Ordinals are fixed: sets over
 // these types are bit sets and the tables below are indexed by them.
 #pragma once
 
 #include <array>
 #include <string>
 
+#include "qel/compilers/vocabulary.h"
 #include "qel/core/errors.h"
 #include "qel/core/set.h"
 
@@ -34,7 +35,6 @@ enum class TQelBorPersonality {
 enum class TQelBorDesigner { bdVCL, bdCLX };
 enum class TQelBDSPlatform { bpWin32, bpWin64, bpOSX32 };
 enum class TCommandLineTool { clAsm, clBcc32, clBcc64, clDcc32, clDcc64, clDccOSX32, clDccIL, clMake, clProj2Mak };
-enum class TQelCompilerSettingsFormat { csfDOF, csfBDSProj, csfMsBuild };
 
 using TQelBorPersonalities = Set<TQelBorPersonality>;
 using TQelBorDesigners = Set<TQelBorDesigner>;

@@ -1,0 +1,110 @@
+#include "qel/compilers/tool.h"
+
+#include "qel/core/format.h"
+#include "qel/core/paths.h"
+#include "qel/core/scope_exit.h"
+#include "qel/core/text.h"
+#include "qel/core/utf16.h"
+#include "qel/resources/compilers.h"
+#include "qel/resources/core.h"
+
+namespace qel {
+
+namespace {
+
+std::size_t windowsLength(std::string_view text) { return Utf8ToUtf16(text, Utf16ByteOrder::LittleEndian).size() / 2; }
+
+}  // namespace
+
+TQelBorlandCommandLineTool::TQelBorlandCommandLineTool(std::string ABinDirectory, bool ALongPathBug,
+                                                       TQelCompilerSettingsFormat ACompilerSettingsFormat, Platform& platform)
+    : FBinDirectory(std::move(ABinDirectory)),
+      FCompilerSettingsFormat(ACompilerSettingsFormat),
+      FLongPathBug(ALongPathBug),
+      FPlatform(platform) {}
+
+std::string TQelBorlandCommandLineTool::GetExeName() const {
+  throw EAbstractError(Format(SAbstractError, {"TQelBorlandCommandLineTool.GetExeName"}));
+}
+
+std::string TQelBorlandCommandLineTool::GetFileName() const {
+  const std::string fileName = FBinDirectory + GetExeName();
+  return fileName.find(' ') == std::string::npos ? fileName : StrDoubleQuote(fileName);
+}
+
+std::string TQelBorlandCommandLineTool::GetOutput() const {
+  CheckOutputValid();
+  return FOutput;
+}
+
+void TQelBorlandCommandLineTool::CheckOutputValid() const {
+  if (FOutputCallback) throw EQelCommandLineToolError(Format(RsECmdLineToolOutputInvalid, {GetExeName()}));
+}
+
+void TQelBorlandCommandLineTool::AddPathOption(std::string_view option, std::string_view path) {
+  std::string paths = PathRemoveSeparator(path);
+  if (FLongPathBug) {
+    TStringList items;
+    StrToStrings(paths, ";", items, true);
+    // An empty item stays empty: its short form would be whatever the current folder is.
+    for (int i = 0; i < items.GetCount(); ++i)
+      if (!items.Get(i).empty()) items.Put(i, FPlatform.GetFileSystem().PathGetShortName(items.Get(i)));
+    paths = StringsToStr(items, ";", true);
+  }
+  const std::string entry = Format("-%s\"%s\"", {std::string(option), paths});
+  if (FOptions.IndexOf(entry) < 0) FOptions.Add(entry);
+}
+
+bool TQelBorlandCommandLineTool::Execute(const std::string& commandLine) {
+  callEvent(FOnBeforeExecute);
+  const bool result = InternalExecute(commandLine);
+  callEvent(FOnAfterExecute);
+  return result;
+}
+
+bool TQelBorlandCommandLineTool::InternalExecute(const std::string& commandLine) { return runTool(commandLine, {}); }
+
+bool TQelBorlandCommandLineTool::runTool(const std::string& arguments, const std::vector<std::string>& options) {
+  std::string command = Format("%s %s", {GetFileName(), arguments});
+  for (const std::string& option : options) command += " " + option;
+  if (windowsLength(command) <= kMaxCommandLineLength) return runCommand(command);
+  if (options.empty()) return runThroughResponseFile("", arguments);
+  std::string responseText;
+  for (const std::string& option : options) responseText += option + "\r\n";
+  return runThroughResponseFile(arguments, responseText);
+}
+
+std::string TQelBorlandCommandLineTool::responseFileFolder() const {
+  if (!FResponseFileFolder.empty()) return FResponseFileFolder;
+  for (const auto& [name, value] : FPlatform.GetEnvironment().GetVariables())
+    if ((SameText(name, "TEMP") || SameText(name, "TMP")) && !value.empty()) return value;
+  return FPlatform.GetFileSystem().GetCurrentFolder();
+}
+
+bool TQelBorlandCommandLineTool::runThroughResponseFile(const std::string& arguments, const std::string& responseText) {
+  FileSystem& files = FPlatform.GetFileSystem();
+  // A fresh identifier in the name: two runs at once never share a file, and no file of
+  // the user's is overwritten.
+  const std::string guid = FPlatform.CreateGuid();
+  const std::string responseFile =
+      PathAddSeparator(responseFileFolder()) + "qeldev-" + guid.substr(1, guid.size() - 2) + ".rsp";
+  files.WriteFile(responseFile, responseText);
+  ScopeExit removeResponseFile([&] { files.FileDelete(responseFile); });
+  std::string command = GetFileName();
+  if (!arguments.empty()) command += " " + arguments;
+  return runCommand(command + " @" + StrDoubleQuote(responseFile));
+}
+
+bool TQelBorlandCommandLineTool::runCommand(const std::string& command) {
+  TQelExecuteCmdProcessOptions options(command);
+  if (FOutputCallback) {
+    options.OutputLineCallback = FOutputCallback;
+    FOutputCallback(command);
+    return FPlatform.GetProcesses().ExecuteCmdProcess(options) && options.ExitCode == 0;
+  }
+  const bool result = FPlatform.GetProcesses().ExecuteCmdProcess(options) && options.ExitCode == 0;
+  FOutput += options.Output;
+  return result;
+}
+
+}  // namespace qel

@@ -1,0 +1,92 @@
+// The wrapper of an IDE's command-line tool: the folder that holds it, an option list, a
+// run as a child process through the platform (never through a shell; on Linux a Windows
+// program runs through Wine in the machine's prefix), and the tool's output passed line by
+// line to a callback or collected for the caller to read afterwards.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qel/compilers/vocabulary.h"
+#include "qel/core/strings.h"
+#include "qel/platform/command_line_tool.h"
+#include "qel/platform/platform.h"
+
+namespace qel {
+
+class TQelBorlandCommandLineTool;
+using TQelBorlandCommandLineToolEvent = std::function<void(TQelBorlandCommandLineTool& sender)>;
+
+// Windows takes at most 32,767 UTF-16 code units of command line, its terminating null
+// included; a longer one goes through a response file.
+inline constexpr std::size_t kMaxCommandLineLength = 32766;
+
+class TQelBorlandCommandLineTool : public IQelCommandLineTool {
+ public:
+  TQelBorlandCommandLineTool(std::string ABinDirectory, bool ALongPathBug,
+                             TQelCompilerSettingsFormat ACompilerSettingsFormat, Platform& platform = Platform::Default());
+  ~TQelBorlandCommandLineTool() override = default;
+  TQelBorlandCommandLineTool(const TQelBorlandCommandLineTool&) = delete;
+  TQelBorlandCommandLineTool& operator=(const TQelBorlandCommandLineTool&) = delete;
+
+  // ---- IQelCommandLineTool ----
+  // Every concrete tool names its executable; the base raises EAbstractError.
+  std::string GetExeName() const override;
+  TStrings& GetOptions() override { return FOptions; }
+  std::string GetOutput() const override;
+  TTextHandler GetOutputCallback() const override { return FOutputCallback; }
+  void AddPathOption(std::string_view option, std::string_view path) override;
+  // Runs the tool with the arguments as given (the option list is not added).
+  bool Execute(const std::string& commandLine) override;
+  void SetOutputCallback(TTextHandler callback) override { FOutputCallback = std::move(callback); }
+
+  const std::string& GetBinDirectory() const { return FBinDirectory; }
+  TQelCompilerSettingsFormat GetCompilerSettingsFormat() const { return FCompilerSettingsFormat; }
+  bool GetLongPathBug() const { return FLongPathBug; }
+  const TQelBorlandCommandLineToolEvent& GetOnAfterExecute() const { return FOnAfterExecute; }
+  void SetOnAfterExecute(TQelBorlandCommandLineToolEvent event) { FOnAfterExecute = std::move(event); }
+  const TQelBorlandCommandLineToolEvent& GetOnBeforeExecute() const { return FOnBeforeExecute; }
+  void SetOnBeforeExecute(TQelBorlandCommandLineToolEvent event) { FOnBeforeExecute = std::move(event); }
+  Platform& platformServices() const { return FPlatform; }
+
+  // Where a response file goes when a command line is too long for Windows; the
+  // machine's temporary folder when empty (the Delphi compilers set their output folder).
+  const std::string& GetResponseFileFolder() const { return FResponseFileFolder; }
+  void SetResponseFileFolder(std::string folder) { FResponseFileFolder = std::move(folder); }
+
+ protected:
+  // The executable with its folder, double-quoted when it contains a blank.
+  std::string GetFileName() const;
+  // Runs the file name, a blank and the arguments.
+  bool InternalExecute(const std::string& commandLine);
+  // Runs the file name, a blank, the arguments and each option after a blank. When that
+  // passes the Windows limit, the options (or, when there are none, the arguments) go
+  // into a response file instead, one per line, passed as @"FILE" and deleted afterwards
+  // on every path out.
+  bool runTool(const std::string& arguments, const std::vector<std::string>& options);
+  void CheckOutputValid() const;
+  void clearOutput() { FOutput.clear(); }
+  void callEvent(const TQelBorlandCommandLineToolEvent& event) {
+    if (event) event(*this);
+  }
+
+ private:
+  std::string responseFileFolder() const;
+  bool runCommand(const std::string& command);
+  bool runThroughResponseFile(const std::string& arguments, const std::string& responseText);
+
+  std::string FBinDirectory;
+  TQelCompilerSettingsFormat FCompilerSettingsFormat;
+  bool FLongPathBug;
+  TStringList FOptions;
+  TTextHandler FOutputCallback;
+  std::string FOutput;
+  TQelBorlandCommandLineToolEvent FOnAfterExecute;
+  TQelBorlandCommandLineToolEvent FOnBeforeExecute;
+  std::string FResponseFileFolder;
+  Platform& FPlatform;
+};
+
+}  // namespace qel

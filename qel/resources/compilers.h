@@ -1,0 +1,10 @@
+// Message texts of the command-line tools and the project-source readers, under their
+// resource-string names.
+#pragma once
+
+namespace qel {
+
+inline constexpr const char* RsECmdLineToolOutputInvalid = "%s: Output invalid, when OutputCallback assigned.";
+inline constexpr const char* RsEUnknownProjectExtension = "%s not a known project extension";
+
+}  // namespace qel
