@@ -35,6 +35,7 @@ class TQelBorlandCommandLineTool : public IQelCommandLineTool {
   // Every concrete tool names its executable; the base raises EAbstractError.
   std::string GetExeName() const override;
   TStrings& GetOptions() override { return FOptions; }
+  const TStrings& GetOptions() const { return FOptions; }
   std::string GetOutput() const override;
   TTextHandler GetOutputCallback() const override { return FOutputCallback; }
   void AddPathOption(std::string_view option, std::string_view path) override;

@@ -6,9 +6,21 @@
 //   child exit N         exits with N
 //   child orphan FILE    starts a grandchild that keeps the output open and writes "late"
 //                        once FILE exists, after this one has ended
+// Copied under another name (a compiler's, "dcc32.exe"), it stands in for that tool: it
+// writes the files of its current folder ("file: NAME", sorted), then each argument in
+// brackets, the lines of a response file "@FILE" each as "rsp: LINE", and exits with the
+// number in the file "exitcode" beside it (0 when there is none). A response file on
+// drive X: of the test machine is found in the folder that the file "drive-x" beside it
+// names.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -63,9 +75,60 @@ void startOrphan(const char* releaseFile) {
 #endif
 }
 
+std::filesystem::path ownPath(const char* argv0) {
+#ifdef _WIN32
+  (void)argv0;
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return self;
+#else
+  return argv0;
+#endif
+}
+
+bool isStandIn(const std::filesystem::path& self) {
+  std::string name = self.filename().string();
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  return name.rfind("qel_test_child", 0) != 0;
+}
+
+// The host file of a Windows path on the test machine's drives.
+std::filesystem::path hostFile(const std::filesystem::path& self, std::string path) {
+  if (path.size() < 2 || path[1] != ':') return path;
+  const char drive = static_cast<char>(std::tolower(static_cast<unsigned char>(path[0])));
+  std::string folder;
+  std::getline(std::ifstream(self.parent_path() / (std::string("drive-") + drive)), folder);
+  if (folder.empty()) return path;
+  std::string rest = path.substr(2);
+  std::replace(rest.begin(), rest.end(), '\\', '/');
+  return std::filesystem::path(folder + rest);
+}
+
+int standIn(const std::filesystem::path& self, int argc, char** argv) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path()))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  for (const std::string& file : files) std::printf("file: %s\n", file.c_str());
+  for (int i = 1; i < argc; ++i) {
+    std::printf("[%s]\n", argv[i]);
+    if (argv[i][0] != '@') continue;
+    std::ifstream response(hostFile(self, argv[i] + 1), std::ios::binary);
+    for (std::string line; std::getline(response, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::printf("rsp: %s\n", line.c_str());
+    }
+  }
+  int exitCode = 0;
+  std::ifstream(self.parent_path() / "exitcode") >> exitCode;
+  return exitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::filesystem::path self = ownPath(argv[0]);
+  if (isStandIn(self)) return standIn(self, argc, argv);
   if (argc < 2) return 100;
   if (std::strcmp(argv[1], "args") == 0) {
     for (int i = 2; i < argc; ++i) std::printf("[%s]\n", argv[i]);

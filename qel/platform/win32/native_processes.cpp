@@ -1,10 +1,14 @@
 // Processes on Windows: CreateProcess with the command line as given and one pipe for
-// standard output and standard error; the running processes through a Toolhelp snapshot.
+// standard output and standard error, started in the file system's current folder; the
+// running processes through a Toolhelp snapshot. Over a file system with a drive table
+// (tests), the program and the folder are found through its drives.
 #include <windows.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
 
+#include "qel/core/text.h"
+#include "qel/platform/file_system.h"
 #include "qel/platform/native.h"
 #include "qel/platform/win32/wide.h"
 
@@ -29,8 +33,20 @@ class Handle {
   HANDLE handle_;
 };
 
+// The length of the program name at the start of a command line, as CreateProcess reads it:
+// up to the closing quote when it is quoted, else up to the first blank.
+std::size_t programNameLength(std::string_view commandLine) {
+  if (!commandLine.empty() && commandLine[0] == '"') {
+    const std::size_t close = commandLine.find('"', 1);
+    return close == std::string_view::npos ? commandLine.size() : close + 1;
+  }
+  return std::min(commandLine.find_first_of(" \t"), commandLine.size());
+}
+
 class Win32Processes final : public Processes {
  public:
+  Win32Processes(FileSystem& fileSystem, bool mapProgram) : fileSystem_(fileSystem), mapProgram_(mapProgram) {}
+
   bool ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) override {
     options.ExitCode = 0;
     options.Output.clear();
@@ -47,8 +63,9 @@ class Win32Processes final : public Processes {
     startup.hStdOutput = writeEnd.Get();
     startup.hStdError = writeEnd.Get();
     PROCESS_INFORMATION process{};
-    std::wstring commandLine = ToWide(options.CommandLine);
-    const std::wstring folder = ToWide(options.CurrentFolder);
+    std::wstring commandLine = ToWide(hostCommandLine(options.CommandLine));
+    const std::string currentFolder = options.CurrentFolder.empty() ? fileSystem_.GetCurrentFolder() : options.CurrentFolder;
+    const std::wstring folder = ToWide(fileSystem_.HostPathOf(currentFolder).value_or(currentFolder));
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                         folder.empty() ? nullptr : folder.c_str(), &startup, &process))
       return false;
@@ -84,6 +101,16 @@ class Win32Processes final : public Processes {
     return true;
   }
 
+  // The command line with the program as the host names it.
+  std::string hostCommandLine(const std::string& commandLine) const {
+    if (!mapProgram_) return commandLine;
+    const std::size_t length = programNameLength(commandLine);
+    const std::string program = StrTrimQuotes(std::string_view(commandLine).substr(0, length));
+    if (program.find_first_of("\\/:") == std::string::npos) return commandLine;
+    const std::optional<std::string> host = fileSystem_.HostPathOf(program);
+    return host ? QuoteWindowsArgument(*host) + commandLine.substr(length) : commandLine;
+  }
+
   std::optional<std::vector<std::string>> RunningProcessesList() override {
     Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (snapshot.Get() == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -99,14 +126,20 @@ class Win32Processes final : public Processes {
     }
     return paths;
   }
+
+ private:
+  FileSystem& fileSystem_;
+  bool mapProgram_;
 };
 
 }  // namespace
 
-std::unique_ptr<Processes> CreateNativeProcesses(FileSystem&) { return std::make_unique<Win32Processes>(); }
+std::unique_ptr<Processes> CreateNativeProcesses(FileSystem& fileSystem) {
+  return std::make_unique<Win32Processes>(fileSystem, false);
+}
 
-std::unique_ptr<Processes> CreateMappedProcesses(FileSystem&, const std::string&) {
-  return std::make_unique<Win32Processes>();
+std::unique_ptr<Processes> CreateMappedProcesses(FileSystem& fileSystem, const std::string&) {
+  return std::make_unique<Win32Processes>(fileSystem, true);
 }
 
 }  // namespace qel

@@ -1,0 +1,257 @@
+#include "qel/compilers/delphi_compilers.h"
+
+#include "qel/core/format.h"
+#include "qel/core/paths.h"
+#include "qel/core/scope_exit.h"
+#include "qel/core/text.h"
+
+namespace qel {
+
+namespace {
+
+char upperAt(const std::string& text, std::size_t index) { return index < text.size() ? AsciiUpper(text[index]) : '\0'; }
+
+// Joins the non-empty items of ";" lists: an empty item in a search path would stand
+// for the current folder, or whatever the short-name conversion makes of it.
+std::string joinPathLists(std::initializer_list<std::string_view> lists) {
+  std::string joined;
+  for (std::string_view list : lists) {
+    TStringList items;
+    StrToStrings(list, ";", items, false);
+    for (int i = 0; i < items.GetCount(); ++i) joined += (joined.empty() ? "" : ";") + items.Get(i);
+  }
+  return joined;
+}
+
+}  // namespace
+
+TQelDCC32::TQelDCC32(std::string ABinDirectory, bool ALongPathBug, float ADCCVersion,
+                     TQelCompilerSettingsFormat ACompilerSettingsFormat, bool ASupportsNoConfig, bool ASupportsPlatform,
+                     std::string ADCPSearchPath, std::string ALibrarySearchPath, std::string ALibraryDebugSearchPath,
+                     std::string ACppSearchPath, Platform& platform)
+    : TQelBorlandCommandLineTool(std::move(ABinDirectory), ALongPathBug, ACompilerSettingsFormat, platform),
+      FDCPSearchPath(std::move(ADCPSearchPath)),
+      FLibrarySearchPath(std::move(ALibrarySearchPath)),
+      FLibraryDebugSearchPath(std::move(ALibraryDebugSearchPath)),
+      FCppSearchPath(std::move(ACppSearchPath)),
+      FSupportsNoConfig(ASupportsNoConfig),
+      FSupportsPlatform(ASupportsPlatform),
+      FDCCVersion(ADCCVersion) {
+  TQelDCC32::SetDefaultOptions(false);
+}
+
+void TQelDCC32::SetDefaultOptions(bool ADebug) {
+  TStrings& options = GetOptions();
+  options.Clear();
+  if (FSupportsNoConfig) options.Add("--no-config");
+  if (ADebug) AddPathOption("U", FLibraryDebugSearchPath);
+  AddPathOption("U", FLibrarySearchPath);
+  if (!FCppSearchPath.empty()) {
+    AddPathOption("U", FCppSearchPath);
+    options.Add("-LUrtl");
+  }
+}
+
+void TQelDCC32::AddProjectOptions(const std::string& ProjectFileName, const std::string& DCPPath) {
+  TProjectOptions project;
+  if (!AddDProjOptions(ProjectFileName, project) && !AddBDSProjOptions(ProjectFileName, project) &&
+      !AddDOFOptions(ProjectFileName, project))
+    return;
+  TStrings& options = GetOptions();
+  if (!project.UnitOutputDir.empty()) AddPathOption(FDCCVersion >= 24.0f ? "NU" : "N", project.UnitOutputDir);
+  if (!project.SearchPath.empty()) {
+    AddPathOption("I", project.SearchPath);
+    AddPathOption("R", project.SearchPath);
+  }
+  if (!project.Conditionals.empty()) options.Add("-D" + project.Conditionals);
+  const std::string dcpPath =
+      SamePath(DCPPath, FDCPSearchPath) ? DCPPath : StrEnsureSuffix(";", DCPPath) + FDCPSearchPath;
+  AddPathOption("U", joinPathLists({dcpPath, project.SearchPath}));
+  if (project.UsePackages && !project.DynamicPackages.empty())
+    options.Add(Format("-LU\"%s\"", {project.DynamicPackages}));
+  if (!project.Namespace.empty()) options.Add("-ns" + project.Namespace);
+}
+
+std::size_t TQelDCC32::pathOptionPrefixLength(const std::string& option) const {
+  if (option.size() < 2 || option[0] != '-') return 0;
+  switch (upperAt(option, 1)) {
+    case 'E':
+    case 'I':
+    case 'O':
+    case 'R':
+    case 'U':
+      return 2;
+    case 'L': {
+      const char next = upperAt(option, 2);
+      return next == 'E' || next == 'N' ? 3 : 0;
+    }
+    case 'N': {
+      const char next = upperAt(option, 2);
+      if ((next >= '0' && next <= '9') || next == 'B' || next == 'H' || next == 'O') return 3;
+      if (next == 'S') return FDCCVersion >= 23.0f ? 3 : 2;
+      if (next == 'U' || next == 'X') return FDCCVersion >= 24.0f ? 3 : 2;
+      return 2;
+    }
+    default:
+      return 0;
+  }
+}
+
+// The path option as the command line holds it: its prefix and its list in double
+// quotes, each folder relative to the current one when the compiler cannot take long
+// lists; empty when the list is.
+std::string TQelDCC32::pathOptionText(const std::string& option, std::size_t prefixLength) const {
+  const std::string paths = StrTrimQuotes(std::string_view(option).substr(prefixLength));
+  if (paths.empty()) return std::string();
+  TStringList items;
+  StrToStrings(paths, ";", items, true);
+  if (GetLongPathBug()) {
+    FileSystem& files = platformServices().GetFileSystem();
+    const std::string currentFolder = files.PathGetShortName(files.GetCurrentFolder());
+    for (int i = 0; i < items.GetCount(); ++i)
+      if (!items.Get(i).empty()) items.Put(i, PathGetRelativePath(currentFolder, files.ExpandFileName(items.Get(i))));
+  }
+  return Format("%s\"%s\"", {option.substr(0, prefixLength), StringsToStr(items, ";", true)});
+}
+
+std::vector<std::string> TQelDCC32::CommandLineOptions() const {
+  std::vector<std::string> texts;
+  const TStrings& options = GetOptions();
+  for (int i = 0; i < options.GetCount(); ++i) {
+    const std::string option = options.Get(i);
+    const std::size_t prefixLength = pathOptionPrefixLength(option);
+    if (prefixLength == 0) {
+      texts.push_back(option);
+    } else if (std::string text = pathOptionText(option, prefixLength); !text.empty()) {
+      texts.push_back(std::move(text));
+    }
+  }
+  return texts;
+}
+
+bool TQelDCC32::Execute(const std::string& commandLine) {
+  callEvent(GetOnBeforeExecute());
+  clearOutput();
+  const bool result = runTool(commandLine, CommandLineOptions());
+  callEvent(GetOnAfterExecute());
+  return result;
+}
+
+bool TQelDCC32::Compile(const std::string& ProjectFileName) { return Execute(StrDoubleQuote(StrTrimQuotes(ProjectFileName))); }
+
+bool TQelDCC32::inProjectFolder(const std::string& projectFileName, bool moveConfigAside,
+                                const std::function<bool()>& build) {
+  FileSystem& files = platformServices().GetFileSystem();
+  const std::string savedFolder = files.GetCurrentFolder();
+  files.SetCurrentFolder(ExtractFilePath(projectFileName) + ".");
+  ScopeExit restoreFolder([&] { files.SetCurrentFolder(savedFolder); });
+  if (!moveConfigAside) return build();
+
+  const std::string configFile = ChangeFileExt(projectFileName, ".cfg");
+  const std::string asideFile = FileSystem::GetBackupFileName(configFile);
+  // A ".cfg" that an earlier run moved aside and could not put back (it was killed) is
+  // the user's file: it goes back first, so that moving the current one aside does not
+  // replace it.
+  if (!files.FileExists(configFile) && files.FileExists(asideFile)) files.FileMove(asideFile, configFile, false);
+  const bool movedAside = files.FileExists(configFile) && files.FileBackup(configFile, true);
+  ScopeExit restoreConfig([&] {
+    if (movedAside && files.FileExists(asideFile)) files.FileMove(asideFile, configFile, true);
+  });
+  return build();
+}
+
+void TQelDCC32::addExtraOptions(const std::vector<std::string>& extraOptions) {
+  for (const std::string& option : extraOptions) GetOptions().Add(option);
+}
+
+bool TQelDCC32::MakePackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath,
+                            const std::string& ExtraOptions, bool ADebug) {
+  return MakePackage(PackageName, BPLPath, DCPPath, std::vector<std::string>{ExtraOptions}, ADebug);
+}
+
+bool TQelDCC32::MakePackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath,
+                            const std::vector<std::string>& ExtraOptions, bool ADebug) {
+  return inProjectFolder(PackageName, true, [&] {
+    GetOptions().Clear();
+    SetDefaultOptions(ADebug);
+    AddProjectOptions(PackageName, DCPPath);
+    AddPathOption("LN", DCPPath);
+    AddPathOption("LE", BPLPath);
+    addExtraOptions(ExtraOptions);
+    SetResponseFileFolder(BPLPath);
+    return Compile(PackageName);
+  });
+}
+
+bool TQelDCC32::MakeProject(const std::string& ProjectName, const std::string& OutputDir, const std::string& DcpSearchPath,
+                            const std::string& ExtraOptions, bool ADebug) {
+  return MakeProject(ProjectName, OutputDir, DcpSearchPath, std::vector<std::string>{ExtraOptions}, ADebug);
+}
+
+bool TQelDCC32::MakeProject(const std::string& ProjectName, const std::string& OutputDir, const std::string& DcpSearchPath,
+                            const std::vector<std::string>& ExtraOptions, bool ADebug) {
+  return inProjectFolder(ProjectName, true, [&] {
+    GetOptions().Clear();
+    SetDefaultOptions(ADebug);
+    AddProjectOptions(ProjectName, DcpSearchPath);
+    AddPathOption("E", OutputDir);
+    addExtraOptions(ExtraOptions);
+    SetResponseFileFolder(OutputDir);
+    return Compile(ProjectName);
+  });
+}
+
+// ---- the .NET compiler ----
+
+TQelDCCIL::TQelDCCIL(std::string ABinDirectory, bool ALongPathBug, float ADCCVersion,
+                     TQelCompilerSettingsFormat ACompilerSettingsFormat, bool ASupportsNoConfig, bool ASupportsPlatform,
+                     std::string ADCPSearchPath, std::string ALibrarySearchPath, std::string ALibraryDebugSearchPath,
+                     std::string ACppSearchPath, Platform& platform)
+    : TQelDCC32(std::move(ABinDirectory), ALongPathBug, ADCCVersion, ACompilerSettingsFormat, ASupportsNoConfig,
+                ASupportsPlatform, std::move(ADCPSearchPath), std::move(ALibrarySearchPath),
+                std::move(ALibraryDebugSearchPath), std::move(ACppSearchPath), platform) {
+  TQelDCCIL::SetDefaultOptions(false);
+}
+
+void TQelDCCIL::SetDefaultOptions(bool ADebug) {
+  GetOptions().Clear();
+  if (ADebug) AddPathOption("U", GetLibraryDebugSearchPath());
+  AddPathOption("U", GetLibrarySearchPath());
+}
+
+bool TQelDCCIL::MakeProject(const std::string& ProjectName, const std::string& OutputDir, const std::string& ExtraOptions,
+                            bool ADebug) {
+  return inProjectFolder(ProjectName, false, [&] {
+    GetOptions().Clear();
+    SetDefaultOptions(ADebug);
+    AddProjectOptions(ProjectName, "");
+    AddPathOption("E", OutputDir);
+    GetOptions().Add(ExtraOptions);
+    SetResponseFileFolder(OutputDir);
+    return Compile(ProjectName);
+  });
+}
+
+std::string TQelDCCIL::GetMaxCLRVersion() {
+  if (!FMaxCLRVersion.empty()) return FMaxCLRVersion;
+  std::string helpLine;
+  if (auto module = platformServices().GetModuleResources().OpenModule(GetBinDirectory() + GetExeName())) {
+    constexpr std::string_view kOption = "  --clrversion";
+    for (int blockId : module->GetStringBlockIds()) {
+      for (const std::string& text : module->LoadStringBlock(blockId))
+        if (StrLICompW(text, kOption, kOption.size()) == 0) {
+          helpLine = text;
+          break;
+        }
+      if (!helpLine.empty()) break;
+    }
+  }
+  std::size_t start = helpLine.find(':');
+  if (start == std::string::npos) start = helpLine.find('=');
+  std::string version = start == std::string::npos ? helpLine : helpLine.substr(start + 1);
+  version = version.substr(0, version.find(' '));
+  FMaxCLRVersion = version.empty() ? "v1.1.4322" : version;
+  return FMaxCLRVersion;
+}
+
+}  // namespace qel
