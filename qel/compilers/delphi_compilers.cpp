@@ -53,10 +53,11 @@ void TQelDCC32::SetDefaultOptions(bool ADebug) {
 }
 
 void TQelDCC32::AddProjectOptions(const std::string& ProjectFileName, const std::string& DCPPath) {
+  // Without an option file the options stay empty, but the compiled-package path is still
+  // searched: the packages a package requires are found where earlier builds put them.
   TProjectOptions project;
-  if (!AddDProjOptions(ProjectFileName, project) && !AddBDSProjOptions(ProjectFileName, project) &&
-      !AddDOFOptions(ProjectFileName, project))
-    return;
+  (void)(AddDProjOptions(ProjectFileName, project) || AddBDSProjOptions(ProjectFileName, project) ||
+         AddDOFOptions(ProjectFileName, project));
   TStrings& options = GetOptions();
   if (!project.UnitOutputDir.empty()) AddPathOption(FDCCVersion >= 24.0f ? "NU" : "N", project.UnitOutputDir);
   if (!project.SearchPath.empty()) {
@@ -160,10 +161,6 @@ bool TQelDCC32::inProjectFolder(const std::string& projectFileName, bool moveCon
   return build();
 }
 
-void TQelDCC32::addExtraOptions(const std::vector<std::string>& extraOptions) {
-  for (const std::string& option : extraOptions) GetOptions().Add(option);
-}
-
 bool TQelDCC32::MakePackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath,
                             const std::string& ExtraOptions, bool ADebug) {
   return MakePackage(PackageName, BPLPath, DCPPath, std::vector<std::string>{ExtraOptions}, ADebug);
@@ -171,16 +168,7 @@ bool TQelDCC32::MakePackage(const std::string& PackageName, const std::string& B
 
 bool TQelDCC32::MakePackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath,
                             const std::vector<std::string>& ExtraOptions, bool ADebug) {
-  return inProjectFolder(PackageName, true, [&] {
-    GetOptions().Clear();
-    SetDefaultOptions(ADebug);
-    AddProjectOptions(PackageName, DCPPath);
-    AddPathOption("LN", DCPPath);
-    AddPathOption("LE", BPLPath);
-    addExtraOptions(ExtraOptions);
-    SetResponseFileFolder(BPLPath);
-    return Compile(PackageName);
-  });
+  return build({PackageName, DCPPath, {{"LN", DCPPath}, {"LE", BPLPath}}, BPLPath, ExtraOptions, ADebug, true});
 }
 
 bool TQelDCC32::MakeProject(const std::string& ProjectName, const std::string& OutputDir, const std::string& DcpSearchPath,
@@ -190,14 +178,18 @@ bool TQelDCC32::MakeProject(const std::string& ProjectName, const std::string& O
 
 bool TQelDCC32::MakeProject(const std::string& ProjectName, const std::string& OutputDir, const std::string& DcpSearchPath,
                             const std::vector<std::string>& ExtraOptions, bool ADebug) {
-  return inProjectFolder(ProjectName, true, [&] {
+  return build({ProjectName, DcpSearchPath, {{"E", OutputDir}}, OutputDir, ExtraOptions, ADebug, true});
+}
+
+bool TQelDCC32::build(const BuildRequest& request) {
+  return inProjectFolder(request.fileName, request.moveConfigAside, [&] {
     GetOptions().Clear();
-    SetDefaultOptions(ADebug);
-    AddProjectOptions(ProjectName, DcpSearchPath);
-    AddPathOption("E", OutputDir);
-    addExtraOptions(ExtraOptions);
-    SetResponseFileFolder(OutputDir);
-    return Compile(ProjectName);
+    SetDefaultOptions(request.debug);
+    AddProjectOptions(request.fileName, request.dcpPath);
+    for (const auto& [option, path] : request.outputOptions) AddPathOption(option, path);
+    for (const std::string& option : request.extraOptions) GetOptions().Add(option);
+    SetResponseFileFolder(request.outputFolder);
+    return Compile(request.fileName);
   });
 }
 
@@ -221,15 +213,7 @@ void TQelDCCIL::SetDefaultOptions(bool ADebug) {
 
 bool TQelDCCIL::MakeProject(const std::string& ProjectName, const std::string& OutputDir, const std::string& ExtraOptions,
                             bool ADebug) {
-  return inProjectFolder(ProjectName, false, [&] {
-    GetOptions().Clear();
-    SetDefaultOptions(ADebug);
-    AddProjectOptions(ProjectName, "");
-    AddPathOption("E", OutputDir);
-    GetOptions().Add(ExtraOptions);
-    SetResponseFileFolder(OutputDir);
-    return Compile(ProjectName);
-  });
+  return build({ProjectName, "", {{"E", OutputDir}}, OutputDir, {ExtraOptions}, ADebug, false});
 }
 
 std::string TQelDCCIL::GetMaxCLRVersion() {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qel/compilers/tool.h"
@@ -79,7 +80,18 @@ class TQelDCC32 : public TQelBorlandCommandLineTool {
   // Runs `build` in the project's folder with the ".cfg" file beside the project moved
   // aside when `moveConfigAside`; both are put back on every path out.
   bool inProjectFolder(const std::string& projectFileName, bool moveConfigAside, const std::function<bool()>& build);
-  void addExtraOptions(const std::vector<std::string>& extraOptions);
+  // One compile: the defaults, the project's options, the output options and the extra
+  // ones, run in the project's folder.
+  struct BuildRequest {
+    const std::string& fileName;
+    const std::string& dcpPath;
+    std::vector<std::pair<std::string, std::string>> outputOptions;
+    const std::string& outputFolder;
+    std::vector<std::string> extraOptions;
+    bool debug;
+    bool moveConfigAside;
+  };
+  bool build(const BuildRequest& request);
 
  private:
   // How many characters of the option are its prefix when it is a path option; 0 otherwise.
