@@ -24,6 +24,7 @@ leg_linux() {
   ctest --test-dir build/linux --output-on-failure -j "$jobs" &&
   bench/ratios.sh build/linux/bench/qel_core_bench --benchmark_min_time=0.05 &&
   bench/ratios.sh build/linux/bench/qel_msbuild_bench --benchmark_min_time=0.05 &&
+  bench/ratios.sh build/linux/bench/qel_compilers_bench --benchmark_min_time=0.05 &&
   bench/ratios.sh build/linux/bench/qel_uses_bench --benchmark_min_time=0.05 &&
   bench/ratios.sh build/linux/bench/qel_expr_bench --benchmark_min_time=0.05 &&
   bench/ratios.sh build/linux/bench/qel_pp_bench --benchmark_min_time=0.05
