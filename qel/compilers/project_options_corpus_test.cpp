@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "qel/compilers/delphi_compilers.h"
+#include "qel/core/fileio.h"
 #include "qel/core/paths.h"
 #include "qel/core/text.h"
 #include "tests/support/tool_fixtures.h"
@@ -37,8 +38,7 @@ class CorpusCompiler : public ::testing::Test {
   }
   // A corpus file copied beside a package of the given name, under its own extension.
   std::string CopyBeside(const std::string& corpusFile, const std::string& package) {
-    machine.WriteFile(ChangeFileExt(package, ExtractFileExt(corpusFile)),
-                      machine.machine->GetFileSystem().ReadFile("Z:" + corpusFile));
+    machine.WriteFile(ChangeFileExt(package, ExtractFileExt(corpusFile)), ReadFileBytes(corpusFile));
     return package;
   }
   std::string CommandLine(TQelDCC32& dcc, const std::string& package) {
@@ -58,8 +58,8 @@ TEST_F(CorpusCompiler, EveryOptionFileIsRead) {
   int read = 0;
   // The companion file one project imports, under the name it imports it by, and the
   // third-party tasks that one imports in turn.
-  machine.WriteFile("C:\\p\\zip.proj", machine.machine->GetFileSystem().ReadFile(
-                                          "Z:" + testing::CorpusDir() + "/dproj/MarcoDelphiBooks_Delphi2007Handbook_zip.proj"));
+  machine.WriteFile("C:\\p\\zip.proj",
+                    ReadFileBytes(testing::CorpusDir() + "/dproj/MarcoDelphiBooks_Delphi2007Handbook_zip.proj"));
   machine.WriteFile("C:\\p\\MSBuildCommunityTasks\\MSBuild.Community.Tasks.Targets",
                     "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\"/>");
   for (const char* folder : {"dproj", "bdsproj", "dof"}) {
