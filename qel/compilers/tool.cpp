@@ -75,7 +75,8 @@ bool TQelBorlandCommandLineTool::runTool(const std::string& arguments, const std
 }
 
 std::string TQelBorlandCommandLineTool::responseFileFolder() const {
-  if (!FResponseFileFolder.empty()) return FResponseFileFolder;
+  if (!FResponseFileFolder.empty() && FPlatform.GetFileSystem().DirectoryExists(FResponseFileFolder))
+    return FResponseFileFolder;
   for (const auto& [name, value] : FPlatform.GetEnvironment().GetVariables())
     if ((SameText(name, "TEMP") || SameText(name, "TMP")) && !value.empty()) return value;
   return FPlatform.GetFileSystem().GetCurrentFolder();
@@ -88,7 +89,15 @@ bool TQelBorlandCommandLineTool::runThroughResponseFile(const std::string& argum
   const std::string guid = FPlatform.CreateGuid();
   const std::string responseFile =
       PathAddSeparator(responseFileFolder()) + "qeldev-" + guid.substr(1, guid.size() - 2) + ".rsp";
-  files.WriteFile(responseFile, responseText);
+  try {
+    files.WriteFile(responseFile, responseText);
+  } catch (const EFileError& e) {
+    // A long operation reports what stopped it and returns false, as for a tool that
+    // cannot be started.
+    if (FOutputCallback) FOutputCallback(e.what());
+    else FOutput += std::string(e.what()) + "\r\n";
+    return false;
+  }
   ScopeExit removeResponseFile([&] { files.FileDelete(responseFile); });
   std::string command = GetFileName();
   if (!arguments.empty()) command += " " + arguments;

@@ -95,6 +95,13 @@ TEST_F(ToolTest, ACommandLineTooLongForWindowsGoesThroughAResponseFile) {
   EXPECT_EQ(lines[1], "[@" + responseFile + "]");
   EXPECT_EQ(lines[2], "rsp: " + includes);
   EXPECT_FALSE(machine.Exists(responseFile));
+
+  // A response file that cannot be written stops the run as a tool that cannot start does.
+  RegWriteString(machine.GetRegistry(), testing::HKCU, "Environment", "TEMP", "C:\\no\\such\\folder");
+  lines.clear();
+  EXPECT_FALSE(bcc.Execute(includes));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("qeldev-"), std::string::npos) << lines[0];
 }
 
 }  // namespace
