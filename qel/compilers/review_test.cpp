@@ -73,7 +73,9 @@ TEST_F(CompilersReview, AddPathOptionDropsOneSeparatorAndIgnoresCase) {
   make.AddPathOption("U", "C:\\lib\\");
   make.AddPathOption("U", "c:\\LIB");
   make.AddPathOption("NU", "C:\\lib");
-  EXPECT_EQ(entries(make.GetOptions()), (std::vector<std::string>{"-U\"C:\\lib\"", "-NU\"C:\\lib\""}));
+  make.AddPathOption("I", "C:\\100%s\\%d");
+  EXPECT_EQ(entries(make.GetOptions()),
+            (std::vector<std::string>{"-U\"C:\\lib\"", "-NU\"C:\\lib\"", "-I\"C:\\100%s\\%d\""}));
 }
 
 TEST_F(CompilersReview, LongPathBugShortensEveryItemAndKeepsEmptyOnes) {
@@ -85,6 +87,19 @@ TEST_F(CompilersReview, LongPathBugShortensEveryItemAndKeepsEmptyOnes) {
 TEST_F(CompilersReview, BaseExeNameIsAbstract) {
   TQelBorlandCommandLineTool tool(ToolMachine::kBin, false, Format_::csfDOF, m.GetPlatform());
   EXPECT_THROW(tool.GetExeName(), EAbstractError);
+}
+
+// The command starts with the executable, quoted only when its path has a blank.
+TEST_F(CompilersReview, FileNameQuotedOnlyWithABlank) {
+  for (const auto& [folder, command] : {std::pair<std::string, std::string>{"C:\\bin\\", "C:\\bin\\make.exe -f x"},
+                                        {"C:\\a b\\", "\"C:\\a b\\make.exe\" -f x"}}) {
+    TQelBorlandMake make(folder, false, Format_::csfDOF, m.GetPlatform());
+    lines.clear();
+    capture(make);
+    EXPECT_FALSE(make.Execute("-f x"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], command);
+  }
 }
 
 // A quote inside the binary folder is doubled in the quoted file name.
@@ -335,6 +350,8 @@ TEST_F(CompilersReview, ProjectOptionsInOrder) {
        {onlyDcp}},
       {"bdsproj without personality stops the search", 18, Format_::csfDOF,
        {{".bdsproj", "<BorlandProject><PersonalityInfo/></BorlandProject>"}, {".dof", kDof}}, {onlyDcp}},
+      {"dof search path with an empty item", 18, Format_::csfDOF, {{".dof", "[Directories]\r\nSearchPath=C:\\a;;C:\\b\r\n"}},
+       {"-I\"C:\\a;;C:\\b\"", "-R\"C:\\a;;C:\\b\"", "-U\"C:\\out\\dcp;C:\\dcp;C:\\a;C:\\b\""}},
       {"dof switch and list under Directories", 18, Format_::csfDOF,
        {{".dof", "[Compiler]\r\nPackageNoLink=1\r\n[Directories]\r\nUsePackages=0\r\nPackages=rtl\r\n"}}, {onlyDcp}},
       {"dof list under Directories", 18, Format_::csfDOF,
@@ -402,6 +419,7 @@ TEST_F(CompilersReview, CfgAsideDuringCompileAndBackOnEveryWayOut) {
     std::string optionText;
     bool dotNet;
     bool raises;
+    std::string raiseOn = "";  // "before": OnBeforeExecute raises; else the callback on a line with this start
   };
   const std::vector<Row> rows = {
       {"success", 0, Format_::csfDOF, "", "", false, false},
@@ -411,6 +429,12 @@ TEST_F(CompilersReview, CfgAsideDuringCompileAndBackOnEveryWayOut) {
       {"malformed dproj", 0, Format_::csfMsBuild, ".dproj", "<Project><PropertyGroup>", true, true},
       {"malformed bdsproj", 0, Format_::csfDOF, ".bdsproj", "<BorlandProject><Persona", false, true},
       {"binary dof", 0, Format_::csfDOF, ".dof", std::string("\xFF\xFE\0\0[\x01=\n\r\n", 10), false, false},
+      {"bdsproj switch no Boolean", 0, Format_::csfDOF, ".bdsproj",
+       "<BorlandProject><PersonalityInfo><Option><Option Name=\"Personality\">P</Option></Option></PersonalityInfo>"
+       "<P><Directories><Directories Name=\"UsePackages\">maybe</Directories></Directories></P></BorlandProject>",
+       false, true},
+      {"event raises", 0, Format_::csfDOF, "", "", false, true, "before"},
+      {"callback raises while the compiler runs", 0, Format_::csfDOF, "", "", false, true, "file:"},
   };
   for (const Row& row : rows) {
     ToolMachine machine;
@@ -429,7 +453,11 @@ TEST_F(CompilersReview, CfgAsideDuringCompileAndBackOnEveryWayOut) {
     TQelDCC32 dcc(ToolMachine::kBin, false, 18, row.format, false, false, "C:\\dcp", "C:\\lib", "C:\\dbg", "",
                   machine.GetPlatform());
     std::vector<std::string> seen;
-    dcc.SetOutputCallback([&](const std::string& line) { seen.push_back(line); });
+    dcc.SetOutputCallback([&](const std::string& line) {
+      if (!row.raiseOn.empty() && StrHasPrefix(line, row.raiseOn)) throw EQelError("stop");
+      seen.push_back(line);
+    });
+    if (row.raiseOn == "before") dcc.SetOnBeforeExecute([](TQelBorlandCommandLineTool&) { throw EQelError("stop"); });
     bool result = false;
     bool raised = false;
     try {
@@ -541,6 +569,10 @@ TEST_F(CompilersReview, MaxClrVersionFromHelpText) {
       {{"  --clrversion: v2.0"}, "v1.1.4322"},
       {{}, "v1.1.4322"},
   };
+  // The host's own resource reader on a missing compiler and on one that is no PE file.
+  EXPECT_EQ(makeDcc<TQelDCCIL>()->GetMaxCLRVersion(), "v1.1.4322");
+  m.InstallStandIn("dccil.exe");
+  EXPECT_EQ(makeDcc<TQelDCCIL>()->GetMaxCLRVersion(), "v1.1.4322");
   for (const Row& row : rows) {
     m.resources.strings = row.strings;
     auto il = makeDcc<TQelDCCIL>({}, &m.layered);
