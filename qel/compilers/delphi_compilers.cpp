@@ -112,7 +112,12 @@ std::string TQelDCC32::pathOptionText(const std::string& option, std::size_t pre
     for (int i = 0; i < items.GetCount(); ++i)
       if (!items.Get(i).empty()) items.Put(i, PathGetRelativePath(currentFolder, files.ExpandFileName(items.Get(i))));
   }
-  return Format("%s\"%s\"", {option.substr(0, prefixLength), StringsToStr(items, ";", true)});
+  // A backslash before the closing quote would escape it for programs that split their
+  // command line by the Windows rules (Wine passes it on that way): it is doubled, which
+  // names the same folder.
+  std::string list = StringsToStr(items, ";", true);
+  if (!list.empty() && list.back() == '\\') list += '\\';
+  return Format("%s\"%s\"", {option.substr(0, prefixLength), list});
 }
 
 std::vector<std::string> TQelDCC32::CommandLineOptions() const {

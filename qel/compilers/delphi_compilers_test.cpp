@@ -100,6 +100,8 @@ TEST_F(DelphiCompilerTest, PathOptionsAreSplitAfterTheirPrefix) {
       {15, "-E\"C:\\a b\"", "-E\"C:\\a b\""}, {15, "-oC:\\o", "-o\"C:\\o\""},     {15, "-U\"\"", ""},
       {15, "-I", ""},                       {15, "--no-config", "--no-config"}, {15, "-$D-", "-$D-"},
       {15, "-", "-"},                       {15, "-R\"a;;b\"", "-R\"a;;b\""},
+      // A folder ending the list keeps its backslash apart from the closing quote.
+      {15, "-E\"C:\\out\\\"", "-E\"C:\\out\\\\\""},
   };
   for (const PrefixCase& c : kCases) {
     CompilerSetup setup;

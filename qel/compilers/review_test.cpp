@@ -103,7 +103,7 @@ TEST_F(CompilersReview, FileNameQuotedOnlyWithABlank) {
 }
 
 // A quote inside the binary folder is doubled in the quoted file name.
-TEST_F(CompilersReview, DISABLED_FileNameDoublesQuotesInside) {
+TEST_F(CompilersReview, FileNameDoublesQuotesInside) {
   TQelBorlandMake make("C:\\odd \"name\"\\", false, Format_::csfDOF, m.GetPlatform());
   capture(make);
   make.Execute("-f x");
@@ -546,7 +546,7 @@ TEST_F(CompilersReview, DelphiResponseFileInTheOutputFolder) {
 
 // An output folder that does not exist (yet) is no place for the response file: TEMP is,
 // and when that does not exist either, the current (the project's) folder.
-TEST_F(CompilersReview, DISABLED_DelphiResponseFileInTempWithoutOutputFolder) {
+TEST_F(CompilersReview, DelphiResponseFileInTempWithoutOutputFolder) {
   for (const auto& [temp, folder] : {std::pair<std::string, std::string>{"C:\\temp", "C:\\temp\\"}, {"C:\\nowhere", "C:\\src\\"}}) {
     const LongCompile run = compileLongPackage(false, 0, temp);
     EXPECT_TRUE(run.result) << temp;

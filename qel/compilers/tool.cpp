@@ -28,8 +28,10 @@ std::string TQelBorlandCommandLineTool::GetExeName() const {
 }
 
 std::string TQelBorlandCommandLineTool::GetFileName() const {
-  const std::string fileName = FBinDirectory + GetExeName();
-  return fileName.find(' ') == std::string::npos ? fileName : StrDoubleQuote(fileName);
+  std::string fileName = FBinDirectory + GetExeName();
+  if (fileName.find(' ') == std::string::npos) return fileName;
+  StrReplace(fileName, "\"", "\"\"", {TReplaceFlag::rfReplaceAll});
+  return StrDoubleQuote(fileName);
 }
 
 std::string TQelBorlandCommandLineTool::GetOutput() const {
@@ -74,12 +76,14 @@ bool TQelBorlandCommandLineTool::runTool(const std::string& arguments, const std
   return runThroughResponseFile(arguments, responseText);
 }
 
+// The output folder when it is there, else the machine's temporary folder, else the current
+// folder (the project's, for the Delphi compilers).
 std::string TQelBorlandCommandLineTool::responseFileFolder() const {
-  if (!FResponseFileFolder.empty() && FPlatform.GetFileSystem().DirectoryExists(FResponseFileFolder))
-    return FResponseFileFolder;
+  FileSystem& files = FPlatform.GetFileSystem();
+  if (!FResponseFileFolder.empty() && files.DirectoryExists(FResponseFileFolder)) return FResponseFileFolder;
   for (const auto& [name, value] : FPlatform.GetEnvironment().GetVariables())
-    if ((SameText(name, "TEMP") || SameText(name, "TMP")) && !value.empty()) return value;
-  return FPlatform.GetFileSystem().GetCurrentFolder();
+    if ((SameText(name, "TEMP") || SameText(name, "TMP")) && !value.empty() && files.DirectoryExists(value)) return value;
+  return files.GetCurrentFolder();
 }
 
 bool TQelBorlandCommandLineTool::runThroughResponseFile(const std::string& arguments, const std::string& responseText) {

@@ -97,9 +97,20 @@ TEST_F(ToolTest, ACommandLineTooLongForWindowsGoesThroughAResponseFile) {
   EXPECT_FALSE(machine.Exists(responseFile));
 
   // A response file that cannot be written stops the run as a tool that cannot start does.
-  RegWriteString(machine.GetRegistry(), testing::HKCU, "Environment", "TEMP", "C:\\no\\such\\folder");
+  class FullDisk final : public ForwardingFileSystem {
+   public:
+    using ForwardingFileSystem::ForwardingFileSystem;
+    void WriteFile(std::string_view path, std::string_view) override {
+      throw EFileError("No space left on the device for " + std::string(path));
+    }
+  } fullDisk(machine.machine->GetFileSystem());
+  Machine& host = *machine.machine;
+  Platform full(host.GetRegistry(), fullDisk, host.GetProcesses(), host.GetEnvironment(), host.GetShellFolders(),
+                host.GetModuleResources(), host.GetHelp2Services());
+  TQelBCC32 stopped(ToolMachine::kBin, false, TQelCompilerSettingsFormat::csfDOF, full);
   lines.clear();
-  EXPECT_FALSE(bcc.Execute(includes));
+  stopped.SetOutputCallback([&](const std::string& line) { lines.push_back(line); });
+  EXPECT_FALSE(stopped.Execute(includes));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("qeldev-"), std::string::npos) << lines[0];
 }
