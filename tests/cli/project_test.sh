@@ -80,6 +80,20 @@ rm "$work/proj/Tools.dpk"
 "$qeldev" project "$work/proj/Tools.dproj" --verbose 2>"$work/err" | grep -q '^libSuffix: 270$' || fail "a .dproj alone"
 grep -q 'no .dpk or .dpr beside it' "$work/err" || fail "--verbose names the missing source"
 
+cat > "$work/proj/Lib.cbproj" <<'XML'
+<Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003">
+    <PropertyGroup>
+        <ProjectType>CppPackage</ProjectType>
+        <MainSource>Lib.cpp</MainSource>
+        <Description>C++ library</Description>
+        <RuntimeOnlyPackage>true</RuntimeOnlyPackage>
+    </PropertyGroup>
+</Project>
+XML
+json=$("$qeldev" --json project "$work/proj/Lib.cbproj")
+python3 -c 'import json,sys; d=json.loads(sys.argv[1]); assert d["kind"]=="C++Builder package" and d["runOnly"] and d["description"]=="C++ library" and d["source"]=="Lib.cpp", d' \
+  "$json" || fail "the .cbproj: $json"
+
 set +e
 "$qeldev" project "$work/Missing.dpk" 2>"$work/err"; [ $? = 1 ] || fail "a missing file is status 1"
 grep -q 'Missing.dpk' "$work/err" || fail "the message names the missing file"

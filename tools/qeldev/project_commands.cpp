@@ -195,7 +195,7 @@ void addMsBuildProject(Report& report, MachineSession& session, const ProjectFil
                        qel::StrIPos("Package", property("ProjectType")) != std::string::npos;
   add(report, "kind", cpp ? (package ? kBcbPackage : kBcbProject) : (package ? kDelphiPackage : kDelphiProject));
   add(report, "personality", personalityOf(*parser));
-  add(report, "source", source.empty() ? mainSource : source);
+  if (!source.empty() || !mainSource.empty()) add(report, "source", source.empty() ? mainSource : source);
   std::string description = property("DCC_Description");
   if (description.empty()) description = property("Description");
   add(report, "description", description);
