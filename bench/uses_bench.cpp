@@ -3,7 +3,8 @@
 // its size; the 4x/1x ratio shows linear scanning (about 4).
 // Listing, adding to and removing from a clause of 1,000 and 4,000 entries: each operation
 // walks the clause once, so the 4k/1k ratio stays near 4 (at most 4.4). A unit full of
-// unclosed comment openers at 1x and 4x, also about 4.
+// unclosed comment openers at 1x and 4x, also about 4; a package whose contains clause has
+// 1,000 and 4,000 entries, also about 4.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -101,6 +102,17 @@ BENCHMARK(BM_Uses_Add4k);
 BENCHMARK(BM_Uses_Add4k_Peer_Add1k);
 BENCHMARK(BM_Uses_Remove4k);
 BENCHMARK(BM_Uses_Remove4k_Peer_Remove1k);
+
+// A package whose contains clause is the generated clause's entries.
+void readPackage(benchmark::State& state, int entries) {
+  const std::string text = "package Generated;\r\nrequires rtl;\r\ncontains" + generatedClause(entries).substr(4) + "\r\nend.";
+  for (auto _ : state) benchmark::DoNotOptimize(qel::readPackageClauses(text));
+}
+
+void BM_Uses_Package4k(benchmark::State& state) { readPackage(state, 4000); }
+void BM_Uses_Package4k_Peer_Package1k(benchmark::State& state) { readPackage(state, 1000); }
+BENCHMARK(BM_Uses_Package4k);
+BENCHMARK(BM_Uses_Package4k_Peer_Package1k);
 
 // The largest unit of the newest fpc-source's RTL that splits into a goal; empty without one.
 const std::string& largestFpcUnit() {

@@ -2,7 +2,8 @@
 // crashes or runs away. A goal's pieces join back to the text; in each clause the names
 // read one by one are the names read in one walk; inserting a unit at 0 and removing it
 // again gives the text back, and an edit that fails leaves it as it was. The text is also
-// read as a clause of its own, with Add checked against what it reports.
+// read as a clause of its own, with Add checked against what it reports, and as a package
+// source, whose names must each be a non-empty piece of the text.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -60,6 +61,19 @@ void addToClause(std::string_view text) {
   require(list.GetCount() == count + 1 && list.IndexOf(kInserted) == index);
 }
 
+void readPackage(std::string_view text) {
+  qel::PackageClauses clauses;
+  try {
+    clauses = qel::readPackageClauses(text);
+  } catch (const qel::EUsesListError&) {
+    return;
+  }
+  const auto inText = [&](const std::string& name) { return !name.empty() && text.find(name) != std::string_view::npos; };
+  require(inText(clauses.packageName));
+  for (const std::string& name : clauses.requiredPackages) require(inText(name));
+  for (const qel::ContainedUnit& unit : clauses.containedUnits) require(inText(unit.name));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -68,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     addToClause(text);
   } catch (const qel::EUsesListError&) {
   }
+  readPackage(text);
   std::unique_ptr<qel::TCustomGoal> goal;
   try {
     goal = qel::CreateGoal(text);

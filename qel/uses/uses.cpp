@@ -1,5 +1,6 @@
 #include "qel/uses/uses.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "qel/core/format.h"
@@ -96,14 +97,23 @@ std::size_t unitNameEnd(std::string_view text, std::size_t pos) {
 [[noreturn]] void invalidUses() { throw EUsesListError(RsEInvalidUses); }
 [[noreturn]] void indexError(int index) { throw EUsesListError(Format(SListIndexError, {index})); }
 
-// After a name and the blanks after it: skips an "in 'file'" suffix, with the blanks after it.
-std::size_t skipFileSuffix(std::string_view text, std::size_t pos) {
+// After a name and the blanks after it: the end of an "in 'file'" suffix, with the blanks
+// after it (`pos` itself when there is none), or npos for a malformed one; `fileName`
+// receives the file between the quotes.
+std::size_t fileSuffixEnd(std::string_view text, std::size_t pos, std::string_view* fileName = nullptr) {
   if (!keywordAt(text, pos, "in")) return pos;
   pos = skipBlanks(text, pos + 2);
-  if (text.substr(pos, 1) != "'") invalidUses();
+  if (text.substr(pos, 1) != "'") return npos;
   const std::size_t close = text.find('\'', pos + 1);
-  if (close == npos) invalidUses();
+  if (close == npos) return npos;
+  if (fileName) *fileName = text.substr(pos + 1, close - pos - 1);
   return skipBlanks(text, close + 1);
+}
+
+std::size_t skipFileSuffix(std::string_view text, std::size_t pos) {
+  pos = fileSuffixEnd(text, pos);
+  if (pos == npos) invalidUses();
+  return pos;
 }
 
 struct Entry {
@@ -357,6 +367,84 @@ std::unique_ptr<TCustomGoal> CreateGoal(std::string_view text) {
   if (keywordAt(text, pos, "library")) return std::make_unique<TLibraryGoal>(text);
   if (keywordAt(text, pos, "unit")) return std::make_unique<TUnitGoal>(text);
   return nullptr;
+}
+
+// ---- package clauses ----
+
+namespace {
+
+// Whether the word stands at `pos` as a whole word, not as the start of a longer name.
+bool wordAt(std::string_view text, std::size_t pos, std::string_view word) {
+  if (!keywordAt(text, pos, word)) return false;
+  const std::size_t after = pos + word.size();
+  if (after == text.size()) return true;
+  const unsigned char next = static_cast<unsigned char>(text[after]);
+  return next < 0x80 && (next == '.' || !isAsciiNameChar(static_cast<char>(next)));
+}
+
+// The line (from 1) of a position, counting CR LF, LF and CR each as one line break.
+int lineOf(std::string_view text, std::size_t pos) {
+  int line = 1;
+  const std::size_t end = std::min(pos, text.size());
+  for (std::size_t i = 0; i < end; ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
+  return line;
+}
+
+[[noreturn]] void packageError(std::string_view text, std::size_t pos, const char* error) {
+  throw EUsesListError(Format(RsEAtLine, {error, lineOf(text, pos)}));
+}
+
+// The names of a requires or contains clause, from just after its keyword through its
+// ";"; with `withFiles`, a name may carry an "in 'file'" suffix. Returns the position
+// after the ";".
+std::size_t readPackageClause(std::string_view text, std::size_t pos, bool withFiles, const char* error,
+                              const std::function<void(std::string_view, std::string_view)>& visit) {
+  while (true) {
+    pos = skipBlanks(text, pos);
+    const std::size_t nameEnd = unitNameEnd(text, pos);
+    if (nameEnd == npos) packageError(text, pos, error);
+    const std::string_view name = text.substr(pos, nameEnd - pos);
+    std::string_view fileName;
+    pos = skipBlanks(text, nameEnd);
+    if (withFiles) {
+      const std::size_t suffixEnd = fileSuffixEnd(text, pos, &fileName);
+      if (suffixEnd == npos) packageError(text, pos, error);
+      pos = suffixEnd;
+    }
+    visit(name, fileName);
+    if (pos >= text.size() || (text[pos] != ',' && text[pos] != ';')) packageError(text, pos, error);
+    if (text[pos++] == ';') return pos;
+  }
+}
+
+}  // namespace
+
+PackageClauses readPackageClauses(std::string_view text) {
+  PackageClauses clauses;
+  std::size_t pos = skipBlanks(text, 0);
+  if (!wordAt(text, pos, "package")) packageError(text, pos, RsEInvalidPackage);
+  pos = skipBlanks(text, pos + 7);
+  const std::size_t nameEnd = unitNameEnd(text, pos);
+  if (nameEnd == npos) packageError(text, pos, RsEInvalidPackage);
+  clauses.packageName = std::string(text.substr(pos, nameEnd - pos));
+  pos = skipBlanks(text, nameEnd);
+  if (text.substr(pos, 1) != ";") packageError(text, pos, RsEInvalidPackage);
+  pos = skipBlanks(text, pos + 1);
+  if (wordAt(text, pos, "requires")) {
+    pos = readPackageClause(text, pos + 8, false, RsEInvalidRequires, [&](std::string_view name, std::string_view) {
+      clauses.requiredPackages.emplace_back(name);
+    });
+    pos = skipBlanks(text, pos);
+  }
+  if (wordAt(text, pos, "contains")) {
+    pos = readPackageClause(text, pos + 8, true, RsEInvalidContains, [&](std::string_view name, std::string_view file) {
+      clauses.containedUnits.push_back({std::string(name), std::string(file)});
+    });
+    pos = skipBlanks(text, pos);
+  }
+  if (!wordAt(text, pos, "end")) packageError(text, pos, RsEInvalidPackage);
+  return clauses;
 }
 
 }  // namespace qel

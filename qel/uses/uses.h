@@ -96,6 +96,25 @@ class TUnitGoal : public TCustomGoal {
   std::unique_ptr<TUsesList> FUsesIntf;
 };
 
+// A unit of a package's contains clause, with the file its "in 'file'" names (empty when
+// it names none).
+struct ContainedUnit {
+  std::string name;
+  std::string fileName;
+};
+
+// What a Delphi package source ("package NAME; requires ...; contains ...; end.") lists.
+struct PackageClauses {
+  std::string packageName;
+  std::vector<std::string> requiredPackages;
+  std::vector<ContainedUnit> containedUnits;
+};
+
+// Reads the header and the clauses of a package source, each clause optional, with
+// comments and compiler directives between and inside them skipped. A text that is no
+// package, or a clause that is malformed, raises EUsesListError naming the line.
+PackageClauses readPackageClauses(std::string_view text);
+
 // The goal for the first keyword of the text (program, library or unit); nullptr for any
 // other text.
 std::unique_ptr<TCustomGoal> CreateGoal(std::string_view text);

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "qel/core/fileio.h"
+#include "qel/core/textfile.h"
+#include "tests/support/test_support.h"
+
 namespace qel {
 namespace {
 
@@ -154,6 +158,96 @@ TEST(UsesList, UnitNamesInOneWalk) {
   TUsesList single("uses A;");
   single.Remove(0);
   EXPECT_EQ(single.unitNames(), kEmpty);
+}
+
+struct PackageCase {
+  const char* text;
+  const char* name;
+  std::vector<std::string> requiredPackages;
+  std::vector<std::string> containedUnits;  // "Name" or "Name=file"
+};
+
+std::vector<std::string> containedAsText(const PackageClauses& clauses) {
+  std::vector<std::string> units;
+  for (const ContainedUnit& unit : clauses.containedUnits)
+    units.push_back(unit.fileName.empty() ? unit.name : unit.name + "=" + unit.fileName);
+  return units;
+}
+
+TEST(PackageClauses, RequiresAndContains) {
+  const PackageCase kCases[] = {
+      {"package P;\r\n\r\n{$R *.res}\r\n{$DESCRIPTION 'x'}\r\nrequires\r\n  rtl,\r\n  vcl;\r\n\r\ncontains\r\n"
+       "  A in 'a.pas',\r\n  B in '..\\src\\B.pas' {Form1},\r\n  C;\r\n\r\nend.",
+       "P", {"rtl", "vcl"}, {"A=a.pas", "B=..\\src\\B.pas", "C"}},
+      {"(* header *) PACKAGE Dotted.Name; REQUIRES rtl; END.", "Dotted.Name", {"rtl"}, {}},
+      {"package P; contains U; end.", "P", {}, {"U"}},
+      {"package P;\nend.", "P", {}, {}},
+      {"package P; requires {$IFDEF X} a, {$ENDIF} // b\n b (* c *); contains X.Y in 'x.pas'; end.", "P", {"a", "b"},
+       {"X.Y=x.pas"}},
+  };
+  for (const PackageCase& c : kCases) {
+    const PackageClauses clauses = readPackageClauses(c.text);
+    EXPECT_EQ(clauses.packageName, c.name) << c.text;
+    EXPECT_EQ(clauses.requiredPackages, c.requiredPackages) << c.text;
+    EXPECT_EQ(containedAsText(clauses), c.containedUnits) << c.text;
+  }
+}
+
+TEST(PackageClauses, MalformedTextsAreNamedWithTheirLine) {
+  const struct {
+    const char* text;
+    const char* message;
+  } kCases[] = {
+      {"", "Invalid package at line 1"},
+      {"unit U;", "Invalid package at line 1"},
+      {"packages P;", "Invalid package at line 1"},
+      {"package P\nrequires rtl;", "Invalid package at line 2"},
+      {"package P;\r\nrequires\r\n  rtl\r\n  vcl;", "Invalid requires clause at line 4"},
+      {"package P;\rrequires rtl,;", "Invalid requires clause at line 2"},
+      {"package P; requires rtl", "Invalid requires clause at line 1"},
+      {"package P; requires rtl in 'rtl.dcp';", "Invalid requires clause at line 1"},
+      {"package P;\ncontains A in a.pas;", "Invalid contains clause at line 2"},
+      {"package P; contains A in 'a.pas;", "Invalid contains clause at line 1"},
+      {"package P; contains A, {B;", "Invalid contains clause at line 1"},
+      {"package P; contains A;\n\nuses B; end.", "Invalid package at line 3"},
+      {"package P; contains A; requires B; end.", "Invalid package at line 1"},
+      {"package P; contains A;", "Invalid package at line 1"},
+      {"package P; requiresX A; end.", "Invalid package at line 1"},
+  };
+  for (const auto& c : kCases) {
+    try {
+      readPackageClauses(c.text);
+      ADD_FAILURE() << c.text;
+    } catch (const EUsesListError& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.text;
+    }
+  }
+}
+
+TEST(PackageClausesCorpus, EveryPackageSourceReads) {
+  QEL_REQUIRE_OR_SKIP(!testing::CorpusDir().empty(), "the corpus");
+  const auto clausesOfFile = [](const std::string& name) { return readPackageClauses(DecodeText(ReadFileBytes(name))); };
+  for (const std::string& file : testing::CorpusFiles("dpk")) {
+    try {
+      const PackageClauses clauses = clausesOfFile(file);
+      EXPECT_FALSE(clauses.requiredPackages.empty()) << file;
+      EXPECT_FALSE(clauses.containedUnits.empty()) << file;
+    } catch (const EUsesListError& e) {
+      ADD_FAILURE() << file << ": " << e.what();
+    }
+  }
+  // Read off the files by hand.
+  const PackageClauses design = clausesOfFile(testing::CorpusDir() + "/dpk/MarcoDelphiBooks_MasteringDelphi7_MdDesPk.dpk");
+  EXPECT_EQ(design.packageName, "MdDesPk");
+  EXPECT_EQ(design.requiredPackages, (std::vector<std::string>{"vcl", "Mdpack", "designide"}));
+  EXPECT_EQ(containedAsText(design), (std::vector<std::string>{"PeSound=PeSound.pas", "PeFSound=PeFSound.pas",
+                                                               "MdCompEdit=MdCompEdit.pas", "MdArrReg=MdArrReg.pas"}));
+  const PackageClauses png = clausesOfFile(testing::CorpusDir() + "/dpk/TurboPack_PNGComponents_11up_PngComponentsDDesign.dpk");
+  EXPECT_EQ(png.packageName, "PngComponentsDDesign");
+  EXPECT_EQ(png.requiredPackages, (std::vector<std::string>{"designide", "PngComponentsD"}));
+  ASSERT_EQ(png.containedUnits.size(), 3u);
+  EXPECT_EQ(png.containedUnits[2].name, "PngImageListEditor");
+  EXPECT_EQ(png.containedUnits[2].fileName, "..\\..\\..\\Design\\PngImageListEditor.pas");
 }
 
 }  // namespace

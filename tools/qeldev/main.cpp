@@ -12,6 +12,7 @@
 #include "tools/qeldev/ide_commands.h"
 #include "tools/qeldev/msbuild_commands.h"
 #include "tools/qeldev/pp_commands.h"
+#include "tools/qeldev/project_commands.h"
 #include "tools/qeldev/reg_commands.h"
 #include "tools/qeldev/uses_commands.h"
 #include "tools/qeldev/version.h"
@@ -37,6 +38,7 @@ int run(int argc, char** argv) {
   AddIdeCommands(app, options, status);
   AddMsBuildCommands(app, options, status);
   AddPpCommands(app, options, status);
+  AddProjectCommands(app, options, status);
   AddRegCommands(app, options, status);
   AddUsesCommands(app, options, status);
   try {

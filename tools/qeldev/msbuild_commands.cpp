@@ -59,12 +59,7 @@ std::unique_ptr<qel::TQelMsBuildParser> evaluate(qel::Machine& machine, const Ev
     const auto [name, value] = SplitNameValue(global, "--global");
     globals.SetValue(name, value);
   }
-  // The IDE's own target files are not needed to read a project's options.
-  parser->SetOnImport([&machine](qel::TQelMsBuildParser&, std::string& fileName, qel::TQelSimpleXML*&, bool&) {
-    if (machine.GetFileSystem().FileExists(fileName)) return;
-    machine.Note("skipped the import " + fileName + ": no such file on the machine");
-    fileName.clear();
-  });
+  SkipMissingImports(*parser, machine);
   parser->Parse();
   return parser;
 }
@@ -175,6 +170,14 @@ void addCommonOptions(CLI::App* command, EvalOptions& options) {
 }
 
 }  // namespace
+
+void SkipMissingImports(qel::TQelMsBuildParser& parser, qel::Machine& machine) {
+  parser.SetOnImport([&machine](qel::TQelMsBuildParser&, std::string& fileName, qel::TQelSimpleXML*&, bool&) {
+    if (machine.GetFileSystem().FileExists(fileName)) return;
+    machine.Note("skipped the import " + fileName + ": no such file on the machine");
+    fileName.clear();
+  });
+}
 
 void AddMsBuildCommands(CLI::App& app, const GlobalOptions& options, int& status) {
   CLI::App* msbuild = app.add_subcommand("msbuild", "evaluate and change MSBuild project files");
