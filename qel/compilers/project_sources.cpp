@@ -40,6 +40,16 @@ std::string quotedDirectiveValue(std::string_view line, std::string_view prefix)
   return directiveArgument(line, prefix.size() - 1);
 }
 
+// Whether the line begins with the keyword (letter case ignored) as a word of its own: the
+// end of the line, a blank or a comment follows it, so that a comment line such as
+// "Programmer: ..." or a name such as "Libraryfile" decides nothing.
+bool startsWithKeyword(std::string_view line, std::string_view keyword) {
+  if (!StrIHasPrefix(line, keyword)) return false;
+  const std::string_view rest = line.substr(keyword.size());
+  return rest.empty() || rest[0] == ' ' || rest[0] == '\t' || rest[0] == '{' || StrHasPrefix(rest, "(*") ||
+         StrHasPrefix(rest, "//");
+}
+
 // ---- the C++Builder files ----
 
 // An entry of a C++Builder file gathered across lines: from its tag through the end of the
@@ -173,12 +183,11 @@ std::string binaryName(const std::string& projectFileName, Platform& platform) {
     GetDPRFileInfo(projectFileName, extension, &libSuffix, platform);
     return baseName + libSuffix + withLeadingDot(extension);
   }
-  if (IsBCBPackage(projectFileName)) {
-    GetBPKFileInfo(projectFileName, runOnly, &binary, nullptr, platform);
-    return binary;
-  }
-  if (IsBCBProject(projectFileName)) {
-    GetBPRFileInfo(projectFileName, binary, nullptr, platform);
+  if (IsBCBPackage(projectFileName) || IsBCBProject(projectFileName)) {
+    if (IsBCBPackage(projectFileName)) GetBPKFileInfo(projectFileName, runOnly, &binary, nullptr, platform);
+    else GetBPRFileInfo(projectFileName, binary, nullptr, platform);
+    // Without a project entry the build names no binary; the output folder is none.
+    if (binary.empty()) throw EQelCompilerUtilsException(Format(RsENoBinaryFileName, {projectFileName}));
     return binary;
   }
   throw EQelCompilerUtilsException(Format(RsEUnknownProjectExtension, {ExtractFileExt(projectFileName)}));
@@ -213,8 +222,8 @@ void GetDPRFileInfo(const std::string& dprFileName, std::string& binaryExtension
   clear(libSuffix);
   for (const std::string& sourceLine : sourceLines(dprFileName, platform)) {
     const std::string line = TrimRight(sourceLine);
-    if (StrIHasPrefix(line, "program") && binaryExtension.empty()) binaryExtension = ".exe";
-    if (StrIHasPrefix(line, "library") && binaryExtension.empty()) binaryExtension = ".dll";
+    if (startsWithKeyword(line, "program") && binaryExtension.empty()) binaryExtension = ".exe";
+    if (startsWithKeyword(line, "library") && binaryExtension.empty()) binaryExtension = ".dll";
     if (StrIHasPrefix(line, kExtensionDirective))
       binaryExtension = StrTrimQuotes(directiveArgument(line, kExtensionDirective.size()));
     if (libSuffix && StrIHasPrefix(line, kLibSuffixDirective))
@@ -239,6 +248,11 @@ void GetBPRFileInfo(const std::string& bprFileName, std::string& binaryFileName,
 
 std::string BinaryFileName(const std::string& outputPath, const std::string& projectFileName, Platform& platform) {
   return PathAddSeparator(outputPath) + binaryName(projectFileName, platform);
+}
+
+std::string pascalStringValue(std::string_view literal) {
+  if (literal.size() < 2 || literal.front() != '\'' || literal.back() != '\'') return std::string(literal);
+  return StringReplace(StrTrimQuotes(literal), "''", "'", {TReplaceFlag::rfReplaceAll});
 }
 
 }  // namespace qel

@@ -45,4 +45,8 @@ void GetBPRFileInfo(const std::string& bprFileName, std::string& binaryFileName,
 std::string BinaryFileName(const std::string& outputPath, const std::string& projectFileName,
                            Platform& platform = Platform::Default());
 
+// The text of a Pascal string literal as GetDPKFileInfo gives a description ('It''s'
+// gives It's); other text as it is.
+std::string pascalStringValue(std::string_view literal);
+
 }  // namespace qel

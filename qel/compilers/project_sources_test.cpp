@@ -87,6 +87,11 @@ const DprCase kDprCases[] = {
     {"{$E cpl}\r\nlibrary L;\r\nend.", "cpl", ""},  // the directive before the header stays
     {"library L;\r\n{$E 'ocx'}\r\n{$e scr}\r\nend.", "scr", ""},  // the last directive wins
     {"program P;\r\nlibrary L;", ".exe", ""},
+    // The keyword is a word of its own: a comment or a longer name decides nothing.
+    {"Programmer: someone\r\nlibrary L;", ".dll", ""},
+    {"librarian notes\r\nprogram{x} P;", ".exe", ""},
+    {"program\r\n  P;", ".exe", ""},
+    {"library(*c*) L;", ".dll", ""},
     {"{$E \r\n{$LIBSUFFIX '\r\n", "", ""},  // only the directive's opening: empty values
     {"unit U;\r\n", "", ""},
 };
@@ -157,7 +162,6 @@ const BinaryCase kBinaryCases[] = {
     {"Cpl.dpr", "library Cpl;\r\n{$E cpl}", "C:\\Out\\Cpl.cpl"},  // the directive's extension gets its dot
     {"Ocx.dpr", "library Ocx;\r\n{$E '.ocx'}", "C:\\Out\\Ocx.ocx"},
     {"Pkg.bpk", "<PROJECT value=\"Other.bpl\"/>", "C:\\Out\\Other.bpl"},
-    {"Pkg.bpk", "<OBJFILES value=\"x.obj\"/>", "C:\\Out\\"},  // no project entry: the folder only
     {"App.bpr", "<PROJECT value=\"App.exe\"/>", "C:\\Out\\App.exe"},
 };
 
@@ -172,7 +176,12 @@ TEST_F(ProjectSources, UnknownExtensionsAndMissingFiles) {
     const char* name;
     const char* message;
   } unknown[] = {{"C:\\P\\App.dproj", ".dproj not a known project extension"},
-                 {"C:\\P\\NoExtension", " not a known project extension"}};
+                 {"C:\\P\\NoExtension", " not a known project extension"},
+                 // Without a project entry there is no binary; the folder would be taken for one.
+                 {"C:\\P\\NoEntry.bpk", "C:\\P\\NoEntry.bpk names no binary file (it has no <PROJECT> entry)"},
+                 {"C:\\P\\NoEntry.bpr", "C:\\P\\NoEntry.bpr names no binary file (it has no <PROJECT> entry)"}};
+  ide.WriteFile("C:\\P\\NoEntry.bpk", "<OBJFILES value=\"x.obj\"/>");
+  ide.WriteFile("C:\\P\\NoEntry.bpr", "<PROJECT value=x/>");
   for (const auto& c : unknown) {
     try {
       BinaryFileName("C:\\Out", c.name, ide.GetPlatform());
@@ -223,7 +232,7 @@ const CorpusValues kCorpusValues[] = {
     {"bpk_bpr/lynxnake_TurboPower-Abbrevia_B305vd61.bpk", "TurboPower Abbrevia 3.05 Design-time package - VCL61", "", false,
      "B305vd61.bpl"},
     {"bpk_bpr/apache_xerces-c_BCB6_DOMCount.bpr", "", "", false, "..\\..\\..\\..\\..\\Build\\Win32\\BCB6\\DOMCount.exe"},
-    {"bpk_bpr/apache_xerces-c_BCB4_SAX2Count.bpr", "", "", false, ""},  // a makefile: no entries
+    {"bpk_bpr/apache_xerces-c_BCB4_SAX2Count.bpr", "", "", false, ""},  // a makefile: no entries, no binary
 };
 
 struct ReadValues {
@@ -239,7 +248,10 @@ ReadValues readCorpusFile(const std::string& fileName, Platform& platform) {
   if (IsDelphiProject(fileName)) GetDPRFileInfo(fileName, extension, &found.libSuffix, platform);
   if (IsBCBPackage(fileName)) GetBPKFileInfo(fileName, found.runOnly, &binaryFileName, &found.description, platform);
   if (IsBCBProject(fileName)) GetBPRFileInfo(fileName, binaryFileName, &found.description, platform);
-  found.binary = BinaryFileName("C:\\Out", fileName, platform);
+  // A C++Builder file without a project entry (the makefiles of C++Builder 4) names no binary.
+  const bool bcb = IsBCBPackage(fileName) || IsBCBProject(fileName);
+  if (bcb && binaryFileName.empty()) EXPECT_THROW(BinaryFileName("C:\\Out", fileName, platform), EQelCompilerUtilsException);
+  else found.binary = BinaryFileName("C:\\Out", fileName, platform);
   return found;
 }
 
@@ -259,7 +271,7 @@ TEST(ProjectSourcesCorpus, EverySourceReads) {
     EXPECT_EQ(found.description, c.description) << c.file;
     EXPECT_EQ(found.libSuffix, c.libSuffix) << c.file;
     EXPECT_EQ(found.runOnly, c.runOnly) << c.file;
-    EXPECT_EQ(found.binary, std::string("C:\\Out\\") + c.binary) << c.file;
+    EXPECT_EQ(found.binary, *c.binary ? std::string("C:\\Out\\") + c.binary : std::string()) << c.file;
   }
 }
 

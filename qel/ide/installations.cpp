@@ -7,6 +7,7 @@
 #include "qel/core/paths.h"
 #include "qel/core/text.h"
 #include "qel/ide/ideconfig.h"
+#include "qel/ide/packages.h"
 #include "qel/platform/environment.h"
 #include "qel/platform/module_resources.h"
 #include "qel/resources/core.h"
@@ -43,6 +44,10 @@ TQelBorRADToolInstallation::TQelBorRADToolInstallation(TQelBorRADToolKind kind, 
 // configuration view.
 TQelBorRADToolInstallation::~TQelBorRADToolInstallation() {
   FRepository.reset();
+  FDCC32.reset();
+  FBCC32.reset();
+  FBpr2Mak.reset();
+  FIdePackages.reset();
   FIdeTools.reset();
   FOpenHelp.reset();
   FPalette.reset();

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "qel/compilers/cpp_tools.h"
+#include "qel/compilers/delphi_compilers.h"
 #include "qel/core/strings.h"
 #include "qel/help/openhelp.h"
 #include "qel/ide/vocabulary.h"
@@ -24,6 +26,7 @@
 namespace qel {
 
 class TQelBorRADToolInstallation;
+class TQelBorRADToolIdePackages;
 class TQelBorRADToolIdeTool;
 class TQelBorRADToolPalette;
 class TQelBorRADToolRepository;
@@ -134,7 +137,52 @@ class TQelBorRADToolInstallation {
   TQelBorRADToolRepository& GetRepository();
   TQelBorlandOpenHelp& GetOpenHelp() { return *FOpenHelp; }
 
-  // ---- build switches (the builds come with the workflow issues) ----
+  // ---- packages and experts (packages.cpp) ----
+  TQelBorRADToolIdePackages& GetIdePackages();
+  // Each outputs its first line, changes the lists, and outputs whether that worked. The
+  // forms with a source name register the binary its build makes in the folder given.
+  virtual bool RegisterPackage(const std::string& BinaryFileName, const std::string& Description);
+  virtual bool RegisterPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& Description);
+  virtual bool UnregisterPackage(const std::string& BinaryFileName);
+  virtual bool UnregisterPackage(const std::string& PackageName, const std::string& BPLPath);
+  virtual bool RegisterIDEPackage(const std::string& BinaryFileName, const std::string& Description);
+  virtual bool RegisterIDEPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& Description);
+  virtual bool UnregisterIDEPackage(const std::string& BinaryFileName);
+  virtual bool UnregisterIDEPackage(const std::string& PackageName, const std::string& BPLPath);
+  virtual bool RegisterExpert(const std::string& BinaryFileName, const std::string& Description);
+  virtual bool RegisterExpert(const std::string& ProjectName, const std::string& OutputDir, const std::string& Description);
+  virtual bool UnregisterExpert(const std::string& BinaryFileName);
+  virtual bool UnregisterExpert(const std::string& ProjectName, const std::string& OutputDir);
+
+  // ---- command-line tools (workflows.cpp) ----
+  // Created on first use; EQelBorRADException "dcc32.exe not found" when the installation
+  // has no such tool.
+  TQelDCC32& GetDCC32();
+  TQelBCC32& GetBCC32();
+  TQelBpr2Mak& GetBpr2Mak();
+  std::shared_ptr<IQelCommandLineTool> GetMake();
+  // A wrapper of the caller's in place of DCC32 / BCC32 (not owned); nullptr for ours.
+  TQelDCC32& GetDCC() { return FDCC ? *FDCC : GetDCC32(); }
+  void SetDCC(TQelDCC32* dcc) { FDCC = dcc; }
+  TQelBCC32& GetBCC() { return FBCC ? *FBCC : GetBCC32(); }
+  void SetBCC(TQelBCC32* bcc) { FBCC = bcc; }
+  const TTextHandler& GetOutputCallback() const { return FOutputCallback; }
+  // Also hands the callback to the installation's own tools.
+  virtual void SetOutputCallback(TTextHandler CallbackMethod);
+  // Outputs "Deleting file", deletes the file, outputs the result.
+  bool OutputFileDelete(const std::string& FileName);
+
+  // ---- build, install and uninstall (workflows.cpp): by the source's extension ----
+  bool CompilePackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
+  bool CompileProject(const std::string& ProjectName, const std::string& OutputDir, const std::string& DcpSearchPath);
+  bool InstallPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
+  bool UninstallPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
+  bool InstallIDEPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
+  bool UninstallIDEPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
+  bool InstallExpert(const std::string& ProjectName, const std::string& OutputDir, const std::string& DcpSearchPath);
+  bool UninstallExpert(const std::string& ProjectName, const std::string& OutputDir);
+
+  // ---- build switches ----
   bool GetMapCreate() const { return FMapCreate; }
   void SetMapCreate(bool value) { FMapCreate = value; }
   bool GetTdbgCreate() const { return FTdbgCreate; }
@@ -155,6 +203,33 @@ class TQelBorRADToolInstallation {
   TQelBorRADToolInstallation(TQelBorRADToolKind kind, std::string configDataLocation, std::uint32_t rootKey,
                              Platform& platform);
 
+  // ---- the steps of the workflows ----
+  virtual bool CompileDelphiPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
+  virtual bool CompileDelphiPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath,
+                                    const std::string& ExtraOptions);
+  virtual bool CompileDelphiProject(const std::string& ProjectName, const std::string& OutputDir,
+                                    const std::string& DcpSearchPath);
+  virtual bool CompileBCBPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
+  virtual bool CompileBCBProject(const std::string& ProjectName, const std::string& OutputDir,
+                                 const std::string& DcpSearchPath);
+  virtual bool InstallDelphiPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
+  virtual bool UninstallDelphiPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
+  virtual bool InstallBCBPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
+  virtual bool UninstallBCBPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
+  virtual bool InstallDelphiIdePackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
+  virtual bool UninstallDelphiIdePackage(const std::string& PackageName, const std::string& BPLPath,
+                                         const std::string& DCPPath);
+  virtual bool InstallBCBIdePackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
+  virtual bool UninstallBCBIdePackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
+  virtual bool InstallDelphiExpert(const std::string& ProjectName, const std::string& OutputDir,
+                                   const std::string& DcpSearchPath);
+  virtual bool UninstallDelphiExpert(const std::string& ProjectName, const std::string& OutputDir);
+  virtual bool InstallBCBExpert(const std::string& ProjectName, const std::string& OutputDir, const std::string& DcpSearchPath);
+  virtual bool UninstallBCBExpert(const std::string& ProjectName, const std::string& OutputDir);
+  // Turns the binary's map file into debug data when asked to; true when not asked.
+  bool ProcessMapFile(const std::string& BinaryFileName);
+  void OutputString(const std::string& Text);
+
   void CheckPlatform(TQelBDSPlatform platform) const;
   void CheckCBuilderPlatform(TQelBDSPlatform platform) const;
   std::string GetDefaultBDSCommonDir() const;
@@ -172,6 +247,18 @@ class TQelBorRADToolInstallation {
   bool removeFromPath(const std::string& path, TQelBDSPlatform platform,
                       std::string (TQelBorRADToolInstallation::*get)(TQelBDSPlatform),
                       void (TQelBorRADToolInstallation::*set)(TQelBDSPlatform, const std::string&));
+  // One registration or its undoing, with its first and last lines.
+  bool registration(const char* startLine, const std::string& fileName, const std::function<bool()>& change,
+                    bool registering);
+  // The shared steps of the C++Builder compiles and of the installs and uninstalls.
+  bool compileBCB(const std::string& sourceName, const std::string& outputFolder);
+  bool installPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath, bool idePackage,
+                      bool delphi);
+  bool uninstallPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath,
+                        bool idePackage, bool delphi);
+  bool installExpert(const std::string& ProjectName, const std::string& OutputDir, const std::string& DcpSearchPath,
+                     bool delphi);
+  bool uninstallExpert(const std::string& ProjectName, const std::string& OutputDir, bool delphi);
   static std::string versionSuffix(int number) { return number > 0 ? std::to_string(number) + "0" : std::string(); }
   std::string helpPrefix() const;
 
@@ -183,8 +270,14 @@ class TQelBorRADToolInstallation {
   TStringList FGlobals;
   std::string FRootDir;
   std::string FBinFolderName;
-  // The tool wrappers (FBCC, FBCC32, FDCC, FDCC32, FBpr2Mak, FMake) join with the
-  // command-line tool issue; the package lists (FIdePackages) with the packages issue.
+  TQelBCC32* FBCC = nullptr;
+  std::unique_ptr<TQelBCC32> FBCC32;
+  TQelDCC32* FDCC = nullptr;
+  std::unique_ptr<TQelDCC32> FDCC32;
+  std::unique_ptr<TQelBpr2Mak> FBpr2Mak;
+  std::shared_ptr<IQelCommandLineTool> FMake;
+  std::unique_ptr<TQelBorRADToolIdePackages> FIdePackages;
+  TTextHandler FOutputCallback;
   std::string FEditionStr;
   TQelBorRADToolEdition FEdition = TQelBorRADToolEdition::deSTD;
   std::unique_ptr<TQelBorRADToolIdeTool> FIdeTools;
@@ -215,6 +308,9 @@ class TQelDelphiInstallation : public TQelBorRADToolInstallation {
   std::string ProjectSourceFileExtension() const override { return ".dpr"; }
   std::string RadToolName() const override;
   TStrings& GetEnvironmentVariables() override;
+  // Installs a Delphi package whatever the file's extension; through a reference to the
+  // base class the dispatching form is called instead.
+  bool InstallPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
 };
 
 class TQelBCBInstallation : public TQelBorRADToolInstallation {

@@ -19,4 +19,50 @@ inline constexpr const char* RsNeedUpdate = "You should install latest Update Pa
 inline constexpr const char* RsEPlatformNotValid = "This installation cannot generate binaries for an unknown platform";
 inline constexpr const char* RsEIndexOufOfRange = "Index out of range";
 
+// Packages and experts.
+inline constexpr const char* RsRegisteringPackage = "Registering package %s";
+inline constexpr const char* RsRegisteringIdePackage = "Registering ide package %s";
+inline constexpr const char* RsRegisteringExpert = "Registering expert %s";
+inline constexpr const char* RsRegistrationOk = "Registration ok";
+inline constexpr const char* RsRegistrationFailed = "Registration failed";
+inline constexpr const char* RsUnregisteringPackage = "Removing from registry package %s";
+inline constexpr const char* RsUnregisteringIdePackage = "Removing from registry ide package %s";
+inline constexpr const char* RsUnregisteringExpert = "Removing from registry expert %s";
+inline constexpr const char* RsUnregistrationOk = "Unregistration ok";
+inline constexpr const char* RsUnregistrationFailed = "Unregistration failed";
+
+// Build, install and uninstall.
+inline constexpr const char* RsCompilingPackage = "Compiling package %s";
+inline constexpr const char* RsCompilingProject = "Compiling project %s";
+inline constexpr const char* RsCompilationOk = "Compilation success";
+inline constexpr const char* RsCompilationFailed = "Compilation failure";
+inline constexpr const char* RsPackageInstallationStarted = "Installing package %s";
+inline constexpr const char* RsPackageInstallationFinished = "Installation of package finished";
+inline constexpr const char* RsIdePackageInstallationStarted = "Installing ide package %s";
+inline constexpr const char* RsIdePackageInstallationFinished = "Installation of ide package finished";
+inline constexpr const char* RsExpertInstallationStarted = "Installing expert %s";
+inline constexpr const char* RsExpertInstallationFinished = "Installation of expert finished";
+inline constexpr const char* RsPackageUninstallationStarted = "Uninstalling package %s";
+inline constexpr const char* RsPackageUninstallationFinished = "Uninstallation of package finished";
+inline constexpr const char* RsIdePackageUninstallationStarted = "Uninstalling ide package %s";
+inline constexpr const char* RsIdePackageUninstallationFinished = "Uninstallation of ide package finished";
+inline constexpr const char* RsExpertUninstallationStarted = "Uninstalling expert %s";
+inline constexpr const char* RsExpertUninstallationFinished = "Uninstallation of expert finished";
+inline constexpr const char* RsDeletingFile = "Deleting file %s";
+inline constexpr const char* RsFileDeletionOk = "File deletion success";
+inline constexpr const char* RsFileDeletionFailed = "File deletion failure";
+inline constexpr const char* RsCreatingTdbg = "Creating TAVU Debug informations for %s";
+inline constexpr const char* RsInsertingTdbg = "Inserting TAVU Debug informations in %s";
+inline constexpr const char* RsTdbgInfo = "Bug unit: %s; MAP size: %d; Debug size: %d";
+inline constexpr const char* RsTdbgInfoOk = "TDBG successfully generated";
+inline constexpr const char* RsTdbgInfoFailed = "Cannot generate TDBG informations";
+inline constexpr const char* RsENotFound = "%s not found";
+inline constexpr const char* RsENotADelphiPackage = "%s not a Delphi package source file";
+inline constexpr const char* RsENotADelphiProject = "%s not a Delphi project source file";
+inline constexpr const char* RsENotABcbPackage = "%s not a C++Builder package source file";
+inline constexpr const char* RsENotABcbProject = "%s not a C++Builder project source file";
+inline constexpr const char* RsEUnknownPackageExtension = "%s not a known package extension";
+inline constexpr const char* RsEUnknownIdePackageExtension = "%s not a known IDE package extension";
+inline constexpr const char* RsECannotInstallRunOnly = "A run-only package cannot be installed";
+
 }  // namespace qel

@@ -80,12 +80,6 @@ bool switchDirective(const std::vector<std::string>& lines, const std::string& n
   return on;
 }
 
-// A Pascal string literal's text: without its quotes, a doubled quote as one.
-std::string pascalStringText(const std::string& literal) {
-  if (literal.size() < 2 || literal.front() != '\'' || literal.back() != '\'') return literal;
-  return qel::StringReplace(qel::StrTrimQuotes(literal), "''", "'", {qel::TReplaceFlag::rfReplaceAll});
-}
-
 json clauseUnits(const std::vector<qel::ContainedUnit>& units) {
   json list = json::array();
   for (const qel::ContainedUnit& unit : units) list.push_back({{"name", unit.name}, {"file", unit.fileName}});
@@ -102,8 +96,13 @@ void addPackageClauses(Report& report, const std::string& fileName, const std::s
   }
 }
 
+// A C++Builder file without a project entry (a C++Builder 4 makefile) names no binary.
 void addBinary(Report& report, MachineSession& session, const ProjectFile& file) {
-  add(report, "binary", qel::BinaryFileName(file.folder, file.path, session.GetMachine()));
+  try {
+    add(report, "binary", qel::BinaryFileName(file.folder, file.path, session.GetMachine()));
+  } catch (const qel::EQelCompilerUtilsException& e) {
+    session.GetMachine().Note(e.what());
+  }
 }
 
 // The Delphi package source's own directives, as the compiler reads them.
@@ -113,7 +112,7 @@ void addDelphiPackage(Report& report, MachineSession& session, const ProjectFile
   std::string libSuffix, description;
   qel::GetDPKFileInfo(file.path, runOnly, &libSuffix, &description, session.GetMachine());
   const std::vector<std::string> lines = sourceLines(text);
-  add(report, "description", pascalStringText(description));
+  add(report, "description", qel::pascalStringValue(description));
   add(report, "libSuffix", libSuffix);
   add(report, "runOnly", switchDirective(lines, "RUNONLY"));
   add(report, "designOnly", switchDirective(lines, "DESIGNONLY"));

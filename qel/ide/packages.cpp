@@ -1,0 +1,232 @@
+#include "qel/ide/packages.h"
+
+#include "qel/compilers/project_sources.h"
+#include "qel/core/format.h"
+#include "qel/core/paths.h"
+#include "qel/resources/ide.h"
+
+namespace qel {
+
+namespace {
+
+constexpr const char* kKnownPackages = "Known Packages";
+constexpr const char* kKnownIDEPackages = "Known IDE Packages";
+constexpr const char* kDisabledPackages = "Disabled Packages";
+constexpr const char* kExperts = "Experts";
+
+void setUpList(TStringList& list) {
+  list.SetCaseSensitive(false);
+  list.SetDuplicates(TDuplicates::dupIgnore);
+  list.SetSorted(true);
+}
+
+}  // namespace
+
+TQelBorRADToolIdePackages::TQelBorRADToolIdePackages(TQelBorRADToolInstallation& installation)
+    : TQelBorRADToolInstallationObject(installation) {
+  for (TStringList* list : {&FDisabledPackages, &FKnownPackages, &FKnownIDEPackages, &FExperts}) setUpList(*list);
+  ReadPackages();
+}
+
+std::string TQelBorRADToolIdePackages::PackageEntryToFileName(const std::string& Path) const {
+  return GetInstallation().SubstitutePath(Path);
+}
+
+std::string TQelBorRADToolIdePackages::GetPackageFileNames(int index) const {
+  return PackageEntryToFileName(FKnownPackages.GetName(index));
+}
+
+bool TQelBorRADToolIdePackages::GetPackageDisabled(int index) const {
+  (void)FKnownPackages.Get(index);  // the list's own index check
+  return FKnownPackagesDisabled[static_cast<std::size_t>(index)];
+}
+
+std::string TQelBorRADToolIdePackages::GetIDEPackageFileNames(int index) const {
+  return PackageEntryToFileName(FKnownIDEPackages.GetName(index));
+}
+
+std::string TQelBorRADToolIdePackages::GetExpertFileNames(int index) const {
+  return PackageEntryToFileName(FExperts.GetValueFromIndex(index));
+}
+
+void TQelBorRADToolIdePackages::reload(TStringList& list, const char* section) {
+  list.SetSorted(false);
+  list.Clear();
+  GetInstallation().GetConfigData().ReadSectionValues(section, list);
+  list.SetSorted(true);
+}
+
+void TQelBorRADToolIdePackages::ReadPackages() {
+  if (GetInstallation().RadToolKind() == TQelBorRADToolKind::brBorlandDevStudio) reload(FKnownIDEPackages, kKnownIDEPackages);
+  reload(FKnownPackages, kKnownPackages);
+  reload(FDisabledPackages, kDisabledPackages);
+  reload(FExperts, kExperts);
+  FKnownPackagesDisabled.assign(static_cast<std::size_t>(FKnownPackages.GetCount()), false);
+  for (int i = 0; i < FKnownPackages.GetCount(); ++i)
+    FKnownPackagesDisabled[static_cast<std::size_t>(i)] = FDisabledPackages.IndexOfName(FKnownPackages.GetName(i)) >= 0;
+}
+
+int TQelBorRADToolIdePackages::indexOfName(const TStringList& list, const std::string& fileName) const {
+  for (int i = 0; i < list.GetCount(); ++i)
+    if (SamePath(PackageEntryToFileName(list.GetName(i)), fileName)) return i;
+  return -1;
+}
+
+bool TQelBorRADToolIdePackages::RemoveDisabled(const std::string& FileName) {
+  const int index = indexOfName(FDisabledPackages, FileName);
+  if (index < 0) return false;
+  GetInstallation().GetConfigData().DeleteKey(kDisabledPackages, FDisabledPackages.GetName(index));
+  ReadPackages();
+  return true;
+}
+
+bool TQelBorRADToolIdePackages::DisablePackage(const std::string& FileName) {
+  const int index = indexOfName(FKnownPackages, FileName);
+  if (index < 0) return false;
+  GetInstallation().GetConfigData().WriteString(kDisabledPackages, FKnownPackages.GetName(index),
+                                                FKnownPackages.GetValueFromIndex(index));
+  ReadPackages();
+  return true;
+}
+
+const char* TQelBorRADToolIdePackages::idePackageSection() const {
+  return GetInstallation().RadToolKind() == TQelBorRADToolKind::brBorlandDevStudio ? kKnownIDEPackages : kKnownPackages;
+}
+
+bool TQelBorRADToolIdePackages::AddPackage(const std::string& FileName, const std::string& Description) {
+  RemoveDisabled(FileName);
+  GetInstallation().GetConfigData().WriteString(kKnownPackages, FileName, Description);
+  ReadPackages();
+  return true;
+}
+
+bool TQelBorRADToolIdePackages::AddIDEPackage(const std::string& FileName, const std::string& Description) {
+  RemoveDisabled(FileName);
+  GetInstallation().GetConfigData().WriteString(idePackageSection(), FileName, Description);
+  ReadPackages();
+  return true;
+}
+
+bool TQelBorRADToolIdePackages::AddExpert(const std::string& FileName, const std::string& Description) {
+  RemoveDisabled(FileName);
+  GetInstallation().GetConfigData().WriteString(kExperts, Description, FileName);
+  ReadPackages();
+  return true;
+}
+
+bool TQelBorRADToolIdePackages::removeEntry(TStringList& list, const char* section, const std::string& fileName) {
+  const int index = indexOfName(list, fileName);
+  if (index < 0) return false;
+  const std::string storedName = list.GetName(index);
+  RemoveDisabled(PackageEntryToFileName(storedName));
+  GetInstallation().GetConfigData().DeleteKey(section, storedName);
+  ReadPackages();
+  return true;
+}
+
+bool TQelBorRADToolIdePackages::RemovePackage(const std::string& FileName) {
+  return removeEntry(FKnownPackages, kKnownPackages, FileName);
+}
+
+bool TQelBorRADToolIdePackages::RemoveIDEPackage(const std::string& FileName) {
+  const bool bds = GetInstallation().RadToolKind() == TQelBorRADToolKind::brBorlandDevStudio;
+  return removeEntry(bds ? FKnownIDEPackages : FKnownPackages, idePackageSection(), FileName);
+}
+
+bool TQelBorRADToolIdePackages::RemoveExpert(const std::string& FileName) {
+  for (int i = 0; i < FExperts.GetCount(); ++i) {
+    if (!SamePath(GetExpertFileNames(i), FileName)) continue;
+    GetInstallation().GetConfigData().DeleteKey(kExperts, FExperts.GetName(i));
+    ReadPackages();
+    return true;
+  }
+  return false;
+}
+
+// ---- the installation's registrations ----
+
+TQelBorRADToolIdePackages& TQelBorRADToolInstallation::GetIdePackages() {
+  if (!FIdePackages) FIdePackages = std::make_unique<TQelBorRADToolIdePackages>(*this);
+  return *FIdePackages;
+}
+
+void TQelBorRADToolInstallation::OutputString(const std::string& Text) {
+  if (FOutputCallback) FOutputCallback(Text);
+}
+
+bool TQelBorRADToolInstallation::registration(const char* startLine, const std::string& fileName,
+                                              const std::function<bool()>& change, bool registering) {
+  OutputString(Format(startLine, {fileName}));
+  const bool result = change();
+  if (registering) OutputString(result ? RsRegistrationOk : RsRegistrationFailed);
+  else OutputString(result ? RsUnregistrationOk : RsUnregistrationFailed);
+  return result;
+}
+
+namespace {
+std::string descriptionOr(const std::string& description, const std::string& binaryFileName) {
+  return description.empty() ? PathExtractFileNameNoExt(binaryFileName) : description;
+}
+}  // namespace
+
+bool TQelBorRADToolInstallation::RegisterPackage(const std::string& BinaryFileName, const std::string& Description) {
+  return registration(RsRegisteringPackage, BinaryFileName, [&] {
+    return GetIdePackages().AddPackage(BinaryFileName, descriptionOr(Description, BinaryFileName));
+  }, true);
+}
+
+bool TQelBorRADToolInstallation::RegisterPackage(const std::string& PackageName, const std::string& BPLPath,
+                                                 const std::string& Description) {
+  return RegisterPackage(BinaryFileName(BPLPath, PackageName, FPlatform), Description);
+}
+
+bool TQelBorRADToolInstallation::UnregisterPackage(const std::string& BinaryFileName) {
+  return registration(RsUnregisteringPackage, BinaryFileName, [&] { return GetIdePackages().RemovePackage(BinaryFileName); },
+                      false);
+}
+
+bool TQelBorRADToolInstallation::UnregisterPackage(const std::string& PackageName, const std::string& BPLPath) {
+  return UnregisterPackage(BinaryFileName(BPLPath, PackageName, FPlatform));
+}
+
+bool TQelBorRADToolInstallation::RegisterIDEPackage(const std::string& BinaryFileName, const std::string& Description) {
+  return registration(RsRegisteringIdePackage, BinaryFileName, [&] {
+    return GetIdePackages().AddIDEPackage(BinaryFileName, descriptionOr(Description, BinaryFileName));
+  }, true);
+}
+
+bool TQelBorRADToolInstallation::RegisterIDEPackage(const std::string& PackageName, const std::string& BPLPath,
+                                                    const std::string& Description) {
+  return RegisterIDEPackage(BinaryFileName(BPLPath, PackageName, FPlatform), Description);
+}
+
+bool TQelBorRADToolInstallation::UnregisterIDEPackage(const std::string& BinaryFileName) {
+  return registration(RsUnregisteringIdePackage, BinaryFileName,
+                      [&] { return GetIdePackages().RemoveIDEPackage(BinaryFileName); }, false);
+}
+
+bool TQelBorRADToolInstallation::UnregisterIDEPackage(const std::string& PackageName, const std::string& BPLPath) {
+  return UnregisterIDEPackage(BinaryFileName(BPLPath, PackageName, FPlatform));
+}
+
+bool TQelBorRADToolInstallation::RegisterExpert(const std::string& BinaryFileName, const std::string& Description) {
+  return registration(RsRegisteringExpert, BinaryFileName, [&] {
+    return GetIdePackages().AddExpert(BinaryFileName, descriptionOr(Description, BinaryFileName));
+  }, true);
+}
+
+bool TQelBorRADToolInstallation::RegisterExpert(const std::string& ProjectName, const std::string& OutputDir,
+                                                const std::string& Description) {
+  return RegisterExpert(BinaryFileName(OutputDir, ProjectName, FPlatform), Description);
+}
+
+bool TQelBorRADToolInstallation::UnregisterExpert(const std::string& BinaryFileName) {
+  return registration(RsUnregisteringExpert, BinaryFileName, [&] { return GetIdePackages().RemoveExpert(BinaryFileName); },
+                      false);
+}
+
+bool TQelBorRADToolInstallation::UnregisterExpert(const std::string& ProjectName, const std::string& OutputDir) {
+  return UnregisterExpert(BinaryFileName(OutputDir, ProjectName, FPlatform));
+}
+
+}  // namespace qel

@@ -1,0 +1,371 @@
+// Building, installing and uninstalling packages, IDE packages and experts with the
+// installation's own command-line tools, every step reported as a line to the output
+// callback; and the tool wrappers the installation creates on first use.
+#include "qel/compilers/project_sources.h"
+#include "qel/core/format.h"
+#include "qel/core/paths.h"
+#include "qel/core/scope_exit.h"
+#include "qel/core/text.h"
+#include "qel/ide/installations.h"
+#include "qel/ide/packages.h"
+#include "qel/platform/debug_data_files.h"
+#include "qel/resources/compilers.h"
+#include "qel/resources/ide.h"
+
+namespace qel {
+
+namespace {
+
+bool hasExtension(const std::string& fileName, std::string_view extension) {
+  return SameText(ExtractFileExt(fileName), extension);
+}
+
+[[noreturn]] void raise(const char* message, const std::string& argument) {
+  throw EQelBorRADException(Format(message, {argument}));
+}
+
+}  // namespace
+
+// ---- the tool wrappers ----
+
+TQelDCC32& TQelBorRADToolInstallation::GetDCC32() {
+  if (FDCC32) return *FDCC32;
+  if (!FCommandLineTools.Contains(TCommandLineTool::clDcc32)) raise(RsENotFound, "dcc32.exe");
+  constexpr TQelBDSPlatform win32 = TQelBDSPlatform::bpWin32;
+  FDCC32 = std::make_unique<TQelDCC32>(FBinFolderName, GetLongPathBug(), FDCCVersion, GetCompilerSettingsFormat(),
+                                       GetSupportsNoConfig(), GetSupportsPlatform(), GetDCPOutputPath(win32),
+                                       GetLibFolderName(win32), GetLibDebugFolderName(win32), GetObjFolderName(win32),
+                                       FPlatform);
+  FDCC32->SetOnEnvironmentVariables([this]() -> const TStrings& { return GetEnvironmentVariables(); });
+  return *FDCC32;
+}
+
+TQelBCC32& TQelBorRADToolInstallation::GetBCC32() {
+  if (FBCC32) return *FBCC32;
+  if (!FCommandLineTools.Contains(TCommandLineTool::clBcc32)) raise(RsENotFound, "bcc32.exe");
+  FBCC32 = std::make_unique<TQelBCC32>(FBinFolderName, GetLongPathBug(), GetCompilerSettingsFormat(), FPlatform);
+  return *FBCC32;
+}
+
+TQelBpr2Mak& TQelBorRADToolInstallation::GetBpr2Mak() {
+  if (FBpr2Mak) return *FBpr2Mak;
+  if (!FCommandLineTools.Contains(TCommandLineTool::clProj2Mak)) raise(RsENotFound, "bpr2mak.exe");
+  FBpr2Mak = std::make_unique<TQelBpr2Mak>(FBinFolderName, GetLongPathBug(), GetCompilerSettingsFormat(), FPlatform);
+  return *FBpr2Mak;
+}
+
+std::shared_ptr<IQelCommandLineTool> TQelBorRADToolInstallation::GetMake() {
+  if (FMake) return FMake;
+  if (!FCommandLineTools.Contains(TCommandLineTool::clMake)) raise(RsENotFound, "make.exe");
+  FMake = std::make_shared<TQelBorlandMake>(FBinFolderName, GetLongPathBug(), GetCompilerSettingsFormat(), FPlatform);
+  FMake->GetOptions().Add("-l+");
+  return FMake;
+}
+
+void TQelBorRADToolInstallation::SetOutputCallback(TTextHandler CallbackMethod) {
+  FOutputCallback = std::move(CallbackMethod);
+  if (FCommandLineTools.Contains(TCommandLineTool::clBcc32)) GetBCC32().SetOutputCallback(FOutputCallback);
+  if (FCommandLineTools.Contains(TCommandLineTool::clDcc32)) GetDCC32().SetOutputCallback(FOutputCallback);
+  if (FCommandLineTools.Contains(TCommandLineTool::clMake)) GetMake()->SetOutputCallback(FOutputCallback);
+  if (FCommandLineTools.Contains(TCommandLineTool::clProj2Mak)) GetBpr2Mak().SetOutputCallback(FOutputCallback);
+}
+
+bool TQelBorRADToolInstallation::OutputFileDelete(const std::string& FileName) {
+  OutputString(Format(RsDeletingFile, {FileName}));
+  const bool deleted = FPlatform.GetFileSystem().FileDelete(FileName);
+  OutputString(deleted ? RsFileDeletionOk : RsFileDeletionFailed);
+  return deleted;
+}
+
+// ---- compiles ----
+
+bool TQelBorRADToolInstallation::CompileDelphiPackage(const std::string& PackageName, const std::string& BPLPath,
+                                                      const std::string& DCPPath) {
+  return CompileDelphiPackage(PackageName, BPLPath, DCPPath, "");
+}
+
+bool TQelBorRADToolInstallation::CompileDelphiPackage(const std::string& PackageName, const std::string& BPLPath,
+                                                      const std::string& DCPPath, const std::string& ExtraOptions) {
+  OutputString(Format(RsCompilingPackage, {PackageName}));
+  if (!IsDelphiPackage(PackageName)) raise(RsENotADelphiPackage, PackageName);
+  // The map-file switch is an option of its own: after extra options that end with a path
+  // option it would otherwise become part of the quoted path.
+  std::vector<std::string> options{ExtraOptions};
+  if (FMapCreate) options.push_back("-GD");
+  bool result = GetDCC().MakePackage(PackageName, BPLPath, DCPPath, options, false);
+  if (result) result = ProcessMapFile(BinaryFileName(BPLPath, PackageName, FPlatform));
+  OutputString(result ? RsCompilationOk : RsCompilationFailed);
+  return result;
+}
+
+bool TQelBorRADToolInstallation::CompileDelphiProject(const std::string& ProjectName, const std::string& OutputDir,
+                                                      const std::string& DcpSearchPath) {
+  OutputString(Format(RsCompilingProject, {ProjectName}));
+  if (!IsDelphiProject(ProjectName)) raise(RsENotADelphiProject, ProjectName);
+  bool result = GetDCC32().MakeProject(ProjectName, OutputDir, DcpSearchPath, FMapCreate ? "-GD" : "", false);
+  if (result) result = ProcessMapFile(BinaryFileName(OutputDir, ProjectName, FPlatform));
+  OutputString(result ? RsCompilationOk : RsCompilationFailed);
+  return result;
+}
+
+bool TQelBorRADToolInstallation::CompileBCBPackage(const std::string& PackageName, const std::string& BPLPath,
+                                                   const std::string&) {
+  OutputString(Format(RsCompilingPackage, {PackageName}));
+  if (!IsBCBPackage(PackageName)) raise(RsENotABcbPackage, PackageName);
+  const bool result = compileBCB(PackageName, BPLPath);
+  OutputString(result ? RsCompilationOk : RsCompilationFailed);
+  return result;
+}
+
+bool TQelBorRADToolInstallation::CompileBCBProject(const std::string& ProjectName, const std::string& OutputDir,
+                                                   const std::string&) {
+  OutputString(Format(RsCompilingProject, {ProjectName}));
+  if (!IsBCBProject(ProjectName)) raise(RsENotABcbProject, ProjectName);
+  const bool result = compileBCB(ProjectName, OutputDir);
+  OutputString(result ? RsCompilationOk : RsCompilationFailed);
+  return result;
+}
+
+// The makefile the converter writes (or the one beside the source), built with make in the
+// source's folder; the caller's folder is back on every path out.
+bool TQelBorRADToolInstallation::compileBCB(const std::string& sourceName, const std::string& outputFolder) {
+  FileSystem& files = FPlatform.GetFileSystem();
+  const std::string savedFolder = files.GetCurrentFolder();
+  files.SetCurrentFolder(PathRemoveSeparator(ExtractFilePath(sourceName)));
+  ScopeExit restoreFolder([&] { files.SetCurrentFolder(savedFolder); });
+
+  const std::string makefile = StrTrimQuotes(ChangeFileExt(sourceName, ".mak"));
+  bool converted;
+  if (FCommandLineTools.Contains(TCommandLineTool::clProj2Mak)) {
+    TQelBpr2Mak& converter = GetBpr2Mak();
+    converted = converter.Execute(StringsToStr(converter.GetOptions(), " ", true) + " " + ExtractFileName(sourceName));
+  } else {
+    converted = files.FileExists(makefile);
+  }
+  const std::shared_ptr<IQelCommandLineTool> make = GetMake();
+  if (FMapCreate) make->GetOptions().Add("-DMAPFLAGS=-s");
+  if (!converted) return false;
+  if (!make->Execute(Format("%s -f%s", {StringsToStr(make->GetOptions(), " ", true), StrDoubleQuote(makefile)})))
+    return false;
+  return ProcessMapFile(BinaryFileName(outputFolder, sourceName, FPlatform));
+}
+
+bool TQelBorRADToolInstallation::ProcessMapFile(const std::string& BinaryFileName) {
+  if (!FTdbgCreate) return true;
+  FileSystem& files = FPlatform.GetFileSystem();
+  const std::string mapFileName = ChangeFileExt(BinaryFileName, ".map");
+  bool ok;
+  if (FTdbgInsert) {
+    OutputString(Format(RsInsertingTdbg, {BinaryFileName}));
+    std::string bugUnit;
+    std::int64_t mapSize = 0, debugSize = 0;
+    ok = InsertDebugDataIntoExecutableFile(files, BinaryFileName, mapFileName, bugUnit, mapSize, debugSize);
+    OutputString(Format(RsTdbgInfo, {bugUnit, mapSize, debugSize}));
+  } else {
+    OutputString(Format(RsCreatingTdbg, {BinaryFileName}));
+    ok = ConvertMapFileToTdbgFile(files, mapFileName);
+  }
+  if (!ok) {
+    OutputString(RsTdbgInfoFailed);
+    return false;
+  }
+  OutputString(RsTdbgInfoOk);
+  if (FMapDelete) OutputFileDelete(mapFileName);
+  return true;
+}
+
+bool TQelBorRADToolInstallation::CompilePackage(const std::string& PackageName, const std::string& BPLPath,
+                                                const std::string& DCPPath) {
+  if (hasExtension(PackageName, ".bpk")) return CompileBCBPackage(PackageName, BPLPath, DCPPath);
+  if (hasExtension(PackageName, ".dpk")) return CompileDelphiPackage(PackageName, BPLPath, DCPPath);
+  raise(RsEUnknownPackageExtension, ExtractFileExt(PackageName));
+}
+
+bool TQelBorRADToolInstallation::CompileProject(const std::string& ProjectName, const std::string& OutputDir,
+                                                const std::string& DcpSearchPath) {
+  if (hasExtension(ProjectName, ".bpr")) return CompileBCBProject(ProjectName, OutputDir, DcpSearchPath);
+  if (hasExtension(ProjectName, ".dpr")) return CompileDelphiProject(ProjectName, OutputDir, DcpSearchPath);
+  raise(RsEUnknownProjectExtension, ExtractFileExt(ProjectName));
+}
+
+// ---- packages and IDE packages ----
+
+bool TQelBorRADToolInstallation::installPackage(const std::string& PackageName, const std::string& BPLPath,
+                                                const std::string& DCPPath, bool idePackage, bool delphi) {
+  OutputString(Format(idePackage ? RsIdePackageInstallationStarted : RsPackageInstallationStarted, {PackageName}));
+  bool runOnly = false;
+  std::string description;
+  if (delphi) GetDPKFileInfo(PackageName, runOnly, nullptr, &description, FPlatform);
+  else GetBPKFileInfo(PackageName, runOnly, nullptr, &description, FPlatform);
+  if (runOnly) throw EQelBorRADException(RsECannotInstallRunOnly);
+  // The source gives a Pascal literal ('Tools'); the IDE lists the text.
+  description = pascalStringValue(description);
+  bool ok = false;
+  if (delphi ? CompileDelphiPackage(PackageName, BPLPath, DCPPath) : CompileBCBPackage(PackageName, BPLPath, DCPPath)) {
+    const std::string binary = BinaryFileName(BPLPath, PackageName, FPlatform);
+    ok = idePackage ? RegisterIDEPackage(binary, description) : RegisterPackage(binary, description);
+  }
+  OutputString(idePackage ? RsIdePackageInstallationFinished : RsPackageInstallationFinished);
+  return ok;
+}
+
+bool TQelBorRADToolInstallation::uninstallPackage(const std::string& PackageName, const std::string& BPLPath,
+                                                  const std::string& DCPPath, bool idePackage, bool delphi) {
+  OutputString(Format(idePackage ? RsIdePackageUninstallationStarted : RsPackageUninstallationStarted, {PackageName}));
+  if (delphi && !IsDelphiPackage(PackageName)) raise(RsENotADelphiPackage, PackageName);
+  if (!delphi && !IsBCBPackage(PackageName)) raise(RsENotABcbPackage, PackageName);
+  bool runOnly = false;
+  if (delphi) GetDPKFileInfo(PackageName, runOnly, nullptr, nullptr, FPlatform);
+  else GetBPKFileInfo(PackageName, runOnly, nullptr, nullptr, FPlatform);
+  const std::string binary = BinaryFileName(BPLPath, PackageName, FPlatform);
+  bool ok = true;
+  if (!runOnly) ok = idePackage ? UnregisterIDEPackage(binary) : UnregisterPackage(binary);
+  // A run-only package is not installed, but one registered by hand must not be left
+  // pointing at the file deleted below.
+  else if (GetIdePackages().HasPackage(binary)) ok = UnregisterPackage(binary);
+  if (ok) {
+    const std::string packageFiles = PathAddSeparator(DCPPath) + PathExtractFileNameNoExt(PackageName);
+    OutputFileDelete(binary);
+    if (delphi) {
+      OutputFileDelete(packageFiles + ".dcp");
+    } else {
+      OutputFileDelete(packageFiles + ".bpi");
+      OutputFileDelete(packageFiles + ".lib");
+    }
+    OutputFileDelete(ChangeFileExt(binary, ".map"));
+    if (!delphi) OutputFileDelete(ChangeFileExt(binary, ".tds"));
+    // The debug data the install made beside the map file, when it made any.
+    const std::string debugData = ChangeFileExt(binary, ".tdbg");
+    if (FPlatform.GetFileSystem().FileExists(debugData)) OutputFileDelete(debugData);
+  }
+  OutputString(idePackage ? RsIdePackageUninstallationFinished : RsPackageUninstallationFinished);
+  return ok;
+}
+
+bool TQelBorRADToolInstallation::InstallDelphiPackage(const std::string& PackageName, const std::string& BPLPath,
+                                                      const std::string& DCPPath) {
+  return installPackage(PackageName, BPLPath, DCPPath, false, true);
+}
+bool TQelBorRADToolInstallation::UninstallDelphiPackage(const std::string& PackageName, const std::string& BPLPath,
+                                                        const std::string& DCPPath) {
+  return uninstallPackage(PackageName, BPLPath, DCPPath, false, true);
+}
+bool TQelBorRADToolInstallation::InstallBCBPackage(const std::string& PackageName, const std::string& BPLPath,
+                                                   const std::string& DCPPath) {
+  return installPackage(PackageName, BPLPath, DCPPath, false, false);
+}
+bool TQelBorRADToolInstallation::UninstallBCBPackage(const std::string& PackageName, const std::string& BPLPath,
+                                                     const std::string& DCPPath) {
+  return uninstallPackage(PackageName, BPLPath, DCPPath, false, false);
+}
+bool TQelBorRADToolInstallation::InstallDelphiIdePackage(const std::string& PackageName, const std::string& BPLPath,
+                                                         const std::string& DCPPath) {
+  return installPackage(PackageName, BPLPath, DCPPath, true, true);
+}
+bool TQelBorRADToolInstallation::UninstallDelphiIdePackage(const std::string& PackageName, const std::string& BPLPath,
+                                                           const std::string& DCPPath) {
+  return uninstallPackage(PackageName, BPLPath, DCPPath, true, true);
+}
+bool TQelBorRADToolInstallation::InstallBCBIdePackage(const std::string& PackageName, const std::string& BPLPath,
+                                                      const std::string& DCPPath) {
+  return installPackage(PackageName, BPLPath, DCPPath, true, false);
+}
+bool TQelBorRADToolInstallation::UninstallBCBIdePackage(const std::string& PackageName, const std::string& BPLPath,
+                                                        const std::string& DCPPath) {
+  return uninstallPackage(PackageName, BPLPath, DCPPath, true, false);
+}
+
+bool TQelBorRADToolInstallation::InstallPackage(const std::string& PackageName, const std::string& BPLPath,
+                                                const std::string& DCPPath) {
+  if (hasExtension(PackageName, ".bpk")) return InstallBCBPackage(PackageName, BPLPath, DCPPath);
+  if (hasExtension(PackageName, ".dpk")) return InstallDelphiPackage(PackageName, BPLPath, DCPPath);
+  raise(RsEUnknownPackageExtension, ExtractFileExt(PackageName));
+}
+
+bool TQelBorRADToolInstallation::UninstallPackage(const std::string& PackageName, const std::string& BPLPath,
+                                                  const std::string& DCPPath) {
+  if (hasExtension(PackageName, ".bpk")) return UninstallBCBPackage(PackageName, BPLPath, DCPPath);
+  if (hasExtension(PackageName, ".dpk")) return UninstallDelphiPackage(PackageName, BPLPath, DCPPath);
+  raise(RsEUnknownPackageExtension, ExtractFileExt(PackageName));
+}
+
+bool TQelBorRADToolInstallation::InstallIDEPackage(const std::string& PackageName, const std::string& BPLPath,
+                                                   const std::string& DCPPath) {
+  if (hasExtension(PackageName, ".bpk")) return InstallBCBIdePackage(PackageName, BPLPath, DCPPath);
+  if (hasExtension(PackageName, ".dpk")) return InstallDelphiIdePackage(PackageName, BPLPath, DCPPath);
+  raise(RsEUnknownIdePackageExtension, ExtractFileExt(PackageName));
+}
+
+bool TQelBorRADToolInstallation::UninstallIDEPackage(const std::string& PackageName, const std::string& BPLPath,
+                                                     const std::string& DCPPath) {
+  if (hasExtension(PackageName, ".bpk")) return UninstallBCBIdePackage(PackageName, BPLPath, DCPPath);
+  if (hasExtension(PackageName, ".dpk")) return UninstallDelphiIdePackage(PackageName, BPLPath, DCPPath);
+  raise(RsEUnknownIdePackageExtension, ExtractFileExt(PackageName));
+}
+
+// ---- experts ----
+
+bool TQelBorRADToolInstallation::installExpert(const std::string& ProjectName, const std::string& OutputDir,
+                                               const std::string& DcpSearchPath, bool delphi) {
+  OutputString(Format(RsExpertInstallationStarted, {ProjectName}));
+  std::string description = PathExtractFileNameNoExt(ProjectName);
+  if (!delphi) {
+    std::string binary;
+    GetBPRFileInfo(ProjectName, binary, &description, FPlatform);
+  }
+  bool ok = false;
+  if (delphi ? CompileDelphiProject(ProjectName, OutputDir, DcpSearchPath)
+             : CompileBCBProject(ProjectName, OutputDir, DcpSearchPath))
+    ok = RegisterExpert(BinaryFileName(OutputDir, ProjectName, FPlatform), description);
+  OutputString(RsExpertInstallationFinished);
+  return ok;
+}
+
+bool TQelBorRADToolInstallation::uninstallExpert(const std::string& ProjectName, const std::string& OutputDir,
+                                                 bool delphi) {
+  OutputString(Format(RsExpertUninstallationStarted, {ProjectName}));
+  if (delphi && !IsDelphiProject(ProjectName)) raise(RsENotADelphiProject, ProjectName);
+  if (!delphi && !IsBCBProject(ProjectName)) raise(RsENotABcbProject, ProjectName);
+  const std::string binary = BinaryFileName(OutputDir, ProjectName, FPlatform);
+  const bool ok = UnregisterExpert(binary);
+  if (ok) OutputFileDelete(binary);
+  OutputString(RsExpertUninstallationFinished);
+  return ok;
+}
+
+bool TQelBorRADToolInstallation::InstallDelphiExpert(const std::string& ProjectName, const std::string& OutputDir,
+                                                     const std::string& DcpSearchPath) {
+  return installExpert(ProjectName, OutputDir, DcpSearchPath, true);
+}
+bool TQelBorRADToolInstallation::UninstallDelphiExpert(const std::string& ProjectName, const std::string& OutputDir) {
+  return uninstallExpert(ProjectName, OutputDir, true);
+}
+bool TQelBorRADToolInstallation::InstallBCBExpert(const std::string& ProjectName, const std::string& OutputDir,
+                                                  const std::string& DcpSearchPath) {
+  return installExpert(ProjectName, OutputDir, DcpSearchPath, false);
+}
+bool TQelBorRADToolInstallation::UninstallBCBExpert(const std::string& ProjectName, const std::string& OutputDir) {
+  return uninstallExpert(ProjectName, OutputDir, false);
+}
+
+bool TQelBorRADToolInstallation::InstallExpert(const std::string& ProjectName, const std::string& OutputDir,
+                                               const std::string& DcpSearchPath) {
+  if (hasExtension(ProjectName, ".bpr")) return InstallBCBExpert(ProjectName, OutputDir, DcpSearchPath);
+  if (hasExtension(ProjectName, ".dpr")) return InstallDelphiExpert(ProjectName, OutputDir, DcpSearchPath);
+  raise(RsEUnknownProjectExtension, ExtractFileExt(ProjectName));
+}
+
+bool TQelBorRADToolInstallation::UninstallExpert(const std::string& ProjectName, const std::string& OutputDir) {
+  if (hasExtension(ProjectName, ".bpr")) return UninstallBCBExpert(ProjectName, OutputDir);
+  if (hasExtension(ProjectName, ".dpr")) return UninstallDelphiExpert(ProjectName, OutputDir);
+  raise(RsEUnknownProjectExtension, ExtractFileExt(ProjectName));
+}
+
+// ---- the Delphi class's own install ----
+
+bool TQelDelphiInstallation::InstallPackage(const std::string& PackageName, const std::string& BPLPath,
+                                            const std::string& DCPPath) {
+  return InstallDelphiPackage(PackageName, BPLPath, DCPPath);
+}
+
+}  // namespace qel
