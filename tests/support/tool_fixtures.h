@@ -56,14 +56,14 @@ class ToolMachine : public IdeMachine {
         layered(machine->GetRegistry(), shortNames, machine->GetProcesses(), machine->GetEnvironment(),
                 machine->GetShellFolders(), resources, machine->GetHelp2Services()) {}
 
-  // The child program as `exeName` in the binary folder, exiting with `exitCode`.
-  void InstallStandIn(const std::string& exeName, int exitCode = 0) {
-    MakeFolder(kBin);
-    const std::filesystem::path target = HostPath(Host(kBin + exeName));
+  // The child program as `exeName` in `folder` (ending in a backslash), exiting with `exitCode`.
+  void InstallStandIn(const std::string& exeName, int exitCode = 0, const std::string& folder = kBin) {
+    MakeFolder(folder);
+    const std::filesystem::path target = HostPath(Host(folder + exeName));
     std::filesystem::copy_file(HostPath(QEL_TEST_CHILD), target, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::permissions(target, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
-    WriteFile(std::string(kBin) + "exitcode", std::to_string(exitCode));
-    WriteFile(std::string(kBin) + "drive-c", Host("C:\\"));
+    WriteFile(folder + "exitcode", std::to_string(exitCode));
+    WriteFile(folder + "drive-c", Host("C:\\"));
   }
   std::string Host(const std::string& windowsPath) { return *machine->GetFileSystem().HostPathOf(windowsPath); }
   bool Exists(const std::string& windowsPath) { return machine->GetFileSystem().FileExists(windowsPath); }
