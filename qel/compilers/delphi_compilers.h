@@ -59,6 +59,11 @@ class TQelDCC32 : public TQelBorlandCommandLineTool {
   bool MakeProject(const std::string& ProjectName, const std::string& OutputDir, const std::string& DcpSearchPath,
                    const std::vector<std::string>& ExtraOptions, bool ADebug = false);
 
+  // The configuration a ".dproj" is evaluated for (its global property Config); the
+  // project's own default when empty.
+  const std::string& GetBuildConfiguration() const { return FBuildConfiguration; }
+  void SetBuildConfiguration(std::string configuration) { FBuildConfiguration = std::move(configuration); }
+
   const std::string& GetDCPSearchPath() const { return FDCPSearchPath; }
   const std::string& GetLibrarySearchPath() const { return FLibrarySearchPath; }
   const std::string& GetLibraryDebugSearchPath() const { return FLibraryDebugSearchPath; }
@@ -103,6 +108,7 @@ class TQelDCC32 : public TQelBorlandCommandLineTool {
   std::string FLibraryDebugSearchPath;
   std::string FCppSearchPath;
   TQelStringsGetterFunction FOnEnvironmentVariables;
+  std::string FBuildConfiguration;
   bool FSupportsNoConfig;
   bool FSupportsPlatform;
   float FDCCVersion;

@@ -42,6 +42,7 @@ bool TQelDCC32::AddDProjOptions(const std::string& ProjectFileName, TProjectOpti
   parser.Init();
   TQelMsBuildProperties& properties = parser.GetProperties();
   if (FSupportsPlatform) properties.GetGlobalProperties().SetValue("Platform", GetPlatform());
+  if (!FBuildConfiguration.empty()) properties.GetGlobalProperties().SetValue("Config", FBuildConfiguration);
   if (FOnEnvironmentVariables) properties.GetEnvironmentProperties().Assign(FOnEnvironmentVariables());
   parser.Parse();
   const TQelSimpleXMLElem* personality = findChild(parser.GetProjectExtensions(), "Borland.Personality");

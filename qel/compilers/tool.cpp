@@ -98,6 +98,7 @@ bool TQelBorlandCommandLineTool::runThroughResponseFile(const std::string& argum
   } catch (const EFileError& e) {
     // A long operation reports what stopped it and returns false, as for a tool that
     // cannot be started.
+    FLastExitCode.reset();
     if (FOutputCallback) FOutputCallback(e.what());
     else FOutput += std::string(e.what()) + "\r\n";
     return false;
@@ -110,14 +111,15 @@ bool TQelBorlandCommandLineTool::runThroughResponseFile(const std::string& argum
 
 bool TQelBorlandCommandLineTool::runCommand(const std::string& command) {
   TQelExecuteCmdProcessOptions options(command);
+  FLastExitCode.reset();
   if (FOutputCallback) {
     options.OutputLineCallback = FOutputCallback;
     FOutputCallback(command);
-    return FPlatform.GetProcesses().ExecuteCmdProcess(options) && options.ExitCode == 0;
   }
-  const bool result = FPlatform.GetProcesses().ExecuteCmdProcess(options) && options.ExitCode == 0;
-  FOutput += options.Output;
-  return result;
+  const bool started = FPlatform.GetProcesses().ExecuteCmdProcess(options);
+  if (started) FLastExitCode = options.ExitCode;
+  if (!FOutputCallback) FOutput += options.Output;
+  return started && options.ExitCode == 0;
 }
 
 }  // namespace qel

@@ -4,7 +4,9 @@
 // line to a callback or collected for the caller to read afterwards.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +54,10 @@ class TQelBorlandCommandLineTool : public IQelCommandLineTool {
   void SetOnBeforeExecute(TQelBorlandCommandLineToolEvent event) { FOnBeforeExecute = std::move(event); }
   Platform& platformServices() const { return FPlatform; }
 
+  // The exit code of the last run; std::nullopt when it could not be started (or before
+  // the first run).
+  std::optional<std::uint32_t> GetLastExitCode() const { return FLastExitCode; }
+
   // Where a response file goes when a command line is too long for Windows; the
   // machine's temporary folder when empty (the Delphi compilers set their output folder).
   const std::string& GetResponseFileFolder() const { return FResponseFileFolder; }
@@ -87,6 +93,7 @@ class TQelBorlandCommandLineTool : public IQelCommandLineTool {
   TQelBorlandCommandLineToolEvent FOnAfterExecute;
   TQelBorlandCommandLineToolEvent FOnBeforeExecute;
   std::string FResponseFileFolder;
+  std::optional<std::uint32_t> FLastExitCode;
   Platform& FPlatform;
 };
 

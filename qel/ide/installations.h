@@ -175,6 +175,18 @@ class TQelBorRADToolInstallation {
   // ---- build, install and uninstall (workflows.cpp): by the source's extension ----
   bool CompilePackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
   bool CompileProject(const std::string& ProjectName, const std::string& OutputDir, const std::string& DcpSearchPath);
+  // The compiles by kind (public here, so that a caller can pass extra options).
+  virtual bool CompileDelphiPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
+  virtual bool CompileDelphiPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath,
+                                    const std::string& ExtraOptions);
+  virtual bool CompileDelphiProject(const std::string& ProjectName, const std::string& OutputDir,
+                                    const std::string& DcpSearchPath);
+  // The same with options of the caller's after the map-file switch.
+  virtual bool CompileDelphiProject(const std::string& ProjectName, const std::string& OutputDir,
+                                    const std::string& DcpSearchPath, const std::string& ExtraOptions);
+  virtual bool CompileBCBPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
+  virtual bool CompileBCBProject(const std::string& ProjectName, const std::string& OutputDir,
+                                 const std::string& DcpSearchPath);
   bool InstallPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
   bool UninstallPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
   bool InstallIDEPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
@@ -204,14 +216,6 @@ class TQelBorRADToolInstallation {
                              Platform& platform);
 
   // ---- the steps of the workflows ----
-  virtual bool CompileDelphiPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
-  virtual bool CompileDelphiPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath,
-                                    const std::string& ExtraOptions);
-  virtual bool CompileDelphiProject(const std::string& ProjectName, const std::string& OutputDir,
-                                    const std::string& DcpSearchPath);
-  virtual bool CompileBCBPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
-  virtual bool CompileBCBProject(const std::string& ProjectName, const std::string& OutputDir,
-                                 const std::string& DcpSearchPath);
   virtual bool InstallDelphiPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
   virtual bool UninstallDelphiPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);
   virtual bool InstallBCBPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath);

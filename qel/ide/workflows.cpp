@@ -100,9 +100,16 @@ bool TQelBorRADToolInstallation::CompileDelphiPackage(const std::string& Package
 
 bool TQelBorRADToolInstallation::CompileDelphiProject(const std::string& ProjectName, const std::string& OutputDir,
                                                       const std::string& DcpSearchPath) {
+  return CompileDelphiProject(ProjectName, OutputDir, DcpSearchPath, std::string());
+}
+
+bool TQelBorRADToolInstallation::CompileDelphiProject(const std::string& ProjectName, const std::string& OutputDir,
+                                                      const std::string& DcpSearchPath, const std::string& ExtraOptions) {
   OutputString(Format(RsCompilingProject, {ProjectName}));
   if (!IsDelphiProject(ProjectName)) raise(RsENotADelphiProject, ProjectName);
-  bool result = GetDCC32().MakeProject(ProjectName, OutputDir, DcpSearchPath, FMapCreate ? "-GD" : "", false);
+  std::vector<std::string> options{FMapCreate ? "-GD" : ""};
+  if (!ExtraOptions.empty()) options.push_back(ExtraOptions);
+  bool result = GetDCC32().MakeProject(ProjectName, OutputDir, DcpSearchPath, options, false);
   if (result) result = ProcessMapFile(BinaryFileName(OutputDir, ProjectName, FPlatform));
   OutputString(result ? RsCompilationOk : RsCompilationFailed);
   return result;

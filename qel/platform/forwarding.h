@@ -1,7 +1,8 @@
-// Layers over a service: a forwarding registry and a forwarding file system pass every
-// operation to an inner service, after one hook that may map the key or the path. A
-// layer overrides the hook (a view of another layout), or only the operations it changes
-// (a layer that records or holds back writes), and keeps working over any backend.
+// Layers over a service: a forwarding registry, file system and processes pass every
+// operation to an inner service (the first two after one hook that may map the key or
+// the path). A layer overrides the hook (a view of another layout), or only the operations
+// it changes (a layer that records or holds back writes, one that shows a command instead of
+// running it), and keeps working over any backend.
 #pragma once
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "qel/platform/file_system.h"
+#include "qel/platform/processes.h"
 #include "qel/platform/registry.h"
 
 namespace qel {
@@ -76,6 +78,18 @@ class ForwardingFileSystem : public FileSystem {
 
  private:
   FileSystem& inner_;
+};
+
+class ForwardingProcesses : public Processes {
+ public:
+  explicit ForwardingProcesses(Processes& inner) : inner_(inner) {}
+  bool ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) override { return inner_.ExecuteCmdProcess(options); }
+  std::optional<std::vector<std::string>> RunningProcessesList() override { return inner_.RunningProcessesList(); }
+
+  Processes& GetInner() const { return inner_; }
+
+ private:
+  Processes& inner_;
 };
 
 }  // namespace qel

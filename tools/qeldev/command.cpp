@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "qel/core/text.h"
+
 namespace qeldev {
 
 namespace {
@@ -96,6 +98,16 @@ std::string UnexpectedArgumentsMessage(const CLI::App& app) {
   std::string text = "not expected here:";
   for (const std::string& extra : extras) text += " " + extra;
   return text + NearestNameHint(app);
+}
+
+void AddIdeArgument(CLI::App& command, std::string& ide) {
+  command.add_option("IDE", ide, "a position from list or a version code (d7, c6)")->required();
+}
+
+qel::TQelBDSPlatform PlatformNamed(const std::string& name) {
+  for (qel::TQelBDSPlatform platform : {qel::TQelBDSPlatform::bpWin32, qel::TQelBDSPlatform::bpWin64, qel::TQelBDSPlatform::bpOSX32})
+    if (qel::SameText(qel::PlatformName(platform), name)) return platform;
+  throw CommandError(kBadUsage, "--platform takes Win32, Win64 or OSX32, not \"" + name + "\"");
 }
 
 }  // namespace qeldev

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "qel/ide/vocabulary.h"
 #include "tools/qeldev/session.h"
 
 namespace CLI {
@@ -35,6 +36,11 @@ std::pair<std::string, std::string> SplitNameValue(const std::string& text, cons
 CLI::App* AddVerb(CLI::App& command, const std::string& name, const std::string& description);
 // The verb given on the command line, or `byDefault` when none was.
 std::string ChosenVerb(const CLI::App& command, const std::string& byDefault);
+
+// The installation argument every IDE command starts with.
+void AddIdeArgument(CLI::App& command, std::string& ide);
+// The platform of a --platform option; CommandError kBadUsage for another name.
+qel::TQelBDSPlatform PlatformNamed(const std::string& name);
 
 // After a failed parse: when an argument that was not expected is close to a command, verb
 // or option valid at that place, " (did you mean "NAME"?)"; empty otherwise.

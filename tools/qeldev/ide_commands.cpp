@@ -183,12 +183,6 @@ int show(const GlobalOptions& options, const std::string& which) {
 
 // ---- paths ----
 
-TQelBDSPlatform platformNamed(const std::string& name) {
-  for (TQelBDSPlatform platform : {TQelBDSPlatform::bpWin32, TQelBDSPlatform::bpWin64, TQelBDSPlatform::bpOSX32})
-    if (qel::SameText(qel::PlatformName(platform), name)) return platform;
-  throw CommandError(kBadUsage, "--platform takes Win32, Win64 or OSX32, not \"" + name + "\"");
-}
-
 struct PathsArgs {
   std::string ide;
   std::string platform = "Win32";
@@ -213,7 +207,7 @@ int showPaths(const GlobalOptions& options, TQelBorRADToolInstallation& ide, TQe
 int paths(const GlobalOptions& options, const PathsArgs& args, const std::string& action) {
   MachineSession session(options);
   TQelBorRADToolInstallation& ide = session.FindInstallation(args.ide);
-  const TQelBDSPlatform platform = platformNamed(args.platform);
+  const TQelBDSPlatform platform = PlatformNamed(args.platform);
   // show prints every kind unless one is asked for; the changes work on the search path.
   const std::string kindName = args.kind.empty() && action != "show" ? "search" : args.kind;
   std::vector<const PathKind*> kinds;
@@ -339,15 +333,10 @@ int repository(const GlobalOptions& options, const RepositoryArgs& args, const s
   return kSuccess;
 }
 
-// The installation every IDE command starts with.
-void addIdeArgument(CLI::App* command, std::string& ide) {
-  command->add_option("IDE", ide, "a position from list or a version code (d7, c6)")->required();
-}
-
 void addPathsCommand(CLI::App& app, const GlobalOptions& options, int& status) {
   auto args = std::make_shared<PathsArgs>();
   CLI::App* command = app.add_subcommand("paths", "library, browsing and debug paths and output folders");
-  addIdeArgument(command, args->ide);
+  AddIdeArgument(*command, args->ide);
   command->add_option("--platform", args->platform, "Win32, Win64 or OSX32");
   command->add_option("--kind", args->kind, "search, browsing, debugdcu, bpl or dcp");
   AddVerb(*command, "show", "the raw and the expanded value of each kind (the default)");
@@ -361,7 +350,7 @@ void addPathsCommand(CLI::App& app, const GlobalOptions& options, int& status) {
 void addToolsCommand(CLI::App& app, const GlobalOptions& options, int& status) {
   auto args = std::make_shared<ToolsArgs>();
   CLI::App* command = app.add_subcommand("tools", "the IDE's tools menu");
-  addIdeArgument(command, args->ide);
+  AddIdeArgument(*command, args->ide);
   AddVerb(*command, "list", "the entries of the menu (the default)");
   CLI::App* add = AddVerb(*command, "add", "add an entry at the end");
   add->add_option("TITLE", args->title, "the menu text")->required();
@@ -375,7 +364,7 @@ void addToolsCommand(CLI::App& app, const GlobalOptions& options, int& status) {
 void addRepositoryCommand(CLI::App& app, const GlobalOptions& options, int& status) {
   auto args = std::make_shared<RepositoryArgs>();
   CLI::App* command = app.add_subcommand("repository", "the object repository (delphi32.dro)");
-  addIdeArgument(command, args->ide);
+  AddIdeArgument(*command, args->ide);
   AddVerb(*command, "list", "the pages and the objects (the default)");
   CLI::App* remove = AddVerb(*command, "remove", "remove the objects of a file");
   remove->add_option("PARTIALPATH", args->partialPath, "the end of the folder the file is in")->required();
@@ -389,7 +378,7 @@ void addIdeCommand(CLI::App& app, const char* name, const char* description,
                    int (*run)(const GlobalOptions&, const std::string&), const GlobalOptions& options, int& status) {
   auto ide = std::make_shared<std::string>();
   CLI::App* command = app.add_subcommand(name, description);
-  addIdeArgument(command, *ide);
+  AddIdeArgument(*command, *ide);
   command->callback([&options, &status, ide, run] { status = run(options, *ide); });
 }
 

@@ -8,9 +8,11 @@
 
 #include "qel/platform/native.h"
 #include "qel/platform/registry.h"
+#include "tools/qeldev/build_commands.h"
 #include "tools/qeldev/expr_commands.h"
 #include "tools/qeldev/ide_commands.h"
 #include "tools/qeldev/msbuild_commands.h"
+#include "tools/qeldev/package_commands.h"
 #include "tools/qeldev/pp_commands.h"
 #include "tools/qeldev/project_commands.h"
 #include "tools/qeldev/reg_commands.h"
@@ -34,9 +36,11 @@ int run(int argc, char** argv) {
   GlobalOptions options;
   options.AddTo(app);
   int status = kSuccess;
+  AddBuildCommands(app, options, status);
   AddExprCommands(app, options, status);
   AddIdeCommands(app, options, status);
   AddMsBuildCommands(app, options, status);
+  AddPackageCommands(app, options, status);
   AddPpCommands(app, options, status);
   AddProjectCommands(app, options, status);
   AddRegCommands(app, options, status);

@@ -22,4 +22,11 @@ void OutputOptions::Print(const nlohmann::json& value, const std::function<void(
   text(std::cout);
 }
 
+void OutputOptions::PrintLine(const std::string& line) const {
+  if (json)
+    std::cout << nlohmann::json{{"line", line}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+  else
+    std::cout << line << std::endl;
+}
+
 }  // namespace qeldev

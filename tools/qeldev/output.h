@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <string>
 
 namespace CLI {
 class App;
@@ -19,6 +20,9 @@ struct OutputOptions {
   void AddTo(CLI::App& app);
   // The value as one JSON document with --json; otherwise what `text` writes of it.
   void Print(const nlohmann::json& value, const std::function<void(std::ostream&)>& text) const;
+  // A progress line of long work, as it comes: the line itself, or with --json one
+  // object {"line": ...} on a line of its own.
+  void PrintLine(const std::string& line) const;
 };
 
 }  // namespace qeldev

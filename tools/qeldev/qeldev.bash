@@ -2,11 +2,11 @@
 # where a file is expected.
 _qeldev() {
   local current=${COMP_WORDS[COMP_CWORD]}
-  local commands="expr list msbuild palette paths pp project reg repository show tools uses"
+  local commands="compile experts expr install list msbuild packages palette paths pp project reg repository show tools uninstall uses"
   local global="--demo --demo-reset --drive --help --json --native --registry --version --wine-prefix"
   # Options that take a value: the word after one is that value, not a command or verb.
   local valued=" --wine-prefix --registry --drive --platform --kind --section --config --global --property --items
-    --msbuild-bin-path --tools-version -D -U -I --exclude --value -c -v --repeat "
+    --msbuild-bin-path --tools-version -D -U -I --exclude --value -c -v --repeat --define --output-dir --dcp-dir "
   local command="" positionals=0 i word
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
@@ -32,6 +32,8 @@ _qeldev() {
     paths) verbs="show add remove" ;;
     tools) verbs="list add remove" ;;
     repository) verbs="list remove" ;;
+    packages) verbs="list add remove disable enable" ;;
+    experts) verbs="list add remove" ;;
     uses) verbs="list add insert remove remove-unit" ;;
     reg) verbs="list export import" at=0 ;;
     msbuild) verbs="eval set" at=0 ;;

@@ -12,6 +12,7 @@
 #include "qel/core/format.h"
 #include "qel/core/text.h"
 #include "qel/ide/installations.h"
+#include "qel/platform/forwarding.h"
 #include "qel/platform/native.h"
 #include "qel/platform/wine_registry.h"
 #include "qel/resources/platform.h"
@@ -171,8 +172,47 @@ void MachineSession::lock(const std::string& hostPath) {
 
 MachineSession::~MachineSession() = default;
 
+namespace {
+
+// Shows each command line (and the lines of its response files, which exist while the
+// command would run) instead of running it.
+class CommandPrinter final : public qel::ForwardingProcesses {
+ public:
+  CommandPrinter(qel::Processes& inner, qel::FileSystem& files, std::function<void(const std::string&)> show)
+      : ForwardingProcesses(inner), files_(files), show_(std::move(show)) {}
+
+  bool ExecuteCmdProcess(qel::TQelExecuteCmdProcessOptions& options) override {
+    show_(options.CommandLine);
+    const std::vector<std::string> arguments = qel::SplitWindowsCommandLine(options.CommandLine);
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+      if (arguments[i].empty() || arguments[i][0] != '@') continue;
+      show_(arguments[i] + ":");
+      for (const std::string& line : files_.LoadTextFile(arguments[i].substr(1)).lines) show_("  " + line);
+    }
+    options.ExitCode = 0;
+    options.Output.clear();
+    return true;
+  }
+
+ private:
+  qel::FileSystem& files_;
+  std::function<void(const std::string&)> show_;
+};
+
+}  // namespace
+
+void MachineSession::ShowCommandsInsteadOfRunning(std::function<void(const std::string&)> show) {
+  qel::Machine& m = *machine_;
+  commandPrinter_ = std::make_unique<CommandPrinter>(m.GetProcesses(), m.GetFileSystem(), std::move(show));
+  printingPlatform_ = std::make_unique<qel::Platform>(m.GetRegistry(), m.GetFileSystem(), *commandPrinter_, m.GetEnvironment(),
+                                                      m.GetShellFolders(), m.GetModuleResources(), m.GetHelp2Services());
+  installations_.reset();
+}
+
 qel::TQelBorRADToolInstallations& MachineSession::GetInstallations() {
-  if (!installations_) installations_ = std::make_unique<qel::TQelBorRADToolInstallations>(*machine_);
+  if (!installations_)
+    installations_ = std::make_unique<qel::TQelBorRADToolInstallations>(
+        printingPlatform_ ? *printingPlatform_ : static_cast<qel::Platform&>(*machine_));
   return *installations_;
 }
 
@@ -185,6 +225,13 @@ qel::TQelBorRADToolInstallation& MachineSession::FindInstallation(const std::str
   for (int i = 0; i < installations.GetCount(); ++i)
     if (qel::SameText(installations[i].GetIDEVersionNumberStr(), ide)) return installations[i];
   throw CommandError(kFailure, "no installation \"" + ide + "\" (see qeldev list)");
+}
+
+std::string MachineSession::MachinePathOf(const std::string& given) const {
+  qel::FileSystem& files = GetFileSystem();
+  if (given.empty() || given[0] != '/') return files.ExpandFileName(given);
+  if (auto path = files.WindowsPathOf(qel::HostPath(given))) return *path;
+  throw CommandError(kFailure, given + " is on no drive of " + machine_->GetDescription());
 }
 
 std::string MachineSession::ReadFile(const std::string& path) const {

@@ -5,6 +5,7 @@
 // has one place to switch in.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,12 +82,21 @@ class MachineSession {
   qel::Registry& GetRegistry() const { return machine_->GetRegistry(); }
   qel::FileSystem& GetFileSystem() const { return machine_->GetFileSystem(); }
 
+  // From now on the programs the library would run are shown to `show` instead, each
+  // command line with the lines of its response files ("@FILE"), and reported as having
+  // succeeded. Call before GetInstallations.
+  void ShowCommandsInsteadOfRunning(std::function<void(const std::string&)> show);
+
   // The IDE installations, discovered on first use.
   qel::TQelBorRADToolInstallations& GetInstallations();
   // An installation by position in the list or by version code ("d7", "c6"); CommandError
   // kFailure when there is none.
   qel::TQelBorRADToolInstallation& FindInstallation(const std::string& ide);
 
+  // The machine's (Windows) path of a file named on the command line: a relative name from
+  // the current folder, a host path through the machine's drives, a Windows path as it is;
+  // CommandError kFailure when no drive of the machine holds it.
+  std::string MachinePathOf(const std::string& given) const;
   // A file named on the command line; CommandError kFailure when it cannot be read.
   std::string ReadFile(const std::string& path) const;
 
@@ -106,6 +116,9 @@ class MachineSession {
   std::vector<std::unique_ptr<qel::FileLock>> locks_;
   std::vector<std::string> lockedPaths_;
   std::unique_ptr<qel::Machine> machine_;
+  // The machine with its processes replaced, when commands are shown and not run.
+  std::unique_ptr<qel::Processes> commandPrinter_;
+  std::unique_ptr<qel::Platform> printingPlatform_;
   std::unique_ptr<qel::TQelBorRADToolInstallations> installations_;
 };
 

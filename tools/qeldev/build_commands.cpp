@@ -1,0 +1,223 @@
+#include "tools/qeldev/build_commands.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <iostream>
+#include <memory>
+
+#include "qel/compilers/project_sources.h"
+#include "qel/core/paths.h"
+#include "qel/core/text.h"
+#include "qel/ide/installations.h"
+#include "qel/uses/uses.h"
+
+namespace qeldev {
+
+using nlohmann::json;
+using qel::TQelBDSPlatform;
+using qel::TQelBorRADToolInstallation;
+
+namespace {
+
+constexpr TQelBDSPlatform kWin32 = TQelBDSPlatform::bpWin32;
+
+bool isPackage(const std::string& file) { return qel::IsDelphiPackage(file) || qel::IsBCBPackage(file); }
+bool isProject(const std::string& file) { return qel::IsDelphiProject(file) || qel::IsBCBProject(file); }
+bool isDelphiSource(const std::string& file) { return qel::IsDelphiPackage(file) || qel::IsDelphiProject(file); }
+
+// The file as the machine names it; CommandError for a kind no workflow takes, or a file
+// that is not there, before anything is built.
+std::string sourceFile(MachineSession& session, const std::string& given) {
+  const std::string path = session.MachinePathOf(given);
+  if (!isPackage(path) && !isProject(path))
+    throw CommandError(kBadUsage, given + ": not a package or project source (.dpk, .dpr, .bpk, .bpr)");
+  if (!session.GetFileSystem().FileExists(path)) throw CommandError(kFailure, given + ": no such file");
+  return path;
+}
+
+// Where a build puts its binary and its compiled package files: the folders given, else
+// the installation's package output folders (a project's binary goes beside it).
+struct OutputFolders {
+  std::string binary, dcp;
+};
+
+OutputFolders outputFolders(MachineSession& session, TQelBorRADToolInstallation& ide, const std::string& file,
+                            const std::string& outputDir, const std::string& dcpDir) {
+  OutputFolders folders;
+  if (!outputDir.empty()) folders.binary = session.MachinePathOf(outputDir);
+  else folders.binary = isPackage(file) ? ide.GetBPLOutputPath(kWin32) : qel::ExtractFileDir(file);
+  if (folders.binary.empty())
+    throw CommandError(kFailure, ide.GetName() + " names no package output folder; give --output-dir");
+  folders.dcp = !dcpDir.empty() ? session.MachinePathOf(dcpDir) : ide.GetDCPOutputPath(kWin32);
+  if (folders.dcp.empty()) folders.dcp = folders.binary;
+  return folders;
+}
+
+// The workflows raise for misuse (a run-only package to install, a source of the wrong
+// kind); the command reports it as the failure of that one file.
+template <class Run>
+bool reported(const std::string& what, Run run) {
+  try {
+    return run();
+  } catch (const qel::EQelError& e) {
+    std::cerr << "qeldev: " << what << ": " << e.what() << "\n";
+    return false;
+  }
+}
+
+// ---- compile ----
+
+struct CompileArgs {
+  std::string ide, file, platform = "Win32", config, outputDir, dcpDir;
+  std::vector<std::string> defines;
+  bool printCommand = false;
+};
+
+int compile(const GlobalOptions& options, const CompileArgs& args) {
+  MachineSession session(options);
+  const auto show = [&options](const std::string& line) { options.output.PrintLine(line); };
+  if (args.printCommand) session.ShowCommandsInsteadOfRunning(show);
+  TQelBorRADToolInstallation& ide = session.FindInstallation(args.ide);
+  if (PlatformNamed(args.platform) != kWin32)
+    throw CommandError(kBadUsage, ide.GetName() + " builds for Win32 here; --platform " + args.platform + " is not there yet");
+  const std::string file = sourceFile(session, args.file);
+  if (!args.defines.empty() && !isDelphiSource(file)) throw CommandError(kBadUsage, "--define works with Delphi sources");
+  const OutputFolders folders = outputFolders(session, ide, file, args.outputDir, args.dcpDir);
+  if (!args.printCommand) ide.SetOutputCallback(show);
+  std::string defines;
+  for (const std::string& define : args.defines) defines += (defines.empty() ? "-D" : ";") + define;
+
+  std::optional<std::uint32_t> exitCode;
+  const bool ok = reported(args.file, [&] {
+    if (!isDelphiSource(file)) return isPackage(file) ? ide.CompilePackage(file, folders.binary, folders.dcp)
+                                                     : ide.CompileProject(file, folders.binary, folders.dcp);
+    qel::TQelDCC32& dcc = ide.GetDCC();
+    dcc.SetBuildConfiguration(args.config);
+    const bool built = qel::IsDelphiPackage(file) ? ide.CompileDelphiPackage(file, folders.binary, folders.dcp, defines)
+                                                  : ide.CompileDelphiProject(file, folders.binary, folders.dcp, defines);
+    exitCode = dcc.GetLastExitCode();
+    return built;
+  });
+  json result = {{"ok", ok}, {"file", file}, {"ide", ide.GetIDEVersionNumberStr()}};
+  if (exitCode) result["exitCode"] = *exitCode;
+  if (options.output.json) std::cout << result.dump() << std::endl;
+  if (!ok && !options.output.json)
+    std::cerr << "qeldev: " << args.file << ": the compile failed"
+              << (exitCode ? " (the compiler's exit status is " + std::to_string(*exitCode) + ")" : std::string()) << "\n";
+  return ok ? kSuccess : kFailure;
+}
+
+// ---- install and uninstall ----
+
+struct InstallArgs {
+  std::vector<std::string> arguments;  // IDE FILE..., or FILE... with --all-ides
+  bool allIdes = false;
+  std::string outputDir, dcpDir;
+};
+
+// The folders of a package's own units (where the compiler writes their compiled units),
+// for the library search path: those its contains clause names, else its own folder.
+std::string unitFolders(MachineSession& session, const std::string& package) {
+  const std::string packageFolder = qel::ExtractFilePath(package);
+  std::string folders;
+  if (qel::IsDelphiPackage(package)) {
+    try {
+      const qel::TTextLines text = session.GetFileSystem().LoadTextFile(package);
+      for (const qel::ContainedUnit& unit : qel::readPackageClauses(qel::JoinLines(text)).containedUnits) {
+        if (unit.fileName.empty()) continue;
+        const std::string file = qel::PathIsAbsolute(unit.fileName) ? unit.fileName : packageFolder + unit.fileName;
+        qel::PathListIncludeItems(folders, qel::ExtractFileDir(qel::PathCanonicalize(file)));
+      }
+    } catch (const qel::EQelError&) {
+      // A clause the reader cannot follow leaves the package's folder alone.
+    }
+  }
+  if (folders.empty()) folders = qel::ExtractFileDir(package);
+  return folders;
+}
+
+bool supports(TQelBorRADToolInstallation& ide, const std::string& file) {
+  const auto personality = isDelphiSource(file) ? qel::TQelBorPersonality::bpDelphi32 : qel::TQelBorPersonality::bpBCBuilder32;
+  return ide.GetPersonalities().Contains(personality);
+}
+
+bool installOne(MachineSession& session, TQelBorRADToolInstallation& ide, const std::string& file,
+                const InstallArgs& args, bool uninstall) {
+  const OutputFolders folders = outputFolders(session, ide, file, args.outputDir, args.dcpDir);
+  if (isProject(file))
+    return uninstall ? ide.UninstallExpert(file, folders.binary) : ide.InstallExpert(file, folders.binary, folders.dcp);
+  if (uninstall) {
+    if (!ide.UninstallPackage(file, folders.binary, folders.dcp)) return false;
+    ide.RemoveFromLibrarySearchPath(unitFolders(session, file), kWin32);
+    return true;
+  }
+  if (!ide.InstallPackage(file, folders.binary, folders.dcp)) return false;
+  ide.AddToLibrarySearchPath(unitFolders(session, file) + ";" + folders.dcp, kWin32);
+  return true;
+}
+
+int install(const GlobalOptions& options, const InstallArgs& args, bool uninstall) {
+  MachineSession session(options);
+  std::vector<std::string> given = args.arguments;
+  std::vector<TQelBorRADToolInstallation*> targets;
+  if (args.allIdes) {
+    for (int i = 0; i < session.GetInstallations().GetCount(); ++i) targets.push_back(&session.GetInstallations()[i]);
+  } else {
+    if (given.size() < 2) throw CommandError(kBadUsage, "give the IDE and at least one file, or --all-ides and the files");
+    targets.push_back(&session.FindInstallation(given.front()));
+    given.erase(given.begin());
+  }
+  std::vector<std::string> files;
+  for (const std::string& name : given) files.push_back(sourceFile(session, name));
+
+  const auto show = [&options](const std::string& line) { options.output.PrintLine(line); };
+  int failures = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    for (TQelBorRADToolInstallation* ide : targets) {
+      if (args.allIdes && !supports(*ide, files[i])) continue;
+      ide->SetOutputCallback(show);
+      const bool ok = reported(given[i], [&] { return installOne(session, *ide, files[i], args, uninstall); });
+      // Each result is kept as it comes, so a later failure takes nothing back.
+      session.Commit();
+      if (!ok) ++failures;
+      const json result = {{"ok", ok}, {"file", files[i]}, {"ide", ide->GetIDEVersionNumberStr()}};
+      if (options.output.json) std::cout << result.dump() << std::endl;
+      else std::cout << ide->GetName() << ": " << given[i] << ": " << (ok ? "done" : "failed") << std::endl;
+    }
+  }
+  return failures ? kFailure : kSuccess;
+}
+
+void addFolderOptions(CLI::App& command, std::string& outputDir, std::string& dcpDir) {
+  command.add_option("--output-dir", outputDir, "where the binary goes (default: the IDE's package output folder)");
+  command.add_option("--dcp-dir", dcpDir, "where the compiled package files go (default: the IDE's DCP output folder)");
+}
+
+}  // namespace
+
+void AddBuildCommands(CLI::App& app, const GlobalOptions& options, int& status) {
+  auto compileArgs = std::make_shared<CompileArgs>();
+  CLI::App* compileCommand = app.add_subcommand("compile", "compile a package or project with an IDE's compiler");
+  AddIdeArgument(*compileCommand, compileArgs->ide);
+  compileCommand->add_option("FILE", compileArgs->file, "the .dpk, .dpr, .bpk or .bpr")->required();
+  compileCommand->add_option("--platform", compileArgs->platform, "the target platform (Win32)");
+  compileCommand->add_option("--config", compileArgs->config, "the configuration of a .dproj beside it (Debug, Release)");
+  compileCommand->add_option("--define", compileArgs->defines, "a conditional symbol (repeatable)");
+  compileCommand->add_flag("--print-command", compileArgs->printCommand, "print the command line instead of running it");
+  addFolderOptions(*compileCommand, compileArgs->outputDir, compileArgs->dcpDir);
+  compileCommand->callback([&options, &status, compileArgs] { status = compile(options, *compileArgs); });
+
+  for (const bool uninstall : {false, true}) {
+    auto args = std::make_shared<InstallArgs>();
+    CLI::App* command = app.add_subcommand(uninstall ? "uninstall" : "install",
+                                           uninstall ? "unregister packages and experts and delete their files"
+                                                     : "compile packages and experts, register them and add their folders");
+    command->add_option("IDE FILE", args->arguments, "the installation, then the sources")->required();
+    command->add_flag("--all-ides", args->allIdes, "every installation that takes the file (no IDE argument)");
+    addFolderOptions(*command, args->outputDir, args->dcpDir);
+    command->callback([&options, &status, args, uninstall] { status = install(options, *args, uninstall); });
+  }
+}
+
+}  // namespace qeldev
