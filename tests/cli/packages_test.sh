@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# qeldev packages and experts on the sample machine: a package added, disabled, enabled and
+# removed, with its log lines and its registry entry; experts likewise; and compile's
+# command line shown instead of run, and its refusals.
+set -euo pipefail
+qeldev=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CACHE_HOME=$work/cache
+fail() { echo "FAIL: $*" >&2; exit 1; }
+q() { "$qeldev" --demo "$@"; }
+
+bpl='C:\Components\MyLib\lib\d7\MyLib70.bpl'
+[ "$(q packages d7 add "$bpl" 'My library')" = $'Registering package '"$bpl"$'\nRegistration ok' ] || fail "add"
+q packages d7 | grep -qF "$bpl  My library  [missing]" || fail "list: $(q packages d7)"
+q packages d7 disable 'c:\components\mylib\LIB\d7\MyLib70.bpl' >/dev/null
+python3 -c 'import json,sys; d=json.load(sys.stdin); assert d[0]["disabled"] and not d[0]["exists"], d' < <(q --json packages d7)
+q packages d7 enable "$bpl" >/dev/null
+python3 -c 'import json,sys; d=json.load(sys.stdin); assert not d[0]["disabled"], d' < <(q --json packages d7)
+# A second run sees what the first wrote: the copy of the sample machine keeps it.
+grep -qF 'MyLib70.bpl' "$XDG_CACHE_HOME/qeldev/demo-machine/registry.reg" || fail "the registry file"
+set +e
+q packages d7 enable "$bpl" >/dev/null; [ $? = 1 ] || fail "enabling a package that is not disabled is status 1"
+q packages d7 remove 'C:\Other.bpl' >/dev/null; [ $? = 1 ] || fail "removing a package that is not there is status 1"
+q packages d7 --platform Win64 2>/dev/null; [ $? = 2 ] || fail "another platform is status 2"
+set -e
+[ "$(q packages d7 remove "$bpl" | tail -1)" = "Unregistration ok" ] || fail "remove"
+[ "$(q --json packages d7)" = "[]" ] || fail "the list after remove"
+
+q experts d7 add 'C:\Experts\Helper.dll' Helper | grep -q '^Registration ok$' || fail "experts add"
+q experts d7 | grep -qF 'C:\Experts\Helper.dll  Helper  [missing]' || fail "experts list"
+q --json experts d7 remove 'C:\Experts\Helper.dll' | tail -1 | grep -q '"ok":true' || fail "experts remove, JSON"
+
+# The command line of a build, shown and not run (the sample machine's compiler is a stand-in).
+mkdir -p "$work/src"
+printf 'package Tools;\r\n{$DESCRIPTION '"'"'Tools'"'"'}\r\nrequires rtl;\r\nend.\r\n' > "$work/src/Tools.dpk"
+shown=$(q compile d7 "$work/src/Tools.dpk" --print-command --define DEMO --define TRACE)
+case $shown in
+  '"C:\Program Files\Borland\Delphi7\bin\dcc32.exe" "Z:'*'\src\Tools.dpk" -U'*' -LN"'*'" -LE"'*'" -DDEMO;TRACE') ;;
+  *) fail "the command line: $shown" ;;
+esac
+set +e
+q compile d7 "$work/src/None.dpk" 2>/dev/null; [ $? = 1 ] || fail "a missing source is status 1"
+q compile d7 "$work/src/Tools.pas" 2>/dev/null; [ $? = 2 ] || fail "a unit is status 2"
+q install d7 2>/dev/null; [ $? = 2 ] || fail "install without files is status 2"
+set -e
+echo "packages and experts: ok"
