@@ -30,13 +30,23 @@ std::string_view nextToken(std::string_view& rest) {
   return token;
 }
 
+// The value of a hexadecimal digit, or -1. Kept here, inline, as the digits of addresses
+// are most of what a map holds.
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 // A hexadecimal number of at most 32 bits; false for anything else.
 bool hexValue(std::string_view digits, std::uint32_t& value) {
   if (digits.empty() || digits.size() > 8) return false;
   value = 0;
   for (char c : digits) {
-    if (!CharIsHexDigit(static_cast<unsigned char>(c))) return false;
-    value = (value << 4) | static_cast<std::uint32_t>(HexDigitValue(static_cast<unsigned char>(c)));
+    const int digit = hexDigit(c);
+    if (digit < 0) return false;
+    value = (value << 4) | static_cast<std::uint32_t>(digit);
   }
   return true;
 }
@@ -54,7 +64,7 @@ bool decimalValue(std::string_view digits, std::uint32_t& value) {
   if (digits.empty() || digits.size() > 9) return false;
   value = 0;
   for (char c : digits) {
-    if (!CharIsDigit(static_cast<unsigned char>(c))) return false;
+    if (c < '0' || c > '9') return false;
     value = value * 10 + static_cast<std::uint32_t>(c - '0');
   }
   return true;
