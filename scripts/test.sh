@@ -27,7 +27,8 @@ leg_linux() {
   bench/ratios.sh build/linux/bench/qel_compilers_bench --benchmark_min_time=0.05 &&
   bench/ratios.sh build/linux/bench/qel_uses_bench --benchmark_min_time=0.05 &&
   bench/ratios.sh build/linux/bench/qel_expr_bench --benchmark_min_time=0.05 &&
-  bench/ratios.sh build/linux/bench/qel_pp_bench --benchmark_min_time=0.05
+  bench/ratios.sh build/linux/bench/qel_pp_bench --benchmark_min_time=0.05 &&
+  bench/ratios.sh build/linux/bench/qel_debug_data_bench --benchmark_min_time=0.05
 }
 
 leg_sanitize() {

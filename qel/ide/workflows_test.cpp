@@ -63,7 +63,7 @@ class WorkflowTest : public ::testing::Test {
   std::vector<std::string> lines;
 };
 
-TEST_F(WorkflowTest, DISABLED_ASuccessfulInstallLogsEachStepAndRegistersThePackage) {
+TEST_F(WorkflowTest, ASuccessfulInstallLogsEachStepAndRegistersThePackage) {
   InstallCompiler();
   machine.WriteFile("C:\\Out\\Bpl\\Tools.map", kMap);  // as the compiler writes it with -GD
   auto d7 = D7();
@@ -135,7 +135,7 @@ class StepsD7 : public TQelDelphiInstallation {
   using TQelDelphiInstallation::ProcessMapFile;
 };
 
-TEST_F(WorkflowTest, DISABLED_DebugDataStepsReportWhatTheyDid) {
+TEST_F(WorkflowTest, DebugDataStepsReportWhatTheyDid) {
   StepsD7 d7(d7Key, 0, machine.GetPlatform());
   d7.SetOutputCallback([this](const std::string& line) { lines.push_back(line); });
   EXPECT_TRUE(d7.ProcessMapFile("C:\\Out\\Tools.bpl"));  // not asked for: nothing to say
