@@ -60,7 +60,18 @@ void checkCppBuilderFiles(qel::Platform& platform) {
   qel::GetBPRFileInfo("C:\\P\\App.bpr", projectBinary, &projectDescription, platform);
   require(runOnly == runOnlyAlone);
   require(packageBinary == projectBinary && packageDescription == projectDescription);
-  require(qel::BinaryFileName("C:\\Out\\", "C:\\P\\App.bpr", platform) == "C:\\Out\\" + projectBinary);
+  // Without a project entry there is no binary to name.
+  if (projectBinary.empty()) {
+    bool raised = false;
+    try {
+      (void)qel::BinaryFileName("C:\\Out\\", "C:\\P\\App.bpr", platform);
+    } catch (const qel::EQelCompilerUtilsException&) {
+      raised = true;
+    }
+    require(raised);
+  } else {
+    require(qel::BinaryFileName("C:\\Out\\", "C:\\P\\App.bpr", platform) == "C:\\Out\\" + projectBinary);
+  }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ grep -q 'paths' "$work/prefix/share/man/man1/qeldev.1" || fail "the man page lac
 completion="$work/prefix/share/bash-completion/completions/qeldev"
 [ -s "$completion" ] || fail "no bash completion"
 [ "$(bash -c 'source "$1"; COMP_WORDS=(qeldev --demo pa); COMP_CWORD=2; _qeldev; echo "${COMPREPLY[*]}"' _ "$completion")" = \
-  "palette paths" ] || fail "completion of a command"
+  "packages palette paths" ] || fail "completion of a command"
 [ "$(bash -c 'source "$1"; COMP_WORDS=(qeldev paths d7 a); COMP_CWORD=3; _qeldev; echo "${COMPREPLY[*]}"' _ "$completion")" = \
   "add" ] || fail "completion of a verb"
 [ -f "$work/prefix/include/qel/core/format.h" ] && [ ! -e "$work/prefix/include/qel/core/format_test.cpp" ] \
