@@ -104,7 +104,6 @@ for compiler in "$d7dcc" "$bcbdcc"; do
 done
 
 # The long-path form: folders relative to the package's, no map, no unit output folder.
-bpl="$drive/Program Files/Borland/Delphi7/Projects/Bpl"
 before=$(snapshot)
 run "$drive/Components/Demo" "$d7dcc" Demo.dpk '-U..\..\Program Files\Borland\Delphi7\Lib' \
   '-LN..\..\Program Files\Borland\Delphi7\Projects\Bpl' '-LE..\..\Program Files\Borland\Delphi7\Projects\Bpl'
