@@ -1,0 +1,9 @@
+unit BrokenUnit;
+
+interface
+
+{$MESSAGE ERROR 'This package does not compile on purpose'}
+
+implementation
+
+end.
