@@ -54,6 +54,25 @@ OutputFolders outputFolders(MachineSession& session, TQelBorRADToolInstallation&
   return folders;
 }
 
+// What a build does with the linker's map file.
+struct MapOptions {
+  bool mapFile = false, debugData = false, insertDebugData = false, deleteMapFile = false;
+
+  void AddTo(CLI::App& command) {
+    command.add_flag("--map-file", mapFile, "have the linker write a detailed map file");
+    command.add_flag("--debug-data", debugData, "turn the map file into debug data beside it (.tdbg)");
+    command.add_flag("--insert-debug-data", insertDebugData, "put the debug data into the binary instead");
+    command.add_flag("--delete-map-file", deleteMapFile, "delete the map file once its debug data is made");
+  }
+  void ApplyTo(TQelBorRADToolInstallation& ide) const {
+    const bool debug = debugData || insertDebugData;
+    ide.SetMapCreate(mapFile || debug || deleteMapFile);
+    ide.SetTdbgCreate(debug);
+    ide.SetTdbgInsert(insertDebugData);
+    ide.SetMapDelete(deleteMapFile);
+  }
+};
+
 // The workflows raise for misuse (a run-only package to install, a source of the wrong
 // kind); the command reports it as the failure of that one file.
 template <class Run>
@@ -72,6 +91,7 @@ struct CompileArgs {
   std::string ide, file, platform = "Win32", config, outputDir, dcpDir;
   std::vector<std::string> defines;
   bool printCommand = false;
+  MapOptions map;
 };
 
 int compile(const GlobalOptions& options, const CompileArgs& args) {
@@ -85,6 +105,7 @@ int compile(const GlobalOptions& options, const CompileArgs& args) {
   if (!args.defines.empty() && !isDelphiSource(file)) throw CommandError(kBadUsage, "--define works with Delphi sources");
   const OutputFolders folders = outputFolders(session, ide, file, args.outputDir, args.dcpDir);
   if (!args.printCommand) ide.SetOutputCallback(show);
+  args.map.ApplyTo(ide);
   std::string defines;
   for (const std::string& define : args.defines) defines += (defines.empty() ? "-D" : ";") + define;
 
@@ -114,6 +135,7 @@ struct InstallArgs {
   std::vector<std::string> arguments;  // IDE FILE..., or FILE... with --all-ides
   bool allIdes = false;
   std::string outputDir, dcpDir;
+  MapOptions map;
 };
 
 // The folders of a package's own units (where the compiler writes their compiled units),
@@ -177,6 +199,7 @@ int install(const GlobalOptions& options, const InstallArgs& args, bool uninstal
     for (TQelBorRADToolInstallation* ide : targets) {
       if (args.allIdes && !supports(*ide, files[i])) continue;
       ide->SetOutputCallback(show);
+      args.map.ApplyTo(*ide);
       const bool ok = reported(given[i], [&] { return installOne(session, *ide, files[i], args, uninstall); });
       // Each result is kept as it comes, so a later failure takes nothing back.
       session.Commit();
@@ -206,6 +229,7 @@ void AddBuildCommands(CLI::App& app, const GlobalOptions& options, int& status) 
   compileCommand->add_option("--define", compileArgs->defines, "a conditional symbol (repeatable)");
   compileCommand->add_flag("--print-command", compileArgs->printCommand, "print the command line instead of running it");
   addFolderOptions(*compileCommand, compileArgs->outputDir, compileArgs->dcpDir);
+  compileArgs->map.AddTo(*compileCommand);
   compileCommand->callback([&options, &status, compileArgs] { status = compile(options, *compileArgs); });
 
   for (const bool uninstall : {false, true}) {
@@ -216,6 +240,7 @@ void AddBuildCommands(CLI::App& app, const GlobalOptions& options, int& status) 
     command->add_option("IDE FILE", args->arguments, "the installation, then the sources")->required();
     command->add_flag("--all-ides", args->allIdes, "every installation that takes the file (no IDE argument)");
     addFolderOptions(*command, args->outputDir, args->dcpDir);
+    if (!uninstall) args->map.AddTo(*command);
     command->callback([&options, &status, args, uninstall] { status = install(options, *args, uninstall); });
   }
 }

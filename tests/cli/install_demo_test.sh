@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# qeldev install, packages and uninstall on the sample machine, whose Delphi 7 compiler is a
+# stand-in: the install's log line by line, the package registered with its file there and
+# its units' folder on the search path; the uninstall takes all of it away again; a package
+# that does not compile exits with 1 after "Compilation failure" and registers nothing.
+set -euo pipefail
+qeldev=$1
+packages=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CACHE_HOME=$work/cache
+fail() { echo "FAIL: $*" >&2; exit 1; }
+q() { "$qeldev" --demo "$@"; }
+bpl='C:\Program Files\Borland\Delphi7\Projects\Bpl'
+bplHost=$XDG_CACHE_HOME/qeldev/demo-machine/drive_c/Program\ Files/Borland/Delphi7/Projects/Bpl
+
+log=$(q install d7 "$packages/Demo.dpk" --debug-data)
+# The workflow's own lines, in order; the compiler's lines (its command line first) between
+# the second and the third.
+steps=$(grep -v -e '^"' -e '^Borland' -e '^Copyright' -e '\.pas(' -e '\.dpk(' -e ' lines, ' <<<"$log")
+source=$(head -1 <<<"$log" | sed 's/^Installing package //')
+expected="Installing package $source
+Compiling package $source
+Creating TAVU Debug informations for $bpl\\Demo.bpl
+TDBG successfully generated
+Compilation success
+Registering package $bpl\\Demo.bpl
+Registration ok
+Installation of package finished
+Delphi 7: $packages/Demo.dpk: done"
+[ "$steps" = "$expected" ] || fail "the install's log:"$'\n'"$log"
+sed -n 3p <<<"$log" | grep -q '^"C:\\Program Files\\Borland\\Delphi7\\bin\\dcc32.exe" ".*Demo.dpk" .* -GD$' || fail "the command line"
+
+listing=$(q --json packages d7)
+python3 - "$listing" "$bpl\\Demo.bpl" <<'PY' || fail "packages after install: $listing"
+import json, sys
+packages = json.loads(sys.argv[1])
+demo = [p for p in packages if p["file"] == sys.argv[2]]
+assert demo and demo[0]["exists"] and not demo[0]["disabled"], packages
+assert demo[0]["description"] == "QelDevTools demo components", demo
+PY
+for file in Demo.bpl Demo.dcp Demo.map Demo.tdbg; do [ -f "$bplHost/$file" ] || fail "no $file after install"; done
+q paths d7 --kind search | grep -q 'demo-machine\\packages' || fail "the units' folder is not on the search path"
+
+log=$(q uninstall d7 "$packages/Demo.dpk")
+grep -qx 'Unregistration ok' <<<"$log" || fail "uninstall: $log"
+for file in Demo.bpl Demo.dcp Demo.map Demo.tdbg; do [ ! -e "$bplHost/$file" ] || fail "$file is still there"; done
+[ "$(q --json packages d7)" = "[]" ] || fail "packages after uninstall"
+! q paths d7 --kind search | grep -q 'demo-machine\\packages' || fail "the units' folder is still on the search path"
+
+set +e
+log=$(q install d7 "$packages/Broken.dpk"); status=$?
+set -e
+[ "$status" = 1 ] || fail "a failing compile exits with $status"
+grep -q 'Error: This package does not compile on purpose' <<<"$log" || fail "the compiler's error: $log"
+[ "$(tail -3 <<<"$log" | head -1)" = "Compilation failure" ] || fail "the failure's lines: $log"
+[ "$(q --json packages d7)" = "[]" ] || fail "a failed install registered something"
+[ ! -e "$bplHost/Broken.bpl" ] || fail "a failed compile left a binary"
+echo "install on the sample machine: ok"
