@@ -6,6 +6,7 @@
 #include "qel/core/format.h"
 #include "qel/core/paths.h"
 #include "qel/core/text.h"
+#include "qel/ide/bds.h"
 #include "qel/ide/ideconfig.h"
 #include "qel/ide/packages.h"
 #include "qel/platform/environment.h"
@@ -373,7 +374,7 @@ std::string invalidReason(const TQelBorRADToolInstallation& installation) {
 }  // namespace
 
 TQelBorRADToolInstallationClass& TQelBorRADToolInstallations::BDSInstallationClass() {
-  static TQelBorRADToolInstallationClass bdsClass;
+  static TQelBorRADToolInstallationClass bdsClass = classOf<TQelBDSInstallation>();
   return bdsClass;
 }
 

@@ -234,6 +234,8 @@ class TQelBorRADToolInstallation {
   bool ProcessMapFile(const std::string& BinaryFileName);
   void OutputString(const std::string& Text);
 
+  // Removes the folders of `items` from the ";" list (after substitution); whether any was there.
+  bool RemoveFromPath(std::string& path, const std::string& items);
   void CheckPlatform(TQelBDSPlatform platform) const;
   void CheckCBuilderPlatform(TQelBDSPlatform platform) const;
   std::string GetDefaultBDSCommonDir() const;
@@ -244,7 +246,7 @@ class TQelBorRADToolInstallation {
 
  private:
   void ReadInformation();
-  bool RemoveFromPath(std::string& path, const std::string& items);
+
   bool addToPath(const std::string& path, TQelBDSPlatform platform,
                  std::string (TQelBorRADToolInstallation::*get)(TQelBDSPlatform),
                  void (TQelBorRADToolInstallation::*set)(TQelBDSPlatform, const std::string&));
@@ -357,8 +359,8 @@ class TQelBorRADToolInstallations {
   // Calls `method` for each installation until it returns false; the last result.
   bool Iterate(const std::function<bool(TQelBorRADToolInstallation&)>& method) const;
 
-  // The class the BDS roots create; empty until that class is built, and then every BDS
-  // version is skipped.
+  // The class the BDS roots create (TQelBDSInstallation; a test may put another in its
+  // place, and when it is empty every BDS version is skipped).
   static TQelBorRADToolInstallationClass& BDSInstallationClass();
 
  private:

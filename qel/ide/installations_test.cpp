@@ -216,7 +216,8 @@ TEST(Installations, TheBDSClassPlugsIntoDiscovery) {
   int created = 0;
   // The factory is global: put back on every way out of the test, failures included.
   struct FactoryReset {
-    ~FactoryReset() { TQelBorRADToolInstallations::BDSInstallationClass() = nullptr; }
+    TQelBorRADToolInstallationClass saved = TQelBorRADToolInstallations::BDSInstallationClass();
+    ~FactoryReset() { TQelBorRADToolInstallations::BDSInstallationClass() = saved; }
   } reset;
   TQelBorRADToolInstallations::BDSInstallationClass() = [&](const std::string& location, std::uint32_t root, Platform& platform) {
     ++created;

@@ -65,4 +65,16 @@ inline constexpr const char* RsEUnknownPackageExtension = "%s not a known packag
 inline constexpr const char* RsEUnknownIdePackageExtension = "%s not a known IDE package extension";
 inline constexpr const char* RsECannotInstallRunOnly = "A run-only package cannot be installed";
 
+// BDS and RAD Studio.
+inline constexpr const char* RsERsVars = "Query of RsVars for %s %d reported the following error \"%s\"";
+inline constexpr const char* RsMsBuildNotSupported = "MSBuild is not supported by this IDE";
+inline constexpr const char* RsCleaningPackageCache = "Cleaning package cache for %s";
+inline constexpr const char* RsCleaningOk = "Cleaning ok";
+inline constexpr const char* RsCleaningFailed = "Cleaning failed";
+inline constexpr const char* RsEDualPackageNotSupported = "This installation of %s doesn't support dual packages";
+inline constexpr const char* RsENoSupportedPersonality = "No personalities supported";
+inline constexpr const char* RsEWin64PlatformNotValid = "This installation cannot generate binaries for Win64";
+inline constexpr const char* RsEOSXPlatformNotValid = "This installation cannot generate binaries for OSX";
+inline constexpr const char* RsEEnvOptionsNotRenamed = "%s cannot be renamed to its backup %s; it was left as it was";
+
 }  // namespace qel
