@@ -317,7 +317,16 @@ TQelDCC32& TQelBDSInstallation::GetDCCOSX32() {
 TQelDCCIL& TQelBDSInstallation::GetDCCIL() {
   if (FDCCIL) return *FDCCIL;
   requireTool(TCommandLineTool::clDccIL, "dccil.exe");
-  FDCCIL = makeCompiler<TQelDCCIL>(TQelBDSPlatform::bpWin32);
+  if (FPersonalities.Contains(P::bpDelphi32) || FPersonalities.Contains(P::bpBCBuilder32)) {
+    FDCCIL = makeCompiler<TQelDCCIL>(TQelBDSPlatform::bpWin32);
+    return *FDCCIL;
+  }
+  // An IDE for .NET alone (Delphi 8, C#Builder) has no Win32 platform to take folders of:
+  // its compiler gets the library folders under the root, and builds no packages against DCPs.
+  const std::string lib = PathAddSeparator(GetRootDir()) + "lib\\";
+  FDCCIL = std::make_unique<TQelDCCIL>(GetBinFolderName(), GetLongPathBug(), GetDCCVersion(), GetCompilerSettingsFormat(),
+                                       GetSupportsNoConfig(), GetSupportsPlatform(), "", lib, lib + "debug\\", "",
+                                       GetPlatform());
   return *FDCCIL;
 }
 
