@@ -104,9 +104,11 @@ std::unique_ptr<TQelMsBuildParser> TQelBDSInstallation::parseEnvOptions(TQelBDSP
   if (!forWriting && GetPlatform().GetFileSystem().FileExists(environment)) imports.push_back(environment);
   auto parser = std::make_unique<TQelMsBuildParser>(fileName, imports, GetPlatform());
   parser->Init();
+  // The installation's variables (the process's, rsvars.bat's and its own) stand in the
+  // environment for reading and writing alike: merged into the process's only, $(BDS) would
+  // be empty wherever the IDE's environment file is missing, and every path with it wrong.
   TQelMsBuildProperties& properties = parser->GetProperties();
-  if (forWriting) properties.GetEnvironmentProperties().Assign(GetEnvironmentVariables());
-  else properties.MergeEnvironmentProperties(GetEnvironmentVariables());
+  properties.GetEnvironmentProperties().Assign(GetEnvironmentVariables());
   // Release 8 has one platform but its file uses $(Platform) in its paths: it is read for Win32.
   if (GetSupportsPlatform()) properties.GetGlobalProperties().SetValue("Platform", GetBDSPlatformStr(platform));
   else if (GetIDEVersionNumber() == 8) properties.GetGlobalProperties().SetValue("Platform", "Win32");
