@@ -10,7 +10,9 @@
 #include "qel/core/convert.h"
 #include "qel/core/paths.h"
 #include "qel/core/text.h"
+#include "qel/ide/bds.h"
 #include "qel/ide/ideconfig.h"
+#include "qel/ide/bds.h"
 #include "qel/ide/installations.h"
 
 namespace qeldev {
@@ -94,35 +96,77 @@ int list(const GlobalOptions& options) {
   return kSuccess;
 }
 
+// A kind of path: how to read it (raw and expanded), and to add and remove folders (none
+// for the output folders, which are one folder each).
+using RawPath = std::string (*)(TQelBorRADToolInstallation&, TQelBDSPlatform);
+using PathChange = bool (*)(TQelBorRADToolInstallation&, const std::string&, TQelBDSPlatform);
 struct PathKind {
   const char* name;
-  std::string (TQelBorRADToolInstallation::*raw)(TQelBDSPlatform);
-  void (TQelBorRADToolInstallation::*setRaw)(TQelBDSPlatform, const std::string&);
-  bool (TQelBorRADToolInstallation::*add)(const std::string&, TQelBDSPlatform);
-  bool (TQelBorRADToolInstallation::*remove)(const std::string&, TQelBDSPlatform);
-  std::string (TQelBorRADToolInstallation::*expanded)(TQelBDSPlatform);  // null: substitute the raw value
-  const char* configValue;  // for the output folders: the stored value's name in "Library"
+  RawPath raw;
+  RawPath expanded;  // null: substitute the raw value
+  PathChange add, remove;
+  bool cpp;  // a C++ path, kept by BDS installations with C++Builder
 };
 
+// The C++ paths are the BDS class's; a stand-alone C++Builder keeps none of them apart.
+qel::TQelBDSInstallation& bdsOf(TQelBorRADToolInstallation& ide) {
+  auto* bds = dynamic_cast<qel::TQelBDSInstallation*>(&ide);
+  if (!bds) throw CommandError(kBadUsage, ide.GetName() + " keeps no C++ paths of its own");
+  return *bds;
+}
+
+// The output folders as stored: the registry of the stand-alone IDEs, EnvOptions.proj (as
+// the expanded folder) of the later BDS releases.
+std::string storedOutputFolder(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform, const char* value,
+                               std::string (TQelBorRADToolInstallation::*folder)(TQelBDSPlatform)) {
+  if (ide.RadToolKind() == qel::TQelBorRADToolKind::brBorlandDevStudio && ide.GetIDEVersionNumber() >= 5)
+    return (ide.*folder)(platform);
+  return ide.GetConfigData().ReadString("Library", value, "");
+}
+
+#define QEL_PATH(get) [](TQelBorRADToolInstallation& ide, TQelBDSPlatform platform) { return get; }
+#define QEL_CHANGE(call) [](TQelBorRADToolInstallation& ide, const std::string& path, TQelBDSPlatform platform) { return call; }
 const PathKind kPathKinds[] = {
-    {"search", &TQelBorRADToolInstallation::GetRawLibrarySearchPath, &TQelBorRADToolInstallation::SetRawLibrarySearchPath,
-     &TQelBorRADToolInstallation::AddToLibrarySearchPath, &TQelBorRADToolInstallation::RemoveFromLibrarySearchPath, nullptr, nullptr},
-    {"browsing", &TQelBorRADToolInstallation::GetRawLibraryBrowsingPath, &TQelBorRADToolInstallation::SetRawLibraryBrowsingPath,
-     &TQelBorRADToolInstallation::AddToLibraryBrowsingPath, &TQelBorRADToolInstallation::RemoveFromLibraryBrowsingPath, nullptr, nullptr},
-    {"debugdcu", &TQelBorRADToolInstallation::GetRawDebugDCUPath, &TQelBorRADToolInstallation::SetRawDebugDCUPath,
-     &TQelBorRADToolInstallation::AddToDebugDCUPath, &TQelBorRADToolInstallation::RemoveFromDebugDCUPath, nullptr, nullptr},
-    {"bpl", nullptr, nullptr, nullptr, nullptr, &TQelBorRADToolInstallation::GetBPLOutputPath, "Package DPL Output"},
-    {"dcp", nullptr, nullptr, nullptr, nullptr, &TQelBorRADToolInstallation::GetDCPOutputPath, "Package DCP Output"},
+    {"search", QEL_PATH(ide.GetRawLibrarySearchPath(platform)), nullptr,
+     QEL_CHANGE(ide.AddToLibrarySearchPath(path, platform)), QEL_CHANGE(ide.RemoveFromLibrarySearchPath(path, platform)), false},
+    {"browsing", QEL_PATH(ide.GetRawLibraryBrowsingPath(platform)), nullptr,
+     QEL_CHANGE(ide.AddToLibraryBrowsingPath(path, platform)), QEL_CHANGE(ide.RemoveFromLibraryBrowsingPath(path, platform)), false},
+    {"debugdcu", QEL_PATH(ide.GetRawDebugDCUPath(platform)), nullptr, QEL_CHANGE(ide.AddToDebugDCUPath(path, platform)),
+     QEL_CHANGE(ide.RemoveFromDebugDCUPath(path, platform)), false},
+    {"bpl", QEL_PATH(storedOutputFolder(ide, platform, "Package DPL Output", &TQelBorRADToolInstallation::GetBPLOutputPath)),
+     QEL_PATH(ide.GetBPLOutputPath(platform)), nullptr, nullptr, false},
+    {"dcp", QEL_PATH(storedOutputFolder(ide, platform, "Package DCP Output", &TQelBorRADToolInstallation::GetDCPOutputPath)),
+     QEL_PATH(ide.GetDCPOutputPath(platform)), nullptr, nullptr, false},
+    {"cpp-search", QEL_PATH(bdsOf(ide).GetRawCppSearchPath(platform)), nullptr,
+     QEL_CHANGE(bdsOf(ide).AddToCppSearchPath(path, platform)), QEL_CHANGE(bdsOf(ide).RemoveFromCppSearchPath(path, platform)), true},
+    {"cpp-browsing", QEL_PATH(bdsOf(ide).GetRawCppBrowsingPath(platform)), nullptr,
+     QEL_CHANGE(bdsOf(ide).AddToCppBrowsingPath(path, platform)), QEL_CHANGE(bdsOf(ide).RemoveFromCppBrowsingPath(path, platform)),
+     true},
+    {"cpp-library", QEL_PATH(bdsOf(ide).GetRawCppLibraryPath(platform)), nullptr,
+     QEL_CHANGE(bdsOf(ide).AddToCppLibraryPath(path, platform)), QEL_CHANGE(bdsOf(ide).RemoveFromCppLibraryPath(path, platform)), true},
+    {"cpp-include", QEL_PATH(bdsOf(ide).GetRawCppIncludePath(platform)), nullptr,
+     QEL_CHANGE(bdsOf(ide).AddToCppIncludePath(path, platform)), QEL_CHANGE(bdsOf(ide).RemoveFromCppIncludePath(path, platform)), true},
 };
+#undef QEL_PATH
+#undef QEL_CHANGE
 
 std::string rawValue(TQelBorRADToolInstallation& ide, const PathKind& kind, TQelBDSPlatform platform) {
-  if (kind.raw) return (ide.*kind.raw)(platform);
-  return ide.GetConfigData().ReadString("Library", kind.configValue, "");
+  return kind.raw(ide, platform);
 }
 
 std::string expandedValue(TQelBorRADToolInstallation& ide, const PathKind& kind, TQelBDSPlatform platform) {
-  if (kind.expanded) return (ide.*kind.expanded)(platform);
+  if (kind.expanded) return kind.expanded(ide, platform);
   return ide.SubstitutePath(rawValue(ide, kind, platform));
+}
+
+// Whether the installation keeps that kind of path for the platform: the C++ paths only
+// BDS installations with a C++Builder for it.
+bool keeps(TQelBorRADToolInstallation& ide, const PathKind& kind, TQelBDSPlatform platform) {
+  if (!kind.cpp) return true;
+  const auto cppPersonality = platform == TQelBDSPlatform::bpWin64 ? qel::TQelBorPersonality::bpBCBuilder64
+                                                                   : qel::TQelBorPersonality::bpBCBuilder32;
+  return dynamic_cast<qel::TQelBDSInstallation*>(&ide) && ide.GetPersonalities().Contains(cppPersonality) &&
+         platform != TQelBDSPlatform::bpOSX32;
 }
 
 int show(const GlobalOptions& options, const std::string& which) {
@@ -152,7 +196,8 @@ int show(const GlobalOptions& options, const std::string& which) {
   for (TQelBDSPlatform platform : platformsOf(ide)) {
     json perPlatform = json::object();
     for (const PathKind& kind : kPathKinds)
-      perPlatform[kind.name] = {{"raw", rawValue(ide, kind, platform)}, {"expanded", expandedValue(ide, kind, platform)}};
+      if (keeps(ide, kind, platform))
+        perPlatform[kind.name] = {{"raw", rawValue(ide, kind, platform)}, {"expanded", expandedValue(ide, kind, platform)}};
     paths[qel::PlatformName(platform)] = perPlatform;
   }
   out["paths"] = paths;
@@ -172,9 +217,9 @@ int show(const GlobalOptions& options, const std::string& which) {
     for (const auto& [name, value] : variables.items()) text << "  " << name << "=" << value.get<std::string>() << "\n";
     for (const auto& [platform, kinds] : paths.items()) {
       text << platform << " paths\n";
-      for (const PathKind& kind : kPathKinds) {
-        text << "  " << std::setw(10) << kind.name << kinds[kind.name]["raw"].get<std::string>() << "\n";
-        text << "  " << std::setw(10) << "" << kinds[kind.name]["expanded"].get<std::string>() << "\n";
+      for (const auto& [name, value] : kinds.items()) {
+        text << "  " << std::setw(13) << name << value["raw"].get<std::string>() << "\n";
+        text << "  " << std::setw(13) << "" << value["expanded"].get<std::string>() << "\n";
       }
     }
   });
@@ -212,15 +257,15 @@ int paths(const GlobalOptions& options, const PathsArgs& args, const std::string
   const std::string kindName = args.kind.empty() && action != "show" ? "search" : args.kind;
   std::vector<const PathKind*> kinds;
   for (const PathKind& kind : kPathKinds)
-    if (kindName.empty() || kindName == kind.name) kinds.push_back(&kind);
-  if (kinds.empty()) throw CommandError(kBadUsage, "--kind takes search, browsing, debugdcu, bpl or dcp");
+    if ((kindName.empty() && keeps(ide, kind, platform)) || kindName == kind.name) kinds.push_back(&kind);
+  if (kinds.empty()) throw CommandError(kBadUsage, "--kind takes search, browsing, debugdcu, bpl, dcp, cpp-search, cpp-browsing, cpp-library or cpp-include");
   try {
     if (action == "show") return showPaths(options, ide, platform, kinds);
     const PathKind& kind = *kinds.front();
     if (!kind.add) throw CommandError(kBadUsage, std::string("the ") + kind.name + " folder is one folder; it has no " + action);
     std::string folders;
     for (const std::string& folder : args.folders) folders += (folders.empty() ? "" : ";") + folder;
-    const bool changed = action == "add" ? (ide.*kind.add)(folders, platform) : (ide.*kind.remove)(folders, platform);
+    const bool changed = action == "add" ? kind.add(ide, folders, platform) : kind.remove(ide, folders, platform);
     session.Commit();
     const std::string value = rawValue(ide, kind, platform);
     options.output.Print({{"kind", kind.name}, {"changed", changed}, {"raw", value}},
@@ -338,7 +383,7 @@ void addPathsCommand(CLI::App& app, const GlobalOptions& options, int& status) {
   CLI::App* command = app.add_subcommand("paths", "library, browsing and debug paths and output folders");
   AddIdeArgument(*command, args->ide);
   command->add_option("--platform", args->platform, "Win32, Win64 or OSX32");
-  command->add_option("--kind", args->kind, "search, browsing, debugdcu, bpl or dcp");
+  command->add_option("--kind", args->kind, "search, browsing, debugdcu, bpl, dcp; cpp-search, cpp-browsing, cpp-library, cpp-include");
   AddVerb(*command, "show", "the raw and the expanded value of each kind (the default)");
   AddVerb(*command, "add", "add folders not there yet (with --kind) and print the new value")
       ->add_option("FOLDERS", args->folders, "folders, each one or ;-separated")->required();
