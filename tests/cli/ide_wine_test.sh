@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# qeldev list and paths on a fresh Wine prefix into which a Delphi 7 and a C++Builder 6
-# have been registered as their installers do (keys written with "wine reg add /reg:32",
-# executables on drive C:): both are found with their names, editions, versions, update
-# packs and folders; with the server running, reading commands work and changes are
+# qeldev list and paths on a fresh Wine prefix into which a Delphi 7, a C++Builder 6 and
+# BDS releases under the three BDS roots have been registered as their installers do (keys
+# written with "wine reg add /reg:32", executables on drive C:): all are found, in
+# discovery order, with their names, editions, versions, update packs and folders, and a
+# BDS version with no Delphi or C++Builder personality is passed by; with the server running, reading commands work and changes are
 # refused; "paths d7 add" is read back by "wine reg query". Exits 77
 # (skipped) without Wine.
 set -euo pipefail
@@ -25,7 +26,28 @@ c6='HKLM\SOFTWARE\Borland\C++Builder\6.0'
 add "$c6" /v RootDir /d 'C:\Program Files\Borland\CBuilder6\\'
 add "$c6" /v App /d 'C:\Program Files\Borland\CBuilder6\Bin\bcb.exe'
 add "$c6" /v Version /d PRO
+bds() {  # bds KEY ROOT PERSONALITY...
+  local key=$1 root=$2; shift 2
+  add "$key" /v RootDir /d "$root\\"
+  add "$key" /v App /d "$root\\bin\\bds.exe"
+  for personality in "$@"; do add "$key\\Personalities" /v "$personality" /d "$personality"; done
+}
+bds 'HKLM\SOFTWARE\Borland\BDS\4.0' 'C:\BDS\4.0' Delphi.Win32 BCB
+bds 'HKLM\SOFTWARE\CodeGear\BDS\5.0' 'C:\BDS\5.0' Delphi.NET
+bds 'HKLM\SOFTWARE\CodeGear\BDS\6.0' 'C:\BDS\6.0' bcb
+bds 'HKLM\SOFTWARE\Embarcadero\BDS\19.0' 'C:\BDS\19.0' Delphi.Win32 BCB
 wineserver -k; wineserver -w
+appdata=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming 2>/dev/null | grep -v /Public/ | head -1)
+[ -n "$appdata" ] || fail "no AppData folder in the prefix"
+for release in 4.0 5.0 6.0 19.0; do
+  mkdir -p "$WINEPREFIX/drive_c/BDS/$release/bin"
+  echo MZ > "$WINEPREFIX/drive_c/BDS/$release/bin/bds.exe"
+  printf '@SET BDS=C:\\BDS\\%s\r\n' "$release" > "$WINEPREFIX/drive_c/BDS/$release/bin/rsvars.bat"
+done
+mkdir -p "$appdata/CodeGear/BDS/6.0" "$appdata/Embarcadero/BDS/19.0"
+for options in "$appdata/CodeGear/BDS/6.0/EnvOptions.proj" "$appdata/Embarcadero/BDS/19.0/EnvOptions.proj"; do
+  echo '<Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003"/>' > "$options"
+done
 mkdir -p "$WINEPREFIX/drive_c/Program Files/Borland/Delphi7/Bin" "$WINEPREFIX/drive_c/Program Files/Borland/CBuilder6/Bin"
 echo MZ > "$WINEPREFIX/drive_c/Program Files/Borland/Delphi7/Bin/delphi32.exe"
 echo MZ > "$WINEPREFIX/drive_c/Program Files/Borland/CBuilder6/Bin/bcb.exe"
@@ -35,12 +57,14 @@ check() {  # check JQ-LIKE-FIELD EXPECTED, by a small Python reader of the JSON
   python3 -c 'import json,sys; d=json.loads(sys.argv[1]); v=eval(sys.argv[2]); sys.exit(0 if v==json.loads(sys.argv[3]) else "got %r" % (v,))' \
     "$listing" "$1" "$2" || fail "$1 is not $2"
 }
-check 'len(d)' '2'
-check '[i["name"] for i in d]' '["Delphi 7", "C++Builder 6"]'
-check '[i["edition"] for i in d]' '["Enterprise", "Professional"]'
-check '[i["versionCode"] for i in d]' '["d7", "c6"]'
-check '[[i["installedUpdatePack"], i["latestUpdatePack"], i["updateNeeded"]] for i in d]' '[[1, 0, false], [0, 4, true]]'
-check '[i["rootDir"] for i in d]' '["C:\\Program Files\\Borland\\Delphi7", "C:\\Program Files\\Borland\\CBuilder6"]'
+check 'len(d)' '5'
+check '[i["name"] for i in d]' '["Delphi 7", "C++Builder 6", "Borland Developer Studio 2006", "RAD Studio 2009", "RAD Studio 10.2"]'
+check '[i["kind"] for i in d]' '["delphi", "cppbuilder", "bds", "bds", "bds"]'
+check '[i["edition"] for i in d[:2]]' '["Enterprise", "Professional"]'
+check '[i["versionCode"] for i in d]' '["d7", "c6", "d10", "d12", "d25"]'
+check '[[i["installedUpdatePack"], i["latestUpdatePack"], i["updateNeeded"]] for i in d[:2]]' '[[1, 0, false], [0, 4, true]]'
+check '[i["rootDir"] for i in d[:2]]' '["C:\\Program Files\\Borland\\Delphi7", "C:\\Program Files\\Borland\\CBuilder6"]'
+check 'd[4]["rootDir"]' '"C:\\BDS\\19.0"'
 check 'd[0]["description"]' '"Delphi 7 Enterprise Update Pack #1"'
 
 # While Wine's server runs, commands that only read work, warning once that the server
