@@ -7,9 +7,12 @@
 #include <memory>
 
 #include "qel/compilers/project_sources.h"
+#include "qel/core/format.h"
 #include "qel/core/paths.h"
 #include "qel/core/text.h"
+#include "qel/ide/bds.h"
 #include "qel/ide/installations.h"
+#include "qel/resources/ide.h"
 #include "qel/uses/uses.h"
 
 namespace qeldev {
@@ -43,13 +46,13 @@ struct OutputFolders {
 };
 
 OutputFolders outputFolders(MachineSession& session, TQelBorRADToolInstallation& ide, const std::string& file,
-                            const std::string& outputDir, const std::string& dcpDir) {
+                            const std::string& outputDir, const std::string& dcpDir, TQelBDSPlatform platform = kWin32) {
   OutputFolders folders;
   if (!outputDir.empty()) folders.binary = session.MachinePathOf(outputDir);
-  else folders.binary = isPackage(file) ? ide.GetBPLOutputPath(kWin32) : qel::ExtractFileDir(file);
+  else folders.binary = isPackage(file) ? ide.GetBPLOutputPath(platform) : qel::ExtractFileDir(file);
   if (folders.binary.empty())
     throw CommandError(kFailure, ide.GetName() + " names no package output folder; give --output-dir");
-  folders.dcp = !dcpDir.empty() ? session.MachinePathOf(dcpDir) : ide.GetDCPOutputPath(kWin32);
+  folders.dcp = !dcpDir.empty() ? session.MachinePathOf(dcpDir) : ide.GetDCPOutputPath(platform);
   if (folders.dcp.empty()) folders.dcp = folders.binary;
   return folders;
 }
@@ -94,16 +97,40 @@ struct CompileArgs {
   MapOptions map;
 };
 
+// A build with the compiler of another platform: a package through the installation's
+// workflow with that compiler in place of its own, a project with the compiler directly.
+bool compileForPlatform(qel::TQelBDSInstallation& bds, TQelBDSPlatform platform, const std::string& file,
+                        const OutputFolders& folders, const std::string& defines, const std::string& config,
+                        std::optional<std::uint32_t>& exitCode) {
+  qel::TQelDCC32& dcc = platform == TQelBDSPlatform::bpWin64 ? bds.GetDCC64() : bds.GetDCCOSX32();
+  dcc.SetBuildConfiguration(config);
+  bool built;
+  if (qel::IsDelphiPackage(file)) {
+    bds.SetDCC(&dcc);
+    built = bds.CompileDelphiPackage(file, folders.binary, folders.dcp, defines);
+    bds.SetDCC(nullptr);
+  } else {
+    const qel::TTextHandler& show = bds.GetOutputCallback();
+    if (show) show(qel::Format(qel::RsCompilingProject, {file}));
+    built = dcc.MakeProject(file, folders.binary, folders.dcp, std::vector<std::string>{bds.GetMapCreate() ? "-GD" : "", defines});
+    if (show) show(built ? qel::RsCompilationOk : qel::RsCompilationFailed);
+  }
+  exitCode = dcc.GetLastExitCode();
+  return built;
+}
+
 int compile(const GlobalOptions& options, const CompileArgs& args) {
   MachineSession session(options);
   const auto show = [&options](const std::string& line) { options.output.PrintLine(line); };
   if (args.printCommand) session.ShowCommandsInsteadOfRunning(show);
   TQelBorRADToolInstallation& ide = session.FindInstallation(args.ide);
-  if (PlatformNamed(args.platform) != kWin32)
-    throw CommandError(kBadUsage, ide.GetName() + " builds for Win32 here; --platform " + args.platform + " is not there yet");
+  const TQelBDSPlatform platform = PlatformNamed(args.platform);
   const std::string file = sourceFile(session, args.file);
   if (!args.defines.empty() && !isDelphiSource(file)) throw CommandError(kBadUsage, "--define works with Delphi sources");
-  const OutputFolders folders = outputFolders(session, ide, file, args.outputDir, args.dcpDir);
+  auto* bds = dynamic_cast<qel::TQelBDSInstallation*>(&ide);
+  if (platform != kWin32 && (!bds || !isDelphiSource(file)))
+    throw CommandError(kBadUsage, "only Delphi sources of a BDS or RAD Studio installation are built for " + args.platform);
+  const OutputFolders folders = outputFolders(session, ide, file, args.outputDir, args.dcpDir, platform);
   if (!args.printCommand) ide.SetOutputCallback(show);
   args.map.ApplyTo(ide);
   std::string defines;
@@ -113,6 +140,7 @@ int compile(const GlobalOptions& options, const CompileArgs& args) {
   const bool ok = reported(args.file, [&] {
     if (!isDelphiSource(file)) return isPackage(file) ? ide.CompilePackage(file, folders.binary, folders.dcp)
                                                      : ide.CompileProject(file, folders.binary, folders.dcp);
+    if (platform != kWin32) return compileForPlatform(*bds, platform, file, folders, defines, args.config, exitCode);
     qel::TQelDCC32& dcc = ide.GetDCC();
     dcc.SetBuildConfiguration(args.config);
     const bool built = qel::IsDelphiPackage(file) ? ide.CompileDelphiPackage(file, folders.binary, folders.dcp, defines)
@@ -224,7 +252,7 @@ void AddBuildCommands(CLI::App& app, const GlobalOptions& options, int& status) 
   CLI::App* compileCommand = app.add_subcommand("compile", "compile a package or project with an IDE's compiler");
   AddIdeArgument(*compileCommand, compileArgs->ide);
   compileCommand->add_option("FILE", compileArgs->file, "the .dpk, .dpr, .bpk or .bpr")->required();
-  compileCommand->add_option("--platform", compileArgs->platform, "the target platform (Win32)");
+  compileCommand->add_option("--platform", compileArgs->platform, "the target platform: Win32, or Win64 and OSX32 with RAD Studio");
   compileCommand->add_option("--config", compileArgs->config, "the configuration of a .dproj beside it (Debug, Release)");
   compileCommand->add_option("--define", compileArgs->defines, "a conditional symbol (repeatable)");
   compileCommand->add_flag("--print-command", compileArgs->printCommand, "print the command line instead of running it");
