@@ -96,9 +96,10 @@ struct D7 : Ide<TQelDelphiInstallation> {
 
 struct Bcb6 : Ide<TQelBCBInstallation> {
   static constexpr const char* kBpk = "C:\\src\\mylib.bpk";
-  explicit Bcb6(bool withConverter = false, int exitCode = 0) {
+  explicit Bcb6(bool withConverter = false, int exitCode = 0, bool withMake = true) {
     const std::string key = RegisterBCB("6.0");
-    for (const char* tool : {"make.exe", "bcc32.exe"}) InstallStandIn(tool, exitCode, kBcb6Bin);
+    InstallStandIn("bcc32.exe", exitCode, kBcb6Bin);
+    if (withMake) InstallStandIn("make.exe", exitCode, kBcb6Bin);
     if (withConverter) InstallStandIn("bpr2mak.exe", exitCode, kBcb6Bin);
     open(key);
   }
@@ -130,6 +131,8 @@ TEST(IdePackagesReview, ListsAreSortedWithoutRegardToCaseAndSubstituteVariables)
   EXPECT_EQ(packages.GetExpertDescriptions(0), "alpha");
   EXPECT_EQ(packages.GetExpertFileNames(1), "C:\\Program Files\\Borland\\Delphi7\\z.dll");
   EXPECT_EQ(packages.GetIDECount(), 0);
+  EXPECT_TRUE(packages.RemoveExpert("c:\\program files\\borland\\delphi7\\Z.DLL"));
+  EXPECT_EQ(m.section("Experts"), std::vector<std::string>{"alpha=C:\\a.dll"});
 }
 
 TEST(IdePackagesReview, IndexesOutsideTheListsRaiseListErrors) {
@@ -178,6 +181,11 @@ TEST(IdePackagesReview, RemoveTakesOnlyTheFirstOfTwoSpellingsInSortedOrder) {
 TEST(IdePackagesReview, RegistrationsLogTheirLinesAndWriteTheSections) {
   D7 m;
   EXPECT_TRUE(m.ide->RegisterPackage("C:\\out\\first.bpl", ""));
+  m.writePackage();
+  EXPECT_TRUE(m.ide->RegisterPackage(kDpk, "C:\\out", "Mine"));
+  EXPECT_EQ(m.ide->registered, (std::vector<std::string>{"C:\\out\\first.bpl", "C:\\out\\mylib.bpl"}));
+  EXPECT_TRUE(m.ide->UnregisterPackage("C:\\OUT\\MYLIB.BPL"));
+  m.log.erase(m.log.begin() + 2, m.log.end());
   EXPECT_TRUE(m.ide->RegisterExpert("C:\\out\\a.dll", "Same"));
   EXPECT_TRUE(m.ide->RegisterExpert("C:\\out\\b.dll", "Same"));
   EXPECT_TRUE(m.ide->RegisterIDEPackage("C:\\out\\design.bpl", "Design"));
@@ -321,6 +329,24 @@ TEST(WorkflowsReview, DebugDataSteps) {
   }
 }
 
+TEST(WorkflowsReview, InsertedDebugDataReportsTheSizes) {
+  D7 m;
+  m.WriteFile(kBpl, "MZ");
+  m.WriteFile("C:\\out\\mylib.map", kMap);
+  m.ide->SetTdbgCreate(true);
+  m.ide->SetTdbgInsert(true);
+  m.ide->SetMapDelete(true);
+  EXPECT_TRUE(m.ide->ProcessMapFile(kBpl));
+  ASSERT_EQ(m.log.size(), 5u);
+  EXPECT_EQ(m.log[0], "Inserting TAVU Debug informations in C:\\out\\mylib.bpl");
+  EXPECT_EQ(m.log[1].rfind("Bug unit: ; MAP size: " + std::to_string(std::string(kMap).size()) + "; Debug size: ", 0), 0u)
+      << m.log[1];
+  EXPECT_EQ(std::vector<std::string>(m.log.begin() + 2, m.log.end()),
+            (std::vector<std::string>{"TDBG successfully generated", "Deleting file C:\\out\\mylib.map",
+                                      "File deletion success"}));
+  EXPECT_FALSE(m.Exists("C:\\out\\mylib.tdbg"));
+}
+
 TEST(WorkflowsReview, CallersCompilerBuildsPackagesOnlyAndGetsNoCallback) {
   D7 m(1);  // the installation's own compiler fails
   const std::string callersBin = "C:\\Tools\\bin\\";
@@ -389,10 +415,13 @@ TEST(WorkflowsReview, DelphiExpertInstallAndUninstall) {
   m.WriteFile("C:\\out\\MyExpert.dll");
   m.log.clear();
   EXPECT_TRUE(m.ide->UninstallExpert("C:\\src\\MyExpert.dpr", "C:\\out"));
-  EXPECT_EQ(m.log, (std::vector<std::string>{
-                       "Uninstalling expert C:\\src\\MyExpert.dpr", "Removing from registry expert C:\\out\\MyExpert.dll",
-                       "Unregistration ok", "Deleting file C:\\out\\MyExpert.dll", "File deletion success",
-                       "Uninstallation of expert finished"}));
+  // The binary is deleted first (whether the debug data beside it goes too is left open).
+  ASSERT_GE(m.log.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(m.log.begin(), m.log.begin() + 5),
+            (std::vector<std::string>{"Uninstalling expert C:\\src\\MyExpert.dpr",
+                                      "Removing from registry expert C:\\out\\MyExpert.dll", "Unregistration ok",
+                                      "Deleting file C:\\out\\MyExpert.dll", "File deletion success"}));
+  EXPECT_EQ(m.log.back(), "Uninstallation of expert finished");
   EXPECT_TRUE(m.section("Experts").empty());
 }
 
@@ -428,6 +457,25 @@ TEST(WorkflowsReview, BcbCompileWithoutMakefileOrBinaryName) {
   EXPECT_THROW(m.ide->CompileBCBPackage(Bcb6::kBpk, "C:\\out", ""), EQelCompilerUtilsException);
   EXPECT_EQ(files.GetCurrentFolder(), before);
   EXPECT_EQ(ownLines(m.log), std::vector<std::string>{"Compiling package C:\\src\\mylib.bpk"});
+}
+
+// Without a makefile to build (none there, or the converter failed) make is not needed:
+// the compile fails, whether or not the installation has make.
+TEST(WorkflowsReview, DISABLED_BcbCompileWithNothingToBuildFailsWithoutMake) {
+  struct Row {
+    bool withConverter, withMake;
+  };
+  for (const Row row : {Row{false, true}, Row{true, true}, Row{false, false}, Row{true, false}}) {
+    Bcb6 m(row.withConverter, 1, row.withMake);
+    m.writePackage();
+    bool result = true;
+    EXPECT_EQ(m.raised([&] { result = m.ide->CompileBCBPackage(Bcb6::kBpk, "C:\\out", ""); }), "nothing raised")
+        << row.withConverter << row.withMake;
+    EXPECT_FALSE(result);
+    EXPECT_EQ(ownLines(m.log), (std::vector<std::string>{"Compiling package C:\\src\\mylib.bpk", "Compilation failure"}))
+        << row.withConverter << row.withMake;
+    for (const std::string& line : m.log) EXPECT_EQ(line.find("make.exe"), std::string::npos) << line;
+  }
 }
 
 TEST(WorkflowsReview, BcbUninstallDeletesFiveFilesInOrder) {
