@@ -124,8 +124,8 @@ TEST_F(WorkflowTest, WrongSourcesAndRunOnlyPackagesRaise) {
   }
   // The run-only package got its first line and nothing was compiled.
   EXPECT_EQ(lines, std::vector<std::string>{"Installing package C:\\src\\RunOnly.dpk"});
-  TQelBorRADToolInstallation& c6 = *C6();
-  EXPECT_THROW(c6.GetDCC32(), EQelBorRADException);  // "dcc32.exe not found": no stand-in there
+  const std::unique_ptr<TQelBCBInstallation> c6 = C6();
+  EXPECT_THROW(c6->GetDCC32(), EQelBorRADException);  // "dcc32.exe not found": no stand-in there
 }
 
 // The protected steps, for the tests.
