@@ -265,6 +265,7 @@ class TQelBorRADToolInstallation {
   bool installExpert(const std::string& ProjectName, const std::string& OutputDir, const std::string& DcpSearchPath,
                      bool delphi);
   bool uninstallExpert(const std::string& ProjectName, const std::string& OutputDir, bool delphi);
+  void deleteDebugData(const std::string& binaryFileName);
   static std::string versionSuffix(int number) { return number > 0 ? std::to_string(number) + "0" : std::string(); }
   std::string helpPrefix() const;
 

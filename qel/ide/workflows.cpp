@@ -149,9 +149,11 @@ bool TQelBorRADToolInstallation::compileBCB(const std::string& sourceName, const
   } else {
     converted = files.FileExists(makefile);
   }
-  const std::shared_ptr<IQelCommandLineTool> make = GetMake();
-  if (FMapCreate) make->GetOptions().Add("-DMAPFLAGS=-s");
+  // Make is needed only for what it is asked to do: a build with nothing to build fails
+  // as a failed compile, also where the IDE has no make.
+  if (FMapCreate) GetMake()->GetOptions().Add("-DMAPFLAGS=-s");
   if (!converted) return false;
+  const std::shared_ptr<IQelCommandLineTool> make = GetMake();
   if (!make->Execute(Format("%s -f%s", {StringsToStr(make->GetOptions(), " ", true), StrDoubleQuote(makefile)})))
     return false;
   return ProcessMapFile(BinaryFileName(outputFolder, sourceName, FPlatform));
@@ -193,6 +195,12 @@ bool TQelBorRADToolInstallation::CompileProject(const std::string& ProjectName, 
   if (hasExtension(ProjectName, ".bpr")) return CompileBCBProject(ProjectName, OutputDir, DcpSearchPath);
   if (hasExtension(ProjectName, ".dpr")) return CompileDelphiProject(ProjectName, OutputDir, DcpSearchPath);
   raise(RsEUnknownProjectExtension, ExtractFileExt(ProjectName));
+}
+
+// The debug data an install made beside the binary's map file, when it made any.
+void TQelBorRADToolInstallation::deleteDebugData(const std::string& binaryFileName) {
+  const std::string debugData = ChangeFileExt(binaryFileName, ".tdbg");
+  if (FPlatform.GetFileSystem().FileExists(debugData)) OutputFileDelete(debugData);
 }
 
 // ---- packages and IDE packages ----
@@ -241,9 +249,7 @@ bool TQelBorRADToolInstallation::uninstallPackage(const std::string& PackageName
     }
     OutputFileDelete(ChangeFileExt(binary, ".map"));
     if (!delphi) OutputFileDelete(ChangeFileExt(binary, ".tds"));
-    // The debug data the install made beside the map file, when it made any.
-    const std::string debugData = ChangeFileExt(binary, ".tdbg");
-    if (FPlatform.GetFileSystem().FileExists(debugData)) OutputFileDelete(debugData);
+    deleteDebugData(binary);
   }
   OutputString(idePackage ? RsIdePackageUninstallationFinished : RsPackageUninstallationFinished);
   return ok;
@@ -335,7 +341,10 @@ bool TQelBorRADToolInstallation::uninstallExpert(const std::string& ProjectName,
   if (!delphi && !IsBCBProject(ProjectName)) raise(RsENotABcbProject, ProjectName);
   const std::string binary = BinaryFileName(OutputDir, ProjectName, FPlatform);
   const bool ok = UnregisterExpert(binary);
-  if (ok) OutputFileDelete(binary);
+  if (ok) {
+    OutputFileDelete(binary);
+    deleteDebugData(binary);
+  }
   OutputString(RsExpertUninstallationFinished);
   return ok;
 }
