@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# qeldev on the bundled sample machine: list keeps the two valid installations and drops
-# the one without its executable; changes persist in the per-user copy until --demo-reset;
-# exit statuses follow the contract.
+# qeldev on the bundled sample machine: list keeps the two valid stand-alone installations
+# and drops the one without its executable (demo_bds_test.sh checks the RAD Studio ones);
+# changes persist in the per-user copy until --demo-reset; exit statuses follow the contract.
 set -euo pipefail
 qeldev=$1
 export XDG_CACHE_HOME=$(mktemp -d)
@@ -9,11 +9,12 @@ trap 'rm -rf "$XDG_CACHE_HOME"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 listing=$("$qeldev" --demo list --json)
-python3 -c 'import json,sys; d=json.loads(sys.argv[1]); assert [i["name"] for i in d]==["Delphi 7","C++Builder 6"], d; assert all(i["valid"] for i in d); assert set(d[0])=={"index","kind","versionCode","versionNumber","packageVersionNumber","name","edition","description","rootDir","binFolder","installedUpdatePack","latestUpdatePack","updateNeeded","personalities","valid"}, d[0]' "$listing" \
+python3 -c 'import json,sys; d=json.loads(sys.argv[1]); assert [i["name"] for i in d if i["kind"]!="bds"]==["Delphi 7","C++Builder 6"], d; assert all(i["valid"] for i in d); assert set(d[0])=={"index","kind","versionCode","versionNumber","packageVersionNumber","name","edition","description","rootDir","binFolder","installedUpdatePack","latestUpdatePack","updateNeeded","personalities","valid"}, d[0]' "$listing" \
   || fail "list --json: $listing"
 
 # --verbose says why discovery dropped the Delphi 6 of the sample machine.
-"$qeldev" --demo list --verbose 2>&1 >/dev/null | grep -qF 'Delphi\6.0: the executable' || fail "--verbose"
+verbose=$("$qeldev" --demo list --verbose 2>&1 >/dev/null)
+grep -qF 'Delphi\6.0: the executable' <<<"$verbose" || fail "--verbose: $verbose"
 
 "$qeldev" --demo paths d7 --kind search add 'C:\Components\New' >/dev/null
 "$qeldev" --demo paths d7 --kind search | grep -qF 'C:\Components\New' || fail "the change did not persist"
