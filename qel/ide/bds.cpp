@@ -60,8 +60,16 @@ std::vector<std::string> translatedWords(const std::string& rootDir, int version
 
 TQelBDSInstallation::TQelBDSInstallation(std::string configDataLocation, std::uint32_t rootKey, Platform& platform)
     : TQelBorRADToolInstallation(TQelBorRADToolKind::brBorlandDevStudio, std::move(configDataLocation), rootKey, platform) {
+  // The IDE copies the machine's "Personalities" into the user's configuration when it first
+  // starts; before that (an installer running right after the IDE's setup) the machine's
+  // key is the one that says what is installed.
   TRegistryIniFile& config = GetConfigData();
-  const auto present = [&](const char* name) { return !config.ReadString("Personalities", name, "").empty(); };
+  const bool perUser = config.SectionExists("Personalities");
+  const std::string machineKey = PathAddSeparator(GetConfigDataLocation()) + "Personalities";
+  const auto present = [&](const char* name) {
+    if (perUser) return !config.ReadString("Personalities", name, "").empty();
+    return !RegReadStringDef(GetPlatform().GetRegistry(), TRootKey::rkLocalMachine, machineKey, name, "").empty();
+  };
   if (present("C#Builder")) FPersonalities.Include(P::bpCSBuilder32);
   if (present("BCB")) FPersonalities.Include(P::bpBCBuilder32);
   if (present("Delphi.Win32")) FPersonalities.Include(P::bpDelphi32);

@@ -132,7 +132,8 @@ python3 -c 'import json,sys; sys.exit(0 if any(i["kind"]=="bds" for i in json.lo
 python3 - "$listing" <<'EOF' || fail "list --json: $listing"
 import json, sys
 d = json.loads(sys.argv[1])
-assert [i["name"] for i in d] == ["Delphi 7", "C++Builder 6", "Delphi 2007", "RAD Studio XE2", "RAD Studio 10.2"], d
+# In the registry's order of the version keys: "19.0" comes before "9.0".
+assert [i["name"] for i in d] == ["Delphi 7", "C++Builder 6", "Delphi 2007", "RAD Studio 10.2", "RAD Studio XE2"], d
 bds = {i["versionCode"]: i for i in d if i["kind"] == "bds"}
 assert sorted(bds) == ["d11", "d16", "d25"], bds
 assert all(i["valid"] for i in d)

@@ -103,7 +103,7 @@ using PathChange = bool (*)(TQelBorRADToolInstallation&, const std::string&, TQe
 struct PathKind {
   const char* name;
   RawPath raw;
-  RawPath expanded;  // null: substitute the raw value
+  RawPath expanded;  // as the IDE sees it: evaluated (EnvOptions.proj) and substituted
   PathChange add, remove;
   bool cpp;  // a C++ path, kept by BDS installations with C++Builder
 };
@@ -127,24 +127,28 @@ std::string storedOutputFolder(TQelBorRADToolInstallation& ide, TQelBDSPlatform 
 #define QEL_PATH(get) [](TQelBorRADToolInstallation& ide, TQelBDSPlatform platform) { return get; }
 #define QEL_CHANGE(call) [](TQelBorRADToolInstallation& ide, const std::string& path, TQelBDSPlatform platform) { return call; }
 const PathKind kPathKinds[] = {
-    {"search", QEL_PATH(ide.GetRawLibrarySearchPath(platform)), nullptr,
+    {"search", QEL_PATH(ide.GetRawLibrarySearchPath(platform)), QEL_PATH(ide.SubstitutePath(ide.GetLibrarySearchPath(platform))),
      QEL_CHANGE(ide.AddToLibrarySearchPath(path, platform)), QEL_CHANGE(ide.RemoveFromLibrarySearchPath(path, platform)), false},
-    {"browsing", QEL_PATH(ide.GetRawLibraryBrowsingPath(platform)), nullptr,
+    {"browsing", QEL_PATH(ide.GetRawLibraryBrowsingPath(platform)),
+     QEL_PATH(ide.SubstitutePath(ide.GetLibraryBrowsingPath(platform))),
      QEL_CHANGE(ide.AddToLibraryBrowsingPath(path, platform)), QEL_CHANGE(ide.RemoveFromLibraryBrowsingPath(path, platform)), false},
-    {"debugdcu", QEL_PATH(ide.GetRawDebugDCUPath(platform)), nullptr, QEL_CHANGE(ide.AddToDebugDCUPath(path, platform)),
+    {"debugdcu", QEL_PATH(ide.GetRawDebugDCUPath(platform)), QEL_PATH(ide.SubstitutePath(ide.GetDebugDCUPath(platform))), QEL_CHANGE(ide.AddToDebugDCUPath(path, platform)),
      QEL_CHANGE(ide.RemoveFromDebugDCUPath(path, platform)), false},
     {"bpl", QEL_PATH(storedOutputFolder(ide, platform, "Package DPL Output", &TQelBorRADToolInstallation::GetBPLOutputPath)),
      QEL_PATH(ide.GetBPLOutputPath(platform)), nullptr, nullptr, false},
     {"dcp", QEL_PATH(storedOutputFolder(ide, platform, "Package DCP Output", &TQelBorRADToolInstallation::GetDCPOutputPath)),
      QEL_PATH(ide.GetDCPOutputPath(platform)), nullptr, nullptr, false},
-    {"cpp-search", QEL_PATH(bdsOf(ide).GetRawCppSearchPath(platform)), nullptr,
+    {"cpp-search", QEL_PATH(bdsOf(ide).GetRawCppSearchPath(platform)), QEL_PATH(ide.SubstitutePath(bdsOf(ide).GetCppSearchPath(platform))),
      QEL_CHANGE(bdsOf(ide).AddToCppSearchPath(path, platform)), QEL_CHANGE(bdsOf(ide).RemoveFromCppSearchPath(path, platform)), true},
-    {"cpp-browsing", QEL_PATH(bdsOf(ide).GetRawCppBrowsingPath(platform)), nullptr,
+    {"cpp-browsing", QEL_PATH(bdsOf(ide).GetRawCppBrowsingPath(platform)),
+     QEL_PATH(ide.SubstitutePath(bdsOf(ide).GetCppBrowsingPath(platform))),
      QEL_CHANGE(bdsOf(ide).AddToCppBrowsingPath(path, platform)), QEL_CHANGE(bdsOf(ide).RemoveFromCppBrowsingPath(path, platform)),
      true},
-    {"cpp-library", QEL_PATH(bdsOf(ide).GetRawCppLibraryPath(platform)), nullptr,
+    {"cpp-library", QEL_PATH(bdsOf(ide).GetRawCppLibraryPath(platform)),
+     QEL_PATH(ide.SubstitutePath(bdsOf(ide).GetCppLibraryPath(platform))),
      QEL_CHANGE(bdsOf(ide).AddToCppLibraryPath(path, platform)), QEL_CHANGE(bdsOf(ide).RemoveFromCppLibraryPath(path, platform)), true},
-    {"cpp-include", QEL_PATH(bdsOf(ide).GetRawCppIncludePath(platform)), nullptr,
+    {"cpp-include", QEL_PATH(bdsOf(ide).GetRawCppIncludePath(platform)),
+     QEL_PATH(ide.SubstitutePath(bdsOf(ide).GetCppIncludePath(platform))),
      QEL_CHANGE(bdsOf(ide).AddToCppIncludePath(path, platform)), QEL_CHANGE(bdsOf(ide).RemoveFromCppIncludePath(path, platform)), true},
 };
 #undef QEL_PATH
@@ -155,8 +159,7 @@ std::string rawValue(TQelBorRADToolInstallation& ide, const PathKind& kind, TQel
 }
 
 std::string expandedValue(TQelBorRADToolInstallation& ide, const PathKind& kind, TQelBDSPlatform platform) {
-  if (kind.expanded) return kind.expanded(ide, platform);
-  return ide.SubstitutePath(rawValue(ide, kind, platform));
+  return kind.expanded(ide, platform);
 }
 
 // Whether the installation keeps that kind of path for the platform: the C++ paths only
