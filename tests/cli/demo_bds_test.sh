@@ -177,10 +177,13 @@ set -e
 
 # A folder added to the 10.2 Win64 search path lands in the registry's Win64 section and
 # in the Win64 group of the environment options, nowhere else.
+envOptions=$XDG_CACHE_HOME/qeldev/demo-machine/drive_c/Users/demo/AppData/Roaming/Embarcadero/BDS/19.0/EnvOptions.proj
+cp "$envOptions" "$work/before.proj"
 q paths d25 --platform Win64 add 'C:\Components\New64' >/dev/null
+# One line of the file changed (the Win64 search path), every other byte as it was.
+[ "$(diff "$work/before.proj" "$envOptions" | grep -c '^[<>]')" = 2 ] || fail "EnvOptions.proj: $(diff "$work/before.proj" "$envOptions")"
 q reg list 'HKCU\Software\Embarcadero\BDS\19.0\Library\Win64' | grep -qF 'C:\Components\New64' || fail "Library\\Win64"
 q reg list 'HKCU\Software\Embarcadero\BDS\19.0\Library\Win32' | grep -qF 'C:\Components\New64' && fail "Library\\Win32 changed"
-envOptions=$XDG_CACHE_HOME/qeldev/demo-machine/drive_c/Users/demo/AppData/Roaming/Embarcadero/BDS/19.0/EnvOptions.proj
 python3 - "$envOptions" <<'EOF' || fail "EnvOptions.proj after the change"
 import sys, xml.etree.ElementTree as t
 ns = '{http://schemas.microsoft.com/developer/msbuild/2003}'
@@ -195,4 +198,13 @@ mkdir -p "$work/compiled"
 log=$(q compile d25 "$demo/packages/Demo.dpk" --output-dir "$work/compiled")
 grep -qF 'Embarcadero Delphi for Win32 compiler version 32.0' <<<"$log" || fail "compile d25: $log"
 [ -f "$work/compiled/Demo.bpl" ] || fail "compile d25 wrote no package: $log"
+log=$(q compile d25 "$demo/packages/Demo.dpk" --platform Win64 --output-dir "$work/compiled")
+grep -qF 'Embarcadero Delphi for Win64 compiler version 32.0' <<<"$log" || fail "compile d25 for Win64: $log"
+
+# Installed into 10.2: its package cache cleaned, registered, listed, and taken out again.
+log=$(q install d25 "$demo/packages/Demo.dpk")
+grep -qx 'Cleaning package cache for Demo.bpl' <<<"$log" || fail "install d25: $log"
+q packages d25 | grep -qF 'Studio\19.0\Bpl\Demo.bpl  QelDevTools demo components' || fail "packages d25: $(q packages d25)"
+q uninstall d25 "$demo/packages/Demo.dpk" >/dev/null
+[ "$(q --json packages d25)" = "[]" ] || fail "packages d25 after uninstall"
 echo "RAD Studio on the sample machine: ok"
