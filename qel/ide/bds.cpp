@@ -15,13 +15,8 @@ namespace {
 
 using P = TQelBorPersonality;
 
-// The row of the release table, or nullptr for a release the table does not name (13,
-// which no release carries, and those outside it).
-const TBDSReleaseInfo* releaseOf(int version) {
-  if (version < 1 || version > kBDSReleaseCount) return nullptr;
-  const TBDSReleaseInfo& release = BDSReleaseInfo(version);
-  return *release.ProductName ? &release : nullptr;
-}
+// The row of the release table, or nullptr for a number no release carries.
+const TBDSReleaseInfo* releaseOf(int version) { return FindBDSRelease(version); }
 
 // The English words of the IDE's folder names in the user's language: found in the string
 // table of the core module, then read from its translation for the user interface's

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 #include "qel/core/fileio.h"
 #include "qel/core/paths.h"
@@ -50,9 +51,12 @@ TEST(BdsInstallation, NamesFollowTheReleaseTable) {
       {5, {"Delphi.Win32", "BCB"}, "RAD Studio 2007"},
       {9, {"Delphi.Win32"}, "RAD Studio XE2"},
       {2, {"Delphi8"}, "Delphi 8"},
-      // No release carries 13, and the table ends with 19.
+      // No release carries 13, nor 24 to 36; after 19 come 10.3 to 12 and 13 as 37.
       {13, {"Delphi.Win32"}, "Borland Developer Studio ***13***"},
-      {20, {"Delphi.Win32"}, "Borland Developer Studio ***20***"},
+      {20, {"Delphi.Win32"}, "RAD Studio 10.3"},
+      {23, {"Delphi.Win32"}, "RAD Studio 12"},
+      {24, {"Delphi.Win32"}, "Borland Developer Studio ***24***"},
+      {37, {"Delphi.Win32"}, "RAD Studio 13"},
   };
   for (const NameCase& c : kCases) {
     BdsMachine machine;
@@ -61,6 +65,15 @@ TEST(BdsInstallation, NamesFollowTheReleaseTable) {
     EXPECT_EQ(bds.GetName(), c.name) << c.release;
   }
   EXPECT_EQ(TQelBDSInstallation::RadToolName(0), "Borland Developer Studio");
+  // The later releases are known by their package version.
+  for (const auto& [release, code, dcc] : {std::tuple{20, "d26", 33.0f}, std::tuple{22, "d28", 35.0f}, std::tuple{37, "d37", 37.0f}}) {
+    BdsMachine machine;
+    machine.RegisterBDS(release, {"Delphi.Win32"});
+    TQelBDSInstallation bds(BdsMachine::Key(release), 0, machine.GetPlatform());
+    EXPECT_EQ(bds.GetIDEVersionNumberStr(), code) << release;
+    EXPECT_FLOAT_EQ(bds.GetDCCVersion(), dcc) << release;
+    EXPECT_TRUE(bds.GetValid()) << release;
+  }
 }
 
 struct SetCase {

@@ -97,16 +97,18 @@ void TQelBorRADToolInstallation::ReadInformation() {
     case TQelBorRADToolKind::brCppBuilder: FIDEVersionNumberStr = "c" + std::to_string(n); break;
     case TQelBorRADToolKind::brBorlandDevStudio:
       FIDEVersionNumberStr = n == 1 ? "cs1" : "d" + std::to_string(n >= 7 && n <= 12 ? n + 7 : n + 6);
+      // The releases after 10.2 are known by their package version: 13 (37.0) is d37.
+      if (const TBDSReleaseInfo* release = FindBDSRelease(n); release && n > kBDSReleaseCount)
+        FIDEVersionNumberStr = "d" + std::to_string(release->IDEPackageVersionNumber);
       break;
   }
 
   // 4. Package and compiler versions.
   if (isBDS()) {
-    if (n >= 1 && n <= kBDSReleaseCount) {
-      const TBDSReleaseInfo& release = BDSReleaseInfo(n);
-      FIDEPackageVersionNumber = release.IDEPackageVersionNumber;
-      FPackageVersionNumber = release.PackageVersionNumber;
-      FDCCVersion = release.DCCVersion;
+    if (const TBDSReleaseInfo* release = FindBDSRelease(n)) {
+      FIDEPackageVersionNumber = release->IDEPackageVersionNumber;
+      FPackageVersionNumber = release->PackageVersionNumber;
+      FDCCVersion = release->DCCVersion;
     }
   } else {
     FIDEPackageVersionNumber = FPackageVersionNumber = n;

@@ -54,4 +54,29 @@ const TBDSReleaseInfo& BDSReleaseInfo(int bdsVersion) {
   return kReleases[bdsVersion - 1];
 }
 
+namespace {
+
+// The releases after 10.2, by registry version: no release uses 24 to 36.
+struct LaterRelease {
+  int bdsVersion;
+  TBDSReleaseInfo info;
+};
+constexpr LaterRelease kLaterReleases[] = {
+    {20, {RsRSName, "10.3", 33, 26, 26, "260"}}, {21, {RsRSName, "10.4", 34, 27, 27, "270"}},
+    {22, {RsRSName, "11", 35, 28, 28, "280"}},   {23, {RsRSName, "12", 36, 29, 29, "290"}},
+    {37, {RsRSName, "13", 37, 37, 37, "370"}},
+};
+
+}  // namespace
+
+const TBDSReleaseInfo* FindBDSRelease(int bdsVersion) {
+  if (bdsVersion >= 1 && bdsVersion <= kBDSReleaseCount) {
+    const TBDSReleaseInfo& release = kReleases[bdsVersion - 1];
+    return *release.ProductName ? &release : nullptr;
+  }
+  for (const LaterRelease& release : kLaterReleases)
+    if (release.bdsVersion == bdsVersion) return &release.info;
+  return nullptr;
+}
+
 }  // namespace qel

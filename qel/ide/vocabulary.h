@@ -68,5 +68,8 @@ struct TBDSReleaseInfo {
 inline constexpr int kBDSReleaseCount = 19;
 // Rows 1 to 19; row 13 is empty (no release carries that number).
 const TBDSReleaseInfo& BDSReleaseInfo(int bdsVersion);
+// The release of that registry version: rows 1 to 19 and the later releases (10.3 to 13:
+// 20 to 23 and 37); nullptr for a number no release carries.
+const TBDSReleaseInfo* FindBDSRelease(int bdsVersion);
 
 }  // namespace qel
