@@ -75,6 +75,7 @@ inline constexpr const char* RsEDualPackageNotSupported = "This installation of 
 inline constexpr const char* RsENoSupportedPersonality = "No personalities supported";
 inline constexpr const char* RsEWin64PlatformNotValid = "This installation cannot generate binaries for Win64";
 inline constexpr const char* RsEOSXPlatformNotValid = "This installation cannot generate binaries for OSX";
+inline constexpr const char* RsENoCommandLineCompiler = "This edition has no command-line compiler (%s)";
 inline constexpr const char* RsEEnvOptionsNotRenamed = "%s cannot be renamed to its backup %s; it was left as it was";
 
 }  // namespace qel

@@ -44,4 +44,19 @@ q compile d7 "$work/src/None.dpk" 2>/dev/null; [ $? = 1 ] || fail "a missing sou
 q compile d7 "$work/src/Tools.pas" 2>/dev/null; [ $? = 2 ] || fail "a unit is status 2"
 q install d7 2>/dev/null; [ $? = 2 ] || fail "install without files is status 2"
 set -e
+# An edition without a command-line compiler is listed, and a build on it refused at once.
+mkdir -p "$work/c/D7/Bin"
+echo MZ > "$work/c/D7/Bin/delphi32.exe"
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Borland\\Delphi\\7.0]\r\n"RootDir"="C:\\\\D7\\\\"\r\n"App"="C:\\\\D7\\\\Bin\\\\delphi32.exe"\r\n' > "$work/community.reg"
+cp "$work/community.reg" "$work/before.reg"
+c() { "$qeldev" --registry "$work/community.reg" --drive "C=$work/c" "$@"; }
+c list | grep -q 'Delphi 7' || fail "the edition without a compiler is not listed"
+for command in compile install; do
+  set +e
+  out=$(c $command d7 "$work/src/Tools.dpk" 2>&1); status=$?
+  set -e
+  [ "$status" = 1 ] || fail "$command without a compiler: status $status"
+  [ "$out" = "qeldev: This edition has no command-line compiler (dcc32.exe)" ] || fail "$command without a compiler: $out"
+done
+cmp -s "$work/community.reg" "$work/before.reg" || fail "a refused install wrote the registry"
 echo "packages and experts: ok"

@@ -88,6 +88,20 @@ bool reported(const std::string& what, Run run) {
   }
 }
 
+// An edition without the compiler the file needs (the Community Editions have none) is
+// refused before anything is printed or built.
+void requireCompiler(TQelBorRADToolInstallation& ide, const std::string& file, TQelBDSPlatform platform) {
+  using qel::TCommandLineTool;
+  const bool delphi = isDelphiSource(file);
+  const TCommandLineTool tool = !delphi                                  ? TCommandLineTool::clMake
+                                : platform == TQelBDSPlatform::bpWin64   ? TCommandLineTool::clDcc64
+                                : platform == TQelBDSPlatform::bpOSX32   ? TCommandLineTool::clDccOSX32
+                                                                         : TCommandLineTool::clDcc32;
+  if (ide.GetCommandLineTools().Contains(tool)) return;
+  throw CommandError(kFailure, qel::Format(qel::RsENoCommandLineCompiler,
+                                           {qel::CommandLineToolExeNames[static_cast<int>(tool)]}));
+}
+
 // ---- compile ----
 
 struct CompileArgs {
@@ -130,6 +144,7 @@ int compile(const GlobalOptions& options, const CompileArgs& args) {
   auto* bds = dynamic_cast<qel::TQelBDSInstallation*>(&ide);
   if (platform != kWin32 && (!bds || !isDelphiSource(file)))
     throw CommandError(kBadUsage, "only Delphi sources of a BDS or RAD Studio installation are built for " + args.platform);
+  requireCompiler(ide, file, platform);
   const OutputFolders folders = outputFolders(session, ide, file, args.outputDir, args.dcpDir, platform);
   if (!args.printCommand) ide.SetOutputCallback(show);
   args.map.ApplyTo(ide);
@@ -187,6 +202,15 @@ std::string unitFolders(MachineSession& session, const std::string& package) {
   return folders;
 }
 
+bool hasCompiler(TQelBorRADToolInstallation& ide, const std::string& file) {
+  try {
+    requireCompiler(ide, file, kWin32);
+    return true;
+  } catch (const CommandError&) {
+    return false;
+  }
+}
+
 bool supports(TQelBorRADToolInstallation& ide, const std::string& file) {
   const auto personality = isDelphiSource(file) ? qel::TQelBorPersonality::bpDelphi32 : qel::TQelBorPersonality::bpBCBuilder32;
   return ide.GetPersonalities().Contains(personality);
@@ -220,12 +244,14 @@ int install(const GlobalOptions& options, const InstallArgs& args, bool uninstal
   }
   std::vector<std::string> files;
   for (const std::string& name : given) files.push_back(sourceFile(session, name));
+  if (!args.allIdes && !uninstall)
+    for (const std::string& file : files) requireCompiler(*targets.front(), file, kWin32);
 
   const auto show = [&options](const std::string& line) { options.output.PrintLine(line); };
   int failures = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
     for (TQelBorRADToolInstallation* ide : targets) {
-      if (args.allIdes && !supports(*ide, files[i])) continue;
+      if (args.allIdes && (!supports(*ide, files[i]) || (!uninstall && !hasCompiler(*ide, files[i])))) continue;
       ide->SetOutputCallback(show);
       args.map.ApplyTo(*ide);
       const bool ok = reported(given[i], [&] { return installOne(session, *ide, files[i], args, uninstall); });
