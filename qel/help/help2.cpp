@@ -32,14 +32,8 @@ bool obtainRegistrationObject(IHxRegisterSession& session, THxRegistrationKind k
   });
 }
 
-}  // namespace
-
-TQelHelp2Manager::TQelHelp2Manager(int ideVersionNumber, Platform& platform)
-    : FPlatform(platform), FIdeNameSpace(IdeNamespaceOf(ideVersionNumber)) {}
-
-TQelHelp2Manager::~TQelHelp2Manager() = default;
-
-std::string TQelHelp2Manager::IdeNamespaceOf(int ideVersionNumber) {
+// The Help 2 namespace of an IDE's own help by its BDS version number.
+std::string ideNamespaceOf(int ideVersionNumber) {
   if (ideVersionNumber <= 0) return std::string();
   switch (ideVersionNumber) {
     case 6: return "embarcadero.rs2009";
@@ -52,6 +46,13 @@ std::string TQelHelp2Manager::IdeNamespaceOf(int ideVersionNumber) {
     default: return Format("Borland.BDS%d", {ideVersionNumber});
   }
 }
+
+}  // namespace
+
+TQelHelp2Manager::TQelHelp2Manager(int ideVersionNumber, Platform& platform)
+    : FPlatform(platform), FIdeNameSpace(ideNamespaceOf(ideVersionNumber)) {}
+
+TQelHelp2Manager::~TQelHelp2Manager() = default;
 
 bool TQelHelp2Manager::RequireObject(TQelHelp2Objects objects) {
   using enum TQelHelp2Object;

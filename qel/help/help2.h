@@ -44,9 +44,6 @@ class TQelHelp2Manager {
   std::shared_ptr<IHxPlugIn> GetHxPlugin();
   const std::string& GetIdeNamespace() const { return FIdeNameSpace; }
 
-  // The Help 2 namespace of an IDE's own help by its BDS version number.
-  static std::string IdeNamespaceOf(int ideVersionNumber);
-
  private:
   bool RequireObject(TQelHelp2Objects objects);
 

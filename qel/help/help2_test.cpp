@@ -236,7 +236,10 @@ TEST(Help2Manager, PlugsIntoTheIdeNamespaceOfItsVersion) {
 TEST(Help2Manager, WithoutTheServicesEveryOperationIsFalse) {
   AbsentHelp2Services absent;
   const std::unique_ptr<Help2Services> native = CreateNativeHelp2Services();
-  for (Help2Services* services : {static_cast<Help2Services*>(&absent), native.get()}) {
+  std::vector<Help2Services*> absentServices = {&absent};
+  // A Windows machine that has the services is left alone: the test would register there.
+  if (!native->CreateRegisterSession()) absentServices.push_back(native.get());
+  for (Help2Services* services : absentServices) {
     Help2Machine machine(*services);
     TQelHelp2Manager manager(8, machine.platform);
     EXPECT_FALSE(manager.CreateTransaction());
