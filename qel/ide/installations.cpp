@@ -33,7 +33,7 @@ TQelBorRADToolInstallation::TQelBorRADToolInstallation(TQelBorRADToolKind kind, 
   FConfigData = std::make_unique<TRegistryIniFile>(platform.GetRegistry(), FRootKey, FConfigDataLocation);
   ReadInformation();
   FIdeTools = std::make_unique<TQelBorRADToolIdeTool>(*this);
-  FOpenHelp = std::make_unique<TQelBorlandOpenHelp>(FRootDir, helpPrefix());
+  FOpenHelp = std::make_unique<TQelBorlandOpenHelp>(FRootDir, helpPrefix(), platform);
   FileSystem& files = platform.GetFileSystem();
   for (int tool = 0; tool < kCommandLineToolCount; ++tool)
     if (files.FileExists(FBinFolderName + CommandLineToolExeNames[tool]))

@@ -90,7 +90,7 @@ std::unique_ptr<Machine> CreateNativeMachine() {
   services.environment = CreateNativeEnvironment();
   services.shellFolders = CreateNativeShellFolders();
   services.moduleResources = CreateNativeModuleResources(*services.fileSystem);
-  services.help2 = std::make_unique<AbsentHelp2Services>();
+  services.help2 = CreateNativeHelp2Services();
   auto machine = std::make_unique<Machine>(std::move(services));
   machine->SetDescription("native");
   machine->SetBeepHook(NativeBeep());

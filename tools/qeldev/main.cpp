@@ -10,6 +10,7 @@
 #include "qel/platform/registry.h"
 #include "tools/qeldev/build_commands.h"
 #include "tools/qeldev/expr_commands.h"
+#include "tools/qeldev/help_commands.h"
 #include "tools/qeldev/ide_commands.h"
 #include "tools/qeldev/msbuild_commands.h"
 #include "tools/qeldev/package_commands.h"
@@ -38,6 +39,7 @@ int run(int argc, char** argv) {
   int status = kSuccess;
   AddBuildCommands(app, options, status);
   AddExprCommands(app, options, status);
+  AddHelpCommands(app, options, status);
   AddIdeCommands(app, options, status);
   AddMsBuildCommands(app, options, status);
   AddPackageCommands(app, options, status);
