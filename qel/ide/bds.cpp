@@ -54,7 +54,8 @@ std::vector<std::string> translatedWords(const std::string& rootDir, int version
 }  // namespace
 
 TQelBDSInstallation::TQelBDSInstallation(std::string configDataLocation, std::uint32_t rootKey, Platform& platform)
-    : TQelBorRADToolInstallation(TQelBorRADToolKind::brBorlandDevStudio, std::move(configDataLocation), rootKey, platform) {
+    : TQelBorRADToolInstallation(TQelBorRADToolKind::brBorlandDevStudio, std::move(configDataLocation), rootKey, platform),
+      FHelp2Manager(std::make_unique<TQelHelp2Manager>(GetIDEVersionNumber(), platform)) {
   // The IDE copies the machine's "Personalities" into the user's configuration when it first
   // starts; before that (an installer running right after the IDE's setup) the machine's
   // key is the one that says what is installed.
@@ -84,6 +85,7 @@ TQelBDSInstallation::~TQelBDSInstallation() {
   FDCC64.reset();
   FBCC64.reset();
   FDCCOSX32.reset();
+  FHelp2Manager.reset();
 }
 
 int TQelBDSInstallation::LatestUpdatePackFor(int version) { return version == 9 || version == 10 ? 1 : 0; }

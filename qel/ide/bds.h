@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "qel/help/help2.h"
 #include "qel/ide/installations.h"
 
 namespace qel {
@@ -51,6 +52,9 @@ class TQelBDSInstallation : public TQelBorRADToolInstallation {
   TStrings& GetEnvironmentVariables() override;
   std::string GetDefaultProjectsDir() override;
   std::string GetCommonProjectsDir() override;
+
+  // The registration of Help 2 help with this IDE's own help collection.
+  TQelHelp2Manager& GetHelp2Manager() { return *FHelp2Manager; }
 
   // ---- packages ----
   // Deletes the IDE's cached data of the package (release 3 on), with its lines; never raises.
@@ -161,6 +165,7 @@ class TQelBDSInstallation : public TQelBorRADToolInstallation {
   std::unique_ptr<Compiler> makeCompiler(TQelBDSPlatform platform);
 
   bool FDualPackageInstallation = false;
+  std::unique_ptr<TQelHelp2Manager> FHelp2Manager;
   std::unique_ptr<TQelDCCIL> FDCCIL;
   std::unique_ptr<TQelDCC32> FDCC64;
   std::unique_ptr<TQelDCC32> FDCCOSX32;

@@ -12,6 +12,7 @@
 #include "qel/core/text.h"
 #include "qel/help/help2.h"
 #include "qel/help/openhelp.h"
+#include "qel/ide/bds.h"
 #include "qel/ide/installations.h"
 
 namespace qeldev {
@@ -188,7 +189,9 @@ void help2Step(bool succeeded, TQelBorRADToolInstallation& ide, const std::strin
 
 int useHelp2(MachineSession& session, const GlobalOptions& options, TQelBorRADToolInstallation& ide, const HelpArgs& args,
              const std::string& action) {
-  qel::TQelHelp2Manager manager(ide.GetIDEVersionNumber(), session.GetMachine());
+  auto* bds = dynamic_cast<qel::TQelBDSInstallation*>(&ide);
+  if (!bds) throw CommandError(kFailure, ide.GetName() + " has neither OpenHelp nor Help 2");
+  qel::TQelHelp2Manager& manager = bds->GetHelp2Manager();
   json out = {{"ide", ide.GetIDEVersionNumberStr()}, {"helpSystem", "Help 2"}, {"ideNamespace", manager.GetIdeNamespace()}};
   if (action == "add") {
     const std::string collection = session.MachinePathOf(args.file);
