@@ -8,6 +8,7 @@
 #include "qel/core/fileio.h"
 #include "qel/core/paths.h"
 #include "qel/ide/packages.h"
+#include "qel/platform/forwarding.h"
 #include "tests/support/bds_fixtures.h"
 
 namespace qel {
@@ -253,6 +254,46 @@ TEST(BdsInstallation, DualPackagesAndDotNetBuilds) {
   // Release 2 names no platform: "--platform:" is followed by a blank.
   EXPECT_NE(lines[1].find(" -X --platform: "), std::string::npos) << lines[1];
   EXPECT_EQ(lines.back(), "Compilation success");
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+// The processes of a machine on which the given programs run.
+class RunningPrograms final : public ForwardingProcesses {
+ public:
+  RunningPrograms(Processes& inner, std::vector<std::string> running) : ForwardingProcesses(inner), running_(std::move(running)) {}
+  std::optional<std::vector<std::string>> RunningProcessesList() override { return running_; }
+
+ private:
+  std::vector<std::string> running_;
+};
+
+TEST(BdsInstallation, The64BitIdeHasItsOwnPackageLists) {
+  BdsMachine machine;
+  const std::string key = machine.RegisterBDS(37, {"Delphi.Win32"});
+  machine.WriteFile(BdsMachine::Root(37) + "\\bin64\\bds.exe");
+  TQelBDSInstallation bds(key, 0, machine.GetPlatform());
+  EXPECT_EQ(bds.GetIde64ExeFileName(), "C:\\RAD\\37.0\\bin64\\bds.exe");
+  bds.SetPackagesFor64BitIde(true);
+  EXPECT_TRUE(bds.RegisterPackage("C:\\Bpl\\Win64\\Design370.bpl", "Design"));
+  EXPECT_EQ(RegReadStringDef(machine.GetRegistry(), HKCU, key + "\\Known Packages x64", "C:\\Bpl\\Win64\\Design370.bpl", ""),
+            "Design");
+  EXPECT_FALSE(machine.GetRegistry().KeyExists(HKCU, key + "\\Known Packages"));
+  bds.SetPackagesFor64BitIde(false);
+  EXPECT_EQ(bds.GetIdePackages().GetCount(), 0);  // the 32-bit IDE's list is another
+
+  // Either IDE running counts.
+  Machine& host = *machine.machine;
+  RunningPrograms running(host.GetProcesses(), {"c:\\rad\\37.0\\BIN64\\bds.exe"});
+  Platform platform(host.GetRegistry(), host.GetFileSystem(), running, host.GetEnvironment(), host.GetShellFolders(),
+                    host.GetModuleResources(), host.GetHelp2Services());
+  EXPECT_TRUE(TQelBDSInstallation(key, 0, platform).AnyInstanceRunning());
+  machine.RegisterBDS(23, {"Delphi.Win32"});
+  EXPECT_EQ(TQelBDSInstallation(BdsMachine::Key(23), 0, machine.GetPlatform()).GetIde64ExeFileName(), "");
 }
 
 }  // namespace

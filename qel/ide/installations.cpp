@@ -49,6 +49,7 @@ TQelBorRADToolInstallation::~TQelBorRADToolInstallation() {
   FBCC32.reset();
   FBpr2Mak.reset();
   FIdePackages.reset();
+  FIdePackages64.reset();
   FIdeTools.reset();
   FOpenHelp.reset();
   FPalette.reset();
@@ -301,9 +302,16 @@ bool TQelBorRADToolInstallation::AnyInstanceRunning() const {
   const auto running = FPlatform.GetProcesses().RunningProcessesList();
   if (!running) return false;
   const std::string exe = GetIdeExeFileName();
+  const std::string exe64 = GetIde64ExeFileName();
   for (const std::string& path : *running)
-    if (AnsiSameText(path, exe)) return true;
+    if (AnsiSameText(path, exe) || (!exe64.empty() && AnsiSameText(path, exe64))) return true;
   return false;
+}
+
+std::string TQelBorRADToolInstallation::GetIde64ExeFileName() const {
+  if (!isBDS() || FRootDir.empty()) return std::string();
+  const std::string exe = PathAddSeparator(FRootDir) + "bin64\\bds.exe";
+  return FPlatform.GetFileSystem().FileExists(exe) ? exe : std::string();
 }
 
 // ---- owned objects ----

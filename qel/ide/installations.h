@@ -138,7 +138,11 @@ class TQelBorRADToolInstallation {
   TQelBorlandOpenHelp& GetOpenHelp() { return *FOpenHelp; }
 
   // ---- packages and experts (packages.cpp) ----
+  // The lists of the IDE the registrations work on: the 32-bit IDE's, or with
+  // SetPackagesFor64BitIde the 64-bit IDE's (RAD Studio 12.3 on).
   TQelBorRADToolIdePackages& GetIdePackages();
+  bool GetPackagesFor64BitIde() const { return FPackagesFor64BitIde; }
+  void SetPackagesFor64BitIde(bool value) { FPackagesFor64BitIde = value; }
   // Each outputs its first line, changes the lists, and outputs whether that worked. The
   // forms with a source name register the binary its build makes in the folder given.
   virtual bool RegisterPackage(const std::string& BinaryFileName, const std::string& Description);
@@ -204,8 +208,11 @@ class TQelBorRADToolInstallation {
   bool GetMapDelete() const { return FMapDelete; }
   void SetMapDelete(bool value) { FMapDelete = value; }
 
-  // Whether the IDE's executable is running (paths compared without regard to case).
+  // Whether an IDE executable of the installation is running (paths compared without
+  // regard to case): the IDE's, and a 64-bit IDE's where there is one.
   bool AnyInstanceRunning() const;
+  // The 64-bit IDE (ROOT\bin64\bds.exe of RAD Studio 12.3 on); empty when there is none.
+  std::string GetIde64ExeFileName() const;
 
   Platform& GetPlatform() const { return FPlatform; }
 
@@ -284,6 +291,8 @@ class TQelBorRADToolInstallation {
   std::unique_ptr<TQelBpr2Mak> FBpr2Mak;
   std::shared_ptr<IQelCommandLineTool> FMake;
   std::unique_ptr<TQelBorRADToolIdePackages> FIdePackages;
+  std::unique_ptr<TQelBorRADToolIdePackages> FIdePackages64;
+  bool FPackagesFor64BitIde = false;
   TTextHandler FOutputCallback;
   std::string FEditionStr;
   TQelBorRADToolEdition FEdition = TQelBorRADToolEdition::deSTD;

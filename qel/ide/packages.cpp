@@ -22,8 +22,8 @@ void setUpList(TStringList& list) {
 
 }  // namespace
 
-TQelBorRADToolIdePackages::TQelBorRADToolIdePackages(TQelBorRADToolInstallation& installation)
-    : TQelBorRADToolInstallationObject(installation) {
+TQelBorRADToolIdePackages::TQelBorRADToolIdePackages(TQelBorRADToolInstallation& installation, bool ide64)
+    : TQelBorRADToolInstallationObject(installation), FIde64(ide64) {
   for (TStringList* list : {&FDisabledPackages, &FKnownPackages, &FKnownIDEPackages, &FExperts}) setUpList(*list);
   ReadPackages();
 }
@@ -49,10 +49,10 @@ std::string TQelBorRADToolIdePackages::GetExpertFileNames(int index) const {
   return PackageEntryToFileName(FExperts.GetValueFromIndex(index));
 }
 
-void TQelBorRADToolIdePackages::reload(TStringList& list, const char* section) {
+void TQelBorRADToolIdePackages::reload(TStringList& list, const char* name) {
   list.SetSorted(false);
   list.Clear();
-  GetInstallation().GetConfigData().ReadSectionValues(section, list);
+  GetInstallation().GetConfigData().ReadSectionValues(section(name), list);
   list.SetSorted(true);
 }
 
@@ -75,7 +75,7 @@ int TQelBorRADToolIdePackages::indexOfName(const TStringList& list, const std::s
 bool TQelBorRADToolIdePackages::RemoveDisabled(const std::string& FileName) {
   const int index = indexOfName(FDisabledPackages, FileName);
   if (index < 0) return false;
-  GetInstallation().GetConfigData().DeleteKey(kDisabledPackages, FDisabledPackages.GetName(index));
+  GetInstallation().GetConfigData().DeleteKey(section(kDisabledPackages), FDisabledPackages.GetName(index));
   ReadPackages();
   return true;
 }
@@ -83,19 +83,19 @@ bool TQelBorRADToolIdePackages::RemoveDisabled(const std::string& FileName) {
 bool TQelBorRADToolIdePackages::DisablePackage(const std::string& FileName) {
   const int index = indexOfName(FKnownPackages, FileName);
   if (index < 0) return false;
-  GetInstallation().GetConfigData().WriteString(kDisabledPackages, FKnownPackages.GetName(index),
+  GetInstallation().GetConfigData().WriteString(section(kDisabledPackages), FKnownPackages.GetName(index),
                                                 FKnownPackages.GetValueFromIndex(index));
   ReadPackages();
   return true;
 }
 
-const char* TQelBorRADToolIdePackages::idePackageSection() const {
-  return GetInstallation().RadToolKind() == TQelBorRADToolKind::brBorlandDevStudio ? kKnownIDEPackages : kKnownPackages;
+std::string TQelBorRADToolIdePackages::idePackageSection() const {
+  return section(GetInstallation().RadToolKind() == TQelBorRADToolKind::brBorlandDevStudio ? kKnownIDEPackages : kKnownPackages);
 }
 
 bool TQelBorRADToolIdePackages::AddPackage(const std::string& FileName, const std::string& Description) {
   RemoveDisabled(FileName);
-  GetInstallation().GetConfigData().WriteString(kKnownPackages, FileName, Description);
+  GetInstallation().GetConfigData().WriteString(section(kKnownPackages), FileName, Description);
   ReadPackages();
   return true;
 }
@@ -109,23 +109,23 @@ bool TQelBorRADToolIdePackages::AddIDEPackage(const std::string& FileName, const
 
 bool TQelBorRADToolIdePackages::AddExpert(const std::string& FileName, const std::string& Description) {
   RemoveDisabled(FileName);
-  GetInstallation().GetConfigData().WriteString(kExperts, Description, FileName);
+  GetInstallation().GetConfigData().WriteString(section(kExperts), Description, FileName);
   ReadPackages();
   return true;
 }
 
-bool TQelBorRADToolIdePackages::removeEntry(TStringList& list, const char* section, const std::string& fileName) {
+bool TQelBorRADToolIdePackages::removeEntry(TStringList& list, const std::string& sectionName, const std::string& fileName) {
   const int index = indexOfName(list, fileName);
   if (index < 0) return false;
   const std::string storedName = list.GetName(index);
   RemoveDisabled(PackageEntryToFileName(storedName));
-  GetInstallation().GetConfigData().DeleteKey(section, storedName);
+  GetInstallation().GetConfigData().DeleteKey(sectionName, storedName);
   ReadPackages();
   return true;
 }
 
 bool TQelBorRADToolIdePackages::RemovePackage(const std::string& FileName) {
-  return removeEntry(FKnownPackages, kKnownPackages, FileName);
+  return removeEntry(FKnownPackages, section(kKnownPackages), FileName);
 }
 
 bool TQelBorRADToolIdePackages::RemoveIDEPackage(const std::string& FileName) {
@@ -136,7 +136,7 @@ bool TQelBorRADToolIdePackages::RemoveIDEPackage(const std::string& FileName) {
 bool TQelBorRADToolIdePackages::RemoveExpert(const std::string& FileName) {
   for (int i = 0; i < FExperts.GetCount(); ++i) {
     if (!SamePath(GetExpertFileNames(i), FileName)) continue;
-    GetInstallation().GetConfigData().DeleteKey(kExperts, FExperts.GetName(i));
+    GetInstallation().GetConfigData().DeleteKey(section(kExperts), FExperts.GetName(i));
     ReadPackages();
     return true;
   }
@@ -146,6 +146,10 @@ bool TQelBorRADToolIdePackages::RemoveExpert(const std::string& FileName) {
 // ---- the installation's registrations ----
 
 TQelBorRADToolIdePackages& TQelBorRADToolInstallation::GetIdePackages() {
+  if (FPackagesFor64BitIde) {
+    if (!FIdePackages64) FIdePackages64 = std::make_unique<TQelBorRADToolIdePackages>(*this, true);
+    return *FIdePackages64;
+  }
   if (!FIdePackages) FIdePackages = std::make_unique<TQelBorRADToolIdePackages>(*this);
   return *FIdePackages;
 }

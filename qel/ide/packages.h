@@ -14,7 +14,9 @@ namespace qel {
 
 class TQelBorRADToolIdePackages : public TQelBorRADToolInstallationObject {
  public:
-  explicit TQelBorRADToolIdePackages(TQelBorRADToolInstallation& installation);
+  // With `ide64`, the lists of the 64-bit IDE (12.3 on): its sections end in " x64".
+  explicit TQelBorRADToolIdePackages(TQelBorRADToolInstallation& installation, bool ide64 = false);
+  bool GetIde64() const { return FIde64; }
 
   int GetCount() const { return FKnownPackages.GetCount(); }
   int GetIDECount() const { return FKnownIDEPackages.GetCount(); }
@@ -55,10 +57,11 @@ class TQelBorRADToolIdePackages : public TQelBorRADToolInstallationObject {
  private:
   // The first line whose name, substituted, is the same path as `fileName`; -1 when none.
   int indexOfName(const TStringList& list, const std::string& fileName) const;
-  bool removeEntry(TStringList& list, const char* section, const std::string& fileName);
+  bool removeEntry(TStringList& list, const std::string& section, const std::string& fileName);
   // Where an IDE package is registered: BDS reads its own section; the stand-alone IDEs
   // load design-time packages from "Known Packages" only.
-  const char* idePackageSection() const;
+  std::string idePackageSection() const;
+  std::string section(const char* name) const { return FIde64 ? std::string(name) + " x64" : std::string(name); }
   void reload(TStringList& list, const char* section);
 
   TStringList FDisabledPackages;
@@ -66,6 +69,7 @@ class TQelBorRADToolIdePackages : public TQelBorRADToolInstallationObject {
   TStringList FKnownIDEPackages;
   TStringList FExperts;
   std::vector<bool> FKnownPackagesDisabled;  // beside FKnownPackages, line for line
+  bool FIde64;
 };
 
 }  // namespace qel
