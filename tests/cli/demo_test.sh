@@ -9,7 +9,7 @@ trap 'rm -rf "$XDG_CACHE_HOME"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 listing=$("$qeldev" --demo list --json)
-python3 -c 'import json,sys; d=json.loads(sys.argv[1]); assert [i["name"] for i in d if i["kind"]!="bds"]==["Delphi 7","C++Builder 6"], d; assert all(i["valid"] for i in d); assert set(d[0])=={"index","kind","versionCode","versionNumber","packageVersionNumber","name","edition","description","rootDir","binFolder","installedUpdatePack","latestUpdatePack","updateNeeded","personalities","valid"}, d[0]' "$listing" \
+python3 -c 'import json,sys; d=json.loads(sys.argv[1]); assert [i["name"] for i in d if i["kind"]!="bds"]==["Delphi 7","C++Builder 6"], d; assert all(i["valid"] for i in d); assert set(d[0])=={"index","kind","versionCode","versionNumber","packageVersionNumber","name","edition","description","rootDir","binFolder","installedUpdatePack","latestUpdatePack","updateNeeded","personalities","ides","valid"}, d[0]' "$listing" \
   || fail "list --json: $listing"
 
 # --verbose says why discovery dropped the Delphi 6 of the sample machine.

@@ -177,6 +177,7 @@ int compile(const GlobalOptions& options, const CompileArgs& args) {
 struct InstallArgs {
   std::vector<std::string> arguments;  // IDE FILE..., or FILE... with --all-ides
   bool allIdes = false;
+  bool ide64 = false;  // into the 64-bit IDE: built for Win64, registered in its lists
   std::string outputDir, dcpDir;
   MapOptions map;
 };
@@ -218,16 +219,24 @@ bool supports(TQelBorRADToolInstallation& ide, const std::string& file) {
 
 bool installOne(MachineSession& session, TQelBorRADToolInstallation& ide, const std::string& file,
                 const InstallArgs& args, bool uninstall) {
-  const OutputFolders folders = outputFolders(session, ide, file, args.outputDir, args.dcpDir);
+  const TQelBDSPlatform platform = args.ide64 ? TQelBDSPlatform::bpWin64 : kWin32;
+  if (args.ide64) {
+    // A design-time package is loaded into the IDE's process: the 64-bit IDE takes Win64 ones.
+    auto* bds = dynamic_cast<qel::TQelBDSInstallation*>(&ide);
+    if (!bds || !qel::IsDelphiPackage(file)) throw CommandError(kBadUsage, "--ide64 installs Delphi packages into RAD Studio");
+    Use64BitIde(*bds);
+    bds->SetDCC(&bds->GetDCC64());
+  }
+  const OutputFolders folders = outputFolders(session, ide, file, args.outputDir, args.dcpDir, platform);
   if (isProject(file))
     return uninstall ? ide.UninstallExpert(file, folders.binary) : ide.InstallExpert(file, folders.binary, folders.dcp);
   if (uninstall) {
     if (!ide.UninstallPackage(file, folders.binary, folders.dcp)) return false;
-    ide.RemoveFromLibrarySearchPath(unitFolders(session, file), kWin32);
+    ide.RemoveFromLibrarySearchPath(unitFolders(session, file), platform);
     return true;
   }
   if (!ide.InstallPackage(file, folders.binary, folders.dcp)) return false;
-  ide.AddToLibrarySearchPath(unitFolders(session, file) + ";" + folders.dcp, kWin32);
+  ide.AddToLibrarySearchPath(unitFolders(session, file) + ";" + folders.dcp, platform);
   return true;
 }
 
@@ -245,7 +254,7 @@ int install(const GlobalOptions& options, const InstallArgs& args, bool uninstal
   std::vector<std::string> files;
   for (const std::string& name : given) files.push_back(sourceFile(session, name));
   if (!args.allIdes && !uninstall)
-    for (const std::string& file : files) requireCompiler(*targets.front(), file, kWin32);
+    for (const std::string& file : files) requireCompiler(*targets.front(), file, args.ide64 ? TQelBDSPlatform::bpWin64 : kWin32);
 
   const auto show = [&options](const std::string& line) { options.output.PrintLine(line); };
   int failures = 0;
@@ -293,6 +302,7 @@ void AddBuildCommands(CLI::App& app, const GlobalOptions& options, int& status) 
                                                      : "compile packages and experts, register them and add their folders");
     command->add_option("IDE FILE", args->arguments, "the installation, then the sources")->required();
     command->add_flag("--all-ides", args->allIdes, "every installation that takes the file (no IDE argument)");
+    command->add_flag("--ide64", args->ide64, "into the 64-bit IDE (RAD Studio 12.3 on): built for Win64");
     addFolderOptions(*command, args->outputDir, args->dcpDir);
     if (!uninstall) args->map.AddTo(*command);
     command->callback([&options, &status, args, uninstall] { status = install(options, *args, uninstall); });

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "qel/core/text.h"
+#include "qel/ide/installations.h"
 
 namespace qeldev {
 
@@ -102,6 +103,11 @@ std::string UnexpectedArgumentsMessage(const CLI::App& app) {
 
 void AddIdeArgument(CLI::App& command, std::string& ide) {
   command.add_option("IDE", ide, "a position from list or a version code (d7, c6)")->required();
+}
+
+void Use64BitIde(qel::TQelBorRADToolInstallation& ide) {
+  if (ide.GetIde64ExeFileName().empty()) throw CommandError(kFailure, ide.GetName() + " has no 64-bit IDE");
+  ide.SetPackagesFor64BitIde(true);
 }
 
 qel::TQelBDSPlatform PlatformNamed(const std::string& name) {

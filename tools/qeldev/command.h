@@ -39,6 +39,9 @@ std::string ChosenVerb(const CLI::App& command, const std::string& byDefault);
 
 // The installation argument every IDE command starts with.
 void AddIdeArgument(CLI::App& command, std::string& ide);
+// Points the installation's package lists at its 64-bit IDE (--ide64); CommandError
+// kFailure when it has none.
+void Use64BitIde(qel::TQelBorRADToolInstallation& ide);
 // The platform of a --platform option; CommandError kBadUsage for another name.
 qel::TQelBDSPlatform PlatformNamed(const std::string& name);
 

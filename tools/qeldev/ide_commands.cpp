@@ -49,6 +49,8 @@ json installationJson(int index, TQelBorRADToolInstallation& ide) {
           {"latestUpdatePack", ide.GetLatestUpdatePack()},
           {"updateNeeded", ide.GetUpdateNeeded()},
           {"personalities", personalities},
+          {"ides", ide.GetIde64ExeFileName().empty() ? json{ide.GetIdeExeFileName()}
+                                                     : json{ide.GetIdeExeFileName(), ide.GetIde64ExeFileName()}},
           {"valid", ide.GetValid()}};
 }
 
@@ -212,6 +214,8 @@ int show(const GlobalOptions& options, const std::string& which) {
       text << std::left << std::setw(22) << key << (out[key].is_string() ? out[key].get<std::string>() : out[key].dump()) << "\n";
     text << std::setw(22) << "personalities";
     for (const auto& personality : out["personalities"]) text << personality.get<std::string>() << " ";
+    text << "\n" << std::setw(22) << "IDEs";
+    for (const auto& exe : out["ides"]) text << exe.get<std::string>() << " ";
     text << "\n" << std::setw(22) << "command-line tools";
     for (const auto& tool : tools) text << tool.get<std::string>() << " ";
     text << "\n" << std::setw(22) << "tools menu entries" << out["toolsMenuEntries"].dump() << "\n";

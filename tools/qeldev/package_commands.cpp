@@ -20,6 +20,7 @@ namespace {
 struct ListArgs {
   std::string ide, platform = "Win32", file, description;
   bool idePackages = false;
+  bool ide64 = false;
 };
 
 json packageList(TQelBorRADToolInstallation& ide, bool idePackages) {
@@ -81,6 +82,7 @@ bool flagged(const GlobalOptions& options, bool done, const std::string& what) {
 int packages(const GlobalOptions& options, const ListArgs& args, const std::string& verb) {
   MachineSession session(options);
   TQelBorRADToolInstallation& ide = session.FindInstallation(args.ide);
+  if (args.ide64) Use64BitIde(ide);
   if (PlatformNamed(args.platform) != qel::TQelBDSPlatform::bpWin32)
     throw CommandError(kBadUsage, ide.GetName() + " keeps one list of packages, for Win32");
   if (verb == "list") {
@@ -124,6 +126,7 @@ void AddPackageCommands(CLI::App& app, const GlobalOptions& options, int& status
   AddIdeArgument(*packagesCommand, packageArgs->ide);
   packagesCommand->add_option("--platform", packageArgs->platform, "the platform of the list (Win32)");
   packagesCommand->add_flag("--ide", packageArgs->idePackages, "the IDE packages (Known IDE Packages) instead");
+  packagesCommand->add_flag("--ide64", packageArgs->ide64, "the lists of the 64-bit IDE (RAD Studio 12.3 on)");
   AddVerb(*packagesCommand, "list", "the packages, disabled and missing ones marked (the default)");
   addFileVerb(*packagesCommand, "add", "register a package", *packageArgs, true);
   addFileVerb(*packagesCommand, "remove", "unregister a package", *packageArgs, false);
