@@ -159,7 +159,9 @@ TEST_F(BdsPathsTest, EveryCorpusOptionsFileIsReadForItsPlatforms) {
   QEL_REQUIRE_OR_SKIP(!testing::CorpusDir().empty(), "the corpus");
   int read = 0;
   for (const std::string& file : testing::CorpusFiles("envoptions")) {
-    auto bds = Release(19, ReadFileBytes(file));
+    // The files of 10.3 and 10.4 read by their own releases, the others by 10.2's.
+    const int release = file.find("_10.3") != std::string::npos ? 20 : file.find("_10.4") != std::string::npos ? 21 : 19;
+    auto bds = Release(release, ReadFileBytes(file));
     for (TQelBDSPlatform platform : {kWin32, kWin64}) {
       const std::string path = bds->GetLibrarySearchPath(platform);
       EXPECT_FALSE(path.empty()) << file;
