@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # qeldev list and paths on a fresh Wine prefix into which a Delphi 7, a C++Builder 6 and
-# BDS releases (up to RAD Studio 12 and 13) under the three BDS roots have been registered as their installers do (keys
-# written with "wine reg add /reg:32", executables on drive C:): all are found, in
-# discovery order, with their names, editions, versions, update packs and folders, and a
-# BDS version with no Delphi or C++Builder personality is passed by; with the server running, reading commands work and changes are
-# refused; "paths d7 add" is read back by "wine reg query". Exits 77
-# (skipped) without Wine.
+# BDS releases (up to RAD Studio 12 and 13) under the three BDS roots have been registered
+# as their installers do (keys written with "wine reg add /reg:32", executables on drive
+# C:): all are found, in discovery order, with their names, editions, versions, update
+# packs and folders, and a BDS version with no Delphi or C++Builder personality is passed
+# by; with the server running, reading commands work and changes are refused; "paths d7
+# add" is read back by "wine reg query". Exits 77 (skipped) without Wine.
 set -euo pipefail
 qeldev=$1
 command -v wine >/dev/null || exit 77
