@@ -77,3 +77,7 @@ english "Embarcadero RAD Studio XE2" 16,0,4504,48759 | build "$studio/coreide160
 studio=$driveC/Program\ Files\ \(x86\)/Embarcadero/Studio/19.0/bin
 english "Embarcadero RAD Studio 10.2 Tokyo" 25,0,29899,2631 | build "$studio/coreide250.bpl"
 german "Embarcadero RAD Studio 10.2 Tokyo" 25,0,29899,2631 | build "$studio/coreide250.DE"
+studio=$driveC/Program\ Files\ \(x86\)/Embarcadero/Studio/23.0/bin
+english "Embarcadero RAD Studio 12 Athens" 29,0,55362,2017 | build "$studio/coreide290.bpl"
+studio=$driveC/Program\ Files\ \(x86\)/Embarcadero/Studio/37.0/bin
+english "Embarcadero RAD Studio 13 Florence" 37,0,57242,3601 | build "$studio/coreide370.bpl"

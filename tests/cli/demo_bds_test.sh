@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The sample machine's RAD Studio installations (Delphi 2007, RAD Studio XE2 and 10.2): the
+# The sample machine's RAD Studio installations (Delphi 2007, RAD Studio XE2, 10.2, 12, 13): the
 # files their registry keys point to, the core modules (the same files the generator builds,
 # when mingw is installed), the stand-in compilers with the options of the BDS command lines;
 # then, once the library reads BDS installations, what list, show, paths and compile make of
@@ -26,6 +26,8 @@ releases=(
   'HKLM\SOFTWARE\Borland\BDS\5.0|5|coreide100.bpl|Borland\BDS\5.0'
   'HKLM\SOFTWARE\Embarcadero\BDS\9.0|9|coreide160.bpl|Embarcadero\BDS\9.0'
   'HKLM\SOFTWARE\Embarcadero\BDS\19.0|19|coreide250.bpl|Embarcadero\BDS\19.0'
+  'HKLM\SOFTWARE\Embarcadero\BDS\23.0|23|coreide290.bpl|Embarcadero\BDS\23.0'
+  'HKLM\SOFTWARE\Embarcadero\BDS\37.0|37|coreide370.bpl|Embarcadero\BDS\37.0'
 )
 appData=$(regValue 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' AppData)
 [ "$appData" = 'C:\Users\demo\AppData\Roaming' ] || fail "AppData: $appData"
@@ -57,6 +59,8 @@ for text in ('Borland Studio Projects', 'RAD Studio', 'Projects'):
 assert len(data) < 16384
 EOF
 done
+# RAD Studio 13 also has the 64-bit IDE.
+[ "$(head -c 2 "$demo/drive_c/Program Files (x86)/Embarcadero/Studio/37.0/bin64/bds.exe")" = MZ ] || fail "37.0: bin64\\bds.exe"
 python3 - "$demo/drive_c/Program Files (x86)/Embarcadero/Studio/19.0/bin/coreide250.DE" <<'EOF' || fail "coreide250.DE"
 import struct, sys
 data = open(sys.argv[1], 'rb').read()
@@ -82,6 +86,10 @@ compilers=(
   'Program Files (x86)/Embarcadero/RAD Studio/9.0/bin/dcc64.exe|-N|-nsSystem;Vcl|Embarcadero Delphi for Win64 compiler version 23.0|Copyright (c) 1983,2011 Embarcadero Technologies, Inc.'
   'Program Files (x86)/Embarcadero/Studio/19.0/bin/dcc32.exe|-NU|-NSSystem;Vcl|Embarcadero Delphi for Win32 compiler version 32.0|Copyright (c) 1983,2017 Embarcadero Technologies, Inc.'
   'Program Files (x86)/Embarcadero/Studio/19.0/bin/dcc64.exe|-NU|-nsSystem;Vcl|Embarcadero Delphi for Win64 compiler version 32.0|Copyright (c) 1983,2017 Embarcadero Technologies, Inc.'
+  'Program Files (x86)/Embarcadero/Studio/23.0/bin/dcc32.exe|-NU|-NSSystem;Vcl|Embarcadero Delphi for Win32 compiler version 36.0|Copyright (c) 1983,2023 Embarcadero Technologies, Inc.'
+  'Program Files (x86)/Embarcadero/Studio/23.0/bin/dcc64.exe|-NU|-nsSystem;Vcl|Embarcadero Delphi for Win64 compiler version 36.0|Copyright (c) 1983,2023 Embarcadero Technologies, Inc.'
+  'Program Files (x86)/Embarcadero/Studio/37.0/bin/dcc32.exe|-NU|-NSSystem;Vcl|Embarcadero Delphi for Win32 compiler version 37.0|Copyright (c) 1983,2025 Embarcadero Technologies, Inc.'
+  'Program Files (x86)/Embarcadero/Studio/37.0/bin/dcc64.exe|-NU|-nsSystem;Vcl|Embarcadero Delphi for Win64 compiler version 37.0|Copyright (c) 1983,2025 Embarcadero Technologies, Inc.'
 )
 run() {  # run COMPILER ARG...: the output in $output, the status in $status
   local compiler=$1
@@ -132,10 +140,11 @@ python3 -c 'import json,sys; sys.exit(0 if any(i["kind"]=="bds" for i in json.lo
 python3 - "$listing" <<'EOF' || fail "list --json: $listing"
 import json, sys
 d = json.loads(sys.argv[1])
-# In the registry's order of the version keys: "19.0" comes before "9.0".
-assert [i["name"] for i in d] == ["Delphi 7", "C++Builder 6", "Delphi 2007", "RAD Studio 10.2", "RAD Studio XE2"], d
+# In the registry's order of the version keys, as text: "19.0", "23.0", "37.0", then "9.0".
+assert [i["name"] for i in d] == ["Delphi 7", "C++Builder 6", "Delphi 2007", "RAD Studio 10.2", "RAD Studio 12",
+                                  "RAD Studio 13", "RAD Studio XE2"], d
 bds = {i["versionCode"]: i for i in d if i["kind"] == "bds"}
-assert sorted(bds) == ["d11", "d16", "d25"], bds
+assert sorted(bds) == ["d11", "d16", "d25", "d29", "d37"], bds
 assert all(i["valid"] for i in d)
 assert bds["d11"]["personalities"] == ["bpDelphi32"], bds["d11"]
 assert set(bds["d16"]["personalities"]) == {"bpDelphi32", "bpDelphi64", "bpBCBuilder32"}, bds["d16"]
@@ -144,6 +153,12 @@ assert [bds[c]["edition"] for c in ("d11", "d16", "d25")] == ["Professional", "E
 assert [bds[c]["packageVersionNumber"] for c in ("d11", "d16", "d25")] == [10, 16, 25]
 assert bds["d25"]["installedUpdatePack"] == 3 and not bds["d25"]["updateNeeded"]
 assert bds["d25"]["rootDir"] == "C:\\Program Files (x86)\\Embarcadero\\Studio\\19.0"
+for code, key in (("d29", "23.0"), ("d37", "37.0")):
+    assert set(bds[code]["personalities"]) == {"bpDelphi32", "bpDelphi64", "bpBCBuilder32", "bpBCBuilder64"}, bds[code]
+    assert bds[code]["rootDir"] == "C:\\Program Files (x86)\\Embarcadero\\Studio\\" + key, bds[code]
+ide = "C:\\Program Files (x86)\\Embarcadero\\Studio\\%s\\%s\\bds.exe"
+assert bds["d29"]["ides"] == [ide % ("23.0", "bin")], bds["d29"]
+assert bds["d37"]["ides"] == [ide % ("37.0", "bin"), ide % ("37.0", "bin64")], bds["d37"]
 EOF
 
 show=$(q show d25)
@@ -151,6 +166,9 @@ for line in 'BDS=C:\Program Files (x86)\Embarcadero\Studio\19.0' 'BDSCOMMONDIR=C
             'MYLIB=C:\Components\MyLib' 'bcc64.exe' 'dcc64.exe'; do
   grep -qF "$line" <<<"$show" || fail "show d25 lacks $line: $show"
 done
+show=$(q show d37)
+grep -qxF 'IDEs                  C:\Program Files (x86)\Embarcadero\Studio\37.0\bin\bds.exe C:\Program Files (x86)\Embarcadero\Studio\37.0\bin64\bds.exe ' <<<"$show" \
+  || fail "show d37 does not name both IDEs: $show"
 q show d11 | grep -qF 'BDSCOMMONDIR=C:\Users\Public\Documents\RAD Studio\5.0' || fail "show d11: $(q show d11)"
 
 # ide, platform, kind, its raw value or its expanded one (the output folders)
@@ -207,4 +225,23 @@ grep -qx 'Cleaning package cache for Demo.bpl' <<<"$log" || fail "install d25: $
 q packages d25 | grep -qF 'Studio\19.0\Bpl\Demo.bpl  QelDevTools demo components' || fail "packages d25: $(q packages d25)"
 q uninstall d25 "$demo/packages/Demo.dpk" >/dev/null
 [ "$(q --json packages d25)" = "[]" ] || fail "packages d25 after uninstall"
+
+# Installed into the 64-bit IDE of RAD Studio 13: built for Win64, registered under
+# "Known Packages x64" only, and taken out again.
+x64='HKCU\Software\Embarcadero\BDS\37.0\Known Packages x64'
+ide32Packages() { q reg list 'HKCU\Software\Embarcadero\BDS\37.0\Known Packages' 2>&1 || true; }
+before=$(ide32Packages)
+log=$(q install d37 --ide64 "$demo/packages/Demo.dpk")
+grep -qF 'Embarcadero Delphi for Win64 compiler version 37.0' <<<"$log" || fail "install d37 --ide64: $log"
+q reg list "$x64" | grep -qF 'Studio\37.0\Bpl\Win64\Demo.bpl  REG_SZ  QelDevTools demo components' || fail "$x64: $(q reg list "$x64")"
+[ "$(ide32Packages)" = "$before" ] || fail "install d37 --ide64 changed Known Packages: $(ide32Packages)"
+[ "$(q --json packages d37)" = "[]" ] || fail "packages d37: $(q packages d37)"
+q uninstall d37 --ide64 "$demo/packages/Demo.dpk" >/dev/null
+q reg list "$x64" | grep -qF 'Demo.bpl' && fail "$x64 after uninstall: $(q reg list "$x64")"
+[ "$(q --json packages d37 --ide64)" = "[]" ] || fail "packages d37 --ide64 after uninstall"
+
+# RAD Studio 12 builds and installs it with its own compiler.
+log=$(q install d29 "$demo/packages/Demo.dpk")
+grep -qF 'Embarcadero Delphi for Win32 compiler version 36.0' <<<"$log" || fail "install d29: $log"
+q packages d29 | grep -qF 'Studio\23.0\Bpl\Demo.bpl  QelDevTools demo components' || fail "packages d29: $(q packages d29)"
 echo "RAD Studio on the sample machine: ok"
