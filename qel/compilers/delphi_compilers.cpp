@@ -100,15 +100,15 @@ std::size_t TQelDCC32::pathOptionPrefixLength(const std::string& option) const {
 
 // The path option as the command line holds it: its prefix and its list in double
 // quotes, each folder relative to the current one when the compiler cannot take long
-// lists; empty when the list is.
-std::string TQelDCC32::pathOptionText(const std::string& option, std::size_t prefixLength) const {
+// lists (`currentFolder`, the base of those, is its short form); empty when the list is.
+std::string TQelDCC32::pathOptionText(const std::string& option, std::size_t prefixLength,
+                                      const std::string& currentFolder) const {
   const std::string paths = StrTrimQuotes(std::string_view(option).substr(prefixLength));
   if (paths.empty()) return std::string();
   TStringList items;
   StrToStrings(paths, ";", items, true);
   if (GetLongPathBug()) {
     FileSystem& files = platformServices().GetFileSystem();
-    const std::string currentFolder = files.PathGetShortName(files.GetCurrentFolder());
     for (int i = 0; i < items.GetCount(); ++i)
       if (!items.Get(i).empty()) items.Put(i, PathGetRelativePath(currentFolder, files.ExpandFileName(items.Get(i))));
   }
@@ -123,12 +123,15 @@ std::string TQelDCC32::pathOptionText(const std::string& option, std::size_t pre
 std::vector<std::string> TQelDCC32::CommandLineOptions() const {
   std::vector<std::string> texts;
   const TStrings& options = GetOptions();
+  // The base of the relative paths, asked of the system once for all options.
+  FileSystem& files = platformServices().GetFileSystem();
+  const std::string currentFolder = GetLongPathBug() ? files.PathGetShortName(files.GetCurrentFolder()) : std::string();
   for (int i = 0; i < options.GetCount(); ++i) {
     const std::string option = options.Get(i);
     const std::size_t prefixLength = pathOptionPrefixLength(option);
     if (prefixLength == 0) {
       texts.push_back(option);
-    } else if (std::string text = pathOptionText(option, prefixLength); !text.empty()) {
+    } else if (std::string text = pathOptionText(option, prefixLength, currentFolder); !text.empty()) {
       texts.push_back(std::move(text));
     }
   }

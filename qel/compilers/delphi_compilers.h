@@ -101,7 +101,7 @@ class TQelDCC32 : public TQelBorlandCommandLineTool {
  private:
   // How many characters of the option are its prefix when it is a path option; 0 otherwise.
   std::size_t pathOptionPrefixLength(const std::string& option) const;
-  std::string pathOptionText(const std::string& option, std::size_t prefixLength) const;
+  std::string pathOptionText(const std::string& option, std::size_t prefixLength, const std::string& currentFolder) const;
 
   std::string FDCPSearchPath;
   std::string FLibrarySearchPath;

@@ -298,11 +298,17 @@ void TQelBDSInstallation::requireTool(TCommandLineTool tool, const char* exeName
 // Made as the 32-bit compiler is, with the folders of its own platform, and without the
 // environment hook: these compilers are for callers that build for those platforms themselves.
 template <class Compiler>
-std::unique_ptr<Compiler> TQelBDSInstallation::makeCompiler(TQelBDSPlatform platform) {
+std::unique_ptr<Compiler> TQelBDSInstallation::makeCompiler(const std::string& dcpPath, const std::string& libFolder,
+                                                            const std::string& libDebugFolder, const std::string& objFolder) {
   return std::make_unique<Compiler>(GetBinFolderName(), GetLongPathBug(), GetDCCVersion(), GetCompilerSettingsFormat(),
-                                    GetSupportsNoConfig(), GetSupportsPlatform(), GetDCPOutputPath(platform),
-                                    GetLibFolderName(platform), GetLibDebugFolderName(platform), GetObjFolderName(platform),
-                                    GetPlatform());
+                                    GetSupportsNoConfig(), GetSupportsPlatform(), dcpPath, libFolder, libDebugFolder,
+                                    objFolder, GetPlatform());
+}
+
+template <class Compiler>
+std::unique_ptr<Compiler> TQelBDSInstallation::makeCompiler(TQelBDSPlatform platform) {
+  return makeCompiler<Compiler>(GetDCPOutputPath(platform), GetLibFolderName(platform), GetLibDebugFolderName(platform),
+                                GetObjFolderName(platform));
 }
 
 TQelDCC32& TQelBDSInstallation::GetDCC64() {
@@ -329,9 +335,7 @@ TQelDCCIL& TQelBDSInstallation::GetDCCIL() {
   // An IDE for .NET alone (Delphi 8, C#Builder) has no Win32 platform to take folders of:
   // its compiler gets the library folders under the root, and builds no packages against DCPs.
   const std::string lib = PathAddSeparator(GetRootDir()) + "lib\\";
-  FDCCIL = std::make_unique<TQelDCCIL>(GetBinFolderName(), GetLongPathBug(), GetDCCVersion(), GetCompilerSettingsFormat(),
-                                       GetSupportsNoConfig(), GetSupportsPlatform(), "", lib, lib + "debug\\", "",
-                                       GetPlatform());
+  FDCCIL = makeCompiler<TQelDCCIL>("", lib, lib + "debug\\", "");
   return *FDCCIL;
 }
 

@@ -162,6 +162,9 @@ class TQelBDSInstallation : public TQelBorRADToolInstallation {
   void checkMsBuild() const;
   void requireTool(TCommandLineTool tool, const char* exeName) const;
   template <class Compiler>
+  std::unique_ptr<Compiler> makeCompiler(const std::string& dcpPath, const std::string& libFolder,
+                                         const std::string& libDebugFolder, const std::string& objFolder);
+  template <class Compiler>
   std::unique_ptr<Compiler> makeCompiler(TQelBDSPlatform platform);
 
   bool FDualPackageInstallation = false;

@@ -4,6 +4,7 @@
 // from release 9 on. Nothing is cached: every getter reads the file again.
 #include "qel/core/format.h"
 #include "qel/core/paths.h"
+#include "qel/core/scope_exit.h"
 #include "qel/core/text.h"
 #include "qel/core/xml.h"
 #include "qel/ide/bds.h"
@@ -140,13 +141,8 @@ void TQelBDSInstallation::SetMsBuildEnvOption(const std::string& OptionName, con
   files.FileDelete(backup);
   if (!files.FileCopy(fileName, backup, true))
     throw EQelBorRADException(Format(RsEEnvOptionsNotRenamed, {fileName, backup}));
-  try {
-    parser->Save();
-  } catch (...) {
-    files.FileDelete(backup);
-    throw;
-  }
-  files.FileDelete(backup);
+  ScopeExit removeBackup([&] { files.FileDelete(backup); });
+  parser->Save();
 }
 
 // ---- Delphi paths ----

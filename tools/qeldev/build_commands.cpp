@@ -5,6 +5,7 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "qel/compilers/project_sources.h"
 #include "qel/core/format.h"
@@ -88,18 +89,24 @@ bool reported(const std::string& what, Run run) {
   }
 }
 
-// An edition without the compiler the file needs (the Community Editions have none) is
-// refused before anything is printed or built.
-void requireCompiler(TQelBorRADToolInstallation& ide, const std::string& file, TQelBDSPlatform platform) {
+// The compiler a file needs for the platform, when the installation lacks it (the
+// Community Editions have none).
+std::optional<qel::TCommandLineTool> missingCompiler(TQelBorRADToolInstallation& ide, const std::string& file,
+                                                     TQelBDSPlatform platform) {
   using qel::TCommandLineTool;
-  const bool delphi = isDelphiSource(file);
-  const TCommandLineTool tool = !delphi                                  ? TCommandLineTool::clMake
-                                : platform == TQelBDSPlatform::bpWin64   ? TCommandLineTool::clDcc64
-                                : platform == TQelBDSPlatform::bpOSX32   ? TCommandLineTool::clDccOSX32
-                                                                         : TCommandLineTool::clDcc32;
-  if (ide.GetCommandLineTools().Contains(tool)) return;
-  throw CommandError(kFailure, qel::Format(qel::RsENoCommandLineCompiler,
-                                           {qel::CommandLineToolExeNames[static_cast<int>(tool)]}));
+  const TCommandLineTool tool = !isDelphiSource(file)                  ? TCommandLineTool::clMake
+                                : platform == TQelBDSPlatform::bpWin64 ? TCommandLineTool::clDcc64
+                                : platform == TQelBDSPlatform::bpOSX32 ? TCommandLineTool::clDccOSX32
+                                                                       : TCommandLineTool::clDcc32;
+  if (ide.GetCommandLineTools().Contains(tool)) return std::nullopt;
+  return tool;
+}
+
+// Such an edition is refused before anything is printed or built.
+void requireCompiler(TQelBorRADToolInstallation& ide, const std::string& file, TQelBDSPlatform platform) {
+  if (const auto tool = missingCompiler(ide, file, platform))
+    throw CommandError(kFailure, qel::Format(qel::RsENoCommandLineCompiler,
+                                             {qel::CommandLineToolExeNames[static_cast<int>(*tool)]}));
 }
 
 // ---- compile ----
@@ -203,15 +210,6 @@ std::string unitFolders(MachineSession& session, const std::string& package) {
   return folders;
 }
 
-bool hasCompiler(TQelBorRADToolInstallation& ide, const std::string& file) {
-  try {
-    requireCompiler(ide, file, kWin32);
-    return true;
-  } catch (const CommandError&) {
-    return false;
-  }
-}
-
 bool supports(TQelBorRADToolInstallation& ide, const std::string& file) {
   const auto personality = isDelphiSource(file) ? qel::TQelBorPersonality::bpDelphi32 : qel::TQelBorPersonality::bpBCBuilder32;
   return ide.GetPersonalities().Contains(personality);
@@ -260,7 +258,7 @@ int install(const GlobalOptions& options, const InstallArgs& args, bool uninstal
   int failures = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
     for (TQelBorRADToolInstallation* ide : targets) {
-      if (args.allIdes && (!supports(*ide, files[i]) || (!uninstall && !hasCompiler(*ide, files[i])))) continue;
+      if (args.allIdes && (!supports(*ide, files[i]) || (!uninstall && missingCompiler(*ide, files[i], kWin32)))) continue;
       ide->SetOutputCallback(show);
       args.map.ApplyTo(*ide);
       const bool ok = reported(given[i], [&] { return installOne(session, *ide, files[i], args, uninstall); });
