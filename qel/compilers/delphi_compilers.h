@@ -130,6 +130,21 @@ class TQelDCCOSX32 : public TQelDCC32 {
   static std::string PlatformName() { return "OSX32"; }
 };
 
+// The Delphi compilers of the platforms after OSX32 (dcclinux64.exe, dccaarm64.exe and the
+// others): one class, named by its executable and its platform.
+class TQelDCCPlatform : public TQelDCC32 {
+ public:
+  template <class... Args>
+  TQelDCCPlatform(std::string exeName, std::string platformName, Args&&... args)
+      : TQelDCC32(std::forward<Args>(args)...), FExeName(std::move(exeName)), FPlatformName(std::move(platformName)) {}
+  std::string GetExeName() const override { return FExeName; }
+  std::string GetPlatform() const override { return FPlatformName; }
+
+ private:
+  std::string FExeName;
+  std::string FPlatformName;
+};
+
 class TQelDCCIL : public TQelDCC32 {
  public:
   TQelDCCIL(std::string ABinDirectory, bool ALongPathBug, float ADCCVersion, TQelCompilerSettingsFormat ACompilerSettingsFormat,

@@ -78,6 +78,15 @@ TQelBDSInstallation::TQelBDSInstallation(std::string configDataLocation, std::ui
   if (tools.Contains(TCommandLineTool::clDcc64)) FPersonalities.Include(P::bpDelphi64);
   if (tools.Contains(TCommandLineTool::clDccOSX32)) FPersonalities.Include(P::bpDelphiOSX32);
   if (tools.Contains(TCommandLineTool::clBcc64)) FPersonalities.Include(P::bpBCBuilder64);
+  // The platforms the releases after 10.2 added are known by their compilers alone.
+  if (GetIDEVersionNumber() > kBDSReleaseCount) {
+    FileSystem& files = GetPlatform().GetFileSystem();
+    const auto present = [&](const char* exe) { return *exe && files.FileExists(GetBinFolderName() + exe); };
+    for (int i = static_cast<int>(TQelBDSPlatform::bpWin64x); i < kBDSPlatformCount; ++i) {
+      const auto later = static_cast<TQelBDSPlatform>(i);
+      if (present(DelphiCompilerExeName(later)) || present(CppCompilerExeName(later))) FLaterPlatforms.Include(later);
+    }
+  }
 }
 
 TQelBDSInstallation::~TQelBDSInstallation() {
@@ -85,6 +94,7 @@ TQelBDSInstallation::~TQelBDSInstallation() {
   FDCC64.reset();
   FBCC64.reset();
   FDCCOSX32.reset();
+  for (std::unique_ptr<TQelDCC32>& compiler : FLaterCompilers) compiler.reset();
   FHelp2Manager.reset();
 }
 
@@ -184,6 +194,11 @@ TStrings& TQelBDSInstallation::GetEnvironmentVariables() {
     GetRADStudioVars(GetRootDir(), n, list, GetPlatform());
     for (int i = 0; i < own.GetCount(); ++i)
       list.SetValue(own.GetName(i), ExpandEnvironmentVarCustom(own.GetValueFromIndex(i), list));
+    // The IDE sets these two for itself, and the paths of its options file start with them;
+    // without them those paths would lose their first folder.
+    if (list.IndexOfName("BDSLIB") < 0) list.SetValue("BDSLIB", PathAddSeparator(GetRootDir()) + "lib");
+    const std::string userFolder = StudioFolderIn(GetPersonalFolder(GetPlatform().GetShellFolders()));
+    if (list.IndexOfName("BDSUSERDIR") < 0 && !userFolder.empty()) list.SetValue("BDSUSERDIR", userFolder);
     return list;
   }
   if (list.GetValue("BDS").empty()) list.SetValue("BDS", PathRemoveSeparator(GetRootDir()));
@@ -325,6 +340,27 @@ TQelDCC32& TQelBDSInstallation::GetDCCOSX32() {
   return *FDCCOSX32;
 }
 
+TQelDCC32& TQelBDSInstallation::GetDCCFor(TQelBDSPlatform platform) {
+  switch (platform) {
+    case TQelBDSPlatform::bpWin32: return GetDCC();
+    case TQelBDSPlatform::bpWin64: return GetDCC64();
+    case TQelBDSPlatform::bpOSX32: return GetDCCOSX32();
+    default: break;
+  }
+  std::unique_ptr<TQelDCC32>& compiler = FLaterCompilers[static_cast<std::size_t>(platform)];
+  if (compiler) return *compiler;
+  const std::string exe = DelphiCompilerExeName(platform);
+  if (exe.empty()) throw EQelBorRADException(RsEPlatformNotValid);
+  if (!GetPlatform().GetFileSystem().FileExists(GetBinFolderName() + exe)) throw EQelBorRADException(Format(RsENotFound, {exe}));
+  CheckPlatform(platform);
+  compiler = std::make_unique<TQelDCCPlatform>(exe, PlatformName(platform), GetBinFolderName(), GetLongPathBug(), GetDCCVersion(),
+                                               GetCompilerSettingsFormat(), GetSupportsNoConfig(), GetSupportsPlatform(),
+                                               GetDCPOutputPath(platform), GetLibFolderName(platform),
+                                               GetLibDebugFolderName(platform), GetObjFolderName(platform), GetPlatform());
+  if (GetOutputCallback()) compiler->SetOutputCallback(GetOutputCallback());
+  return *compiler;
+}
+
 TQelDCCIL& TQelBDSInstallation::GetDCCIL() {
   if (FDCCIL) return *FDCCIL;
   requireTool(TCommandLineTool::clDccIL, "dccil.exe");
@@ -353,6 +389,8 @@ void TQelBDSInstallation::SetOutputCallback(TTextHandler CallbackMethod) {
   if (tools.Contains(TCommandLineTool::clDccOSX32)) GetDCCOSX32().SetOutputCallback(CallbackMethod);
   if (tools.Contains(TCommandLineTool::clBcc64)) GetBCC64().SetOutputCallback(CallbackMethod);
   if (tools.Contains(TCommandLineTool::clDccIL)) GetDCCIL().SetOutputCallback(CallbackMethod);
+  for (const std::unique_ptr<TQelDCC32>& compiler : FLaterCompilers)
+    if (compiler) compiler->SetOutputCallback(CallbackMethod);
 }
 
 }  // namespace qel

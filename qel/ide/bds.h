@@ -7,6 +7,7 @@
 // keeps its library paths per platform in the MSBuild file EnvOptions.proj (bds_paths.cpp).
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,9 @@ class TQelBDSInstallation : public TQelBorRADToolInstallation {
   TQelDCC32& GetDCCOSX32();
   TQelDCCIL& GetDCCIL();
   TQelBCC32& GetBCC64();
+  // The Delphi compiler of any platform: DCC32, DCC64, DCCOSX32, or the compiler of a later
+  // platform (dcclinux64.exe and the like), made with that platform's folders.
+  TQelDCC32& GetDCCFor(TQelBDSPlatform platform);
   std::string GetMaxDelphiCLRVersion() { return GetDCCIL().GetMaxCLRVersion(); }
   void SetOutputCallback(TTextHandler CallbackMethod) override;
 
@@ -173,6 +177,7 @@ class TQelBDSInstallation : public TQelBorRADToolInstallation {
   std::unique_ptr<TQelDCC32> FDCC64;
   std::unique_ptr<TQelDCC32> FDCCOSX32;
   std::unique_ptr<TQelBCC32> FBCC64;
+  std::array<std::unique_ptr<TQelDCC32>, kBDSPlatformCount> FLaterCompilers;  // by platform
   bool FPdbCreate = false;
   bool FEnvironmentFromScript = false;  // the rsvars.bat step of GetEnvironmentVariables is done
 };

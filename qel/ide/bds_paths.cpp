@@ -59,14 +59,7 @@ TQelSimpleXMLElem& platformGroup(TQelSimpleXMLElem& project, const std::string& 
 
 // ---- names of things ----
 
-std::string TQelBDSInstallation::GetBDSPlatformStr(TQelBDSPlatform platform) {
-  switch (platform) {
-    case TQelBDSPlatform::bpWin32: return "Win32";
-    case TQelBDSPlatform::bpWin64: return "Win64";
-    case TQelBDSPlatform::bpOSX32: return "OSX32";
-  }
-  throw EQelBorRADException(RsEPlatformNotValid);
-}
+std::string TQelBDSInstallation::GetBDSPlatformStr(TQelBDSPlatform platform) { return PlatformName(platform); }
 
 std::string TQelBDSInstallation::GetCppPathsKeyName() const { return GetIDEVersionNumber() < 5 ? "CppPaths" : "C++\\Paths"; }
 

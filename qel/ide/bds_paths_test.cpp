@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 #include "qel/core/fileio.h"
 #include "qel/core/text.h"
+#include "qel/platform/registry.h"
 #include "qel/ide/bds.h"
 #include "tests/support/bds_fixtures.h"
 
@@ -111,6 +115,94 @@ TEST_F(BdsPathsTest, AnOptionTheFileLacksGoesToItsPlatformsGroup) {
   EXPECT_NE(Read(machine.EnvOptions(20)).find("Condition=\"'$(Platform)'=='Win64'\""), std::string::npos);
 }
 
+// The groups of a release-12 options file: one per platform, each with its own search path.
+const std::string kLaterPlatformGroups = envOptions(
+    "  <PropertyGroup/>\r\n"
+    "  <PropertyGroup Condition=\"'$(Platform)'=='Win32'\">\r\n"
+    "    <DelphiLibraryPath>$(BDS)\\lib\\$(Platform)\\release</DelphiLibraryPath>\r\n"
+    "  </PropertyGroup>\r\n"
+    "  <PropertyGroup Condition=\"'$(Platform)'=='Linux64'\">\r\n"
+    "    <DelphiLibraryPath>$(BDS)\\lib\\$(Platform)\\release;C:\\LinuxOnly</DelphiLibraryPath>\r\n"
+    "    <DelphiDLLOutputPath>C:\\Bpl\\$(Platform)</DelphiDLLOutputPath>\r\n"
+    "  </PropertyGroup>\r\n"
+    "  <PropertyGroup Condition=\"'$(Platform)'=='Android64'\">\r\n"
+    "    <DelphiLibraryPath>$(BDS)\\lib\\$(Platform)\\release</DelphiLibraryPath>\r\n"
+    "  </PropertyGroup>\r\n");
+
+// Every value under a key and its subkeys, by "subkey\name".
+std::map<std::string, std::string> RegistryValues(Registry& registry, TRootKey root, const std::string& key,
+                                                  const std::string& prefix = "") {
+  std::map<std::string, std::string> values;
+  for (const std::string& name : registry.GetValueNames(root, key))
+    values[prefix + name] = RegReadStringDef(registry, root, key, name, "");
+  for (const std::string& sub : registry.GetKeyNames(root, key))
+    values.merge(RegistryValues(registry, root, key + "\\" + sub, prefix + sub + "\\"));
+  return values;
+}
+
+TEST_F(BdsPathsTest, TheLaterPlatformsAreTheOnesWhoseCompilersAreThere) {
+  for (const char* exe : {"dcclinux64.exe", "dccaarm64.exe", "bcc64x.exe"}) {
+    machine.WriteFile(BdsMachine::Root(23) + "\\bin\\" + exe);
+    machine.WriteFile(BdsMachine::Root(19) + "\\bin\\" + exe);
+  }
+  auto rs12 = Release(23, kLaterPlatformGroups);
+  std::vector<std::string> supported;
+  for (int i = 0; i < kBDSPlatformCount; ++i)
+    if (rs12->SupportsPlatform(static_cast<TQelBDSPlatform>(i))) supported.push_back(PlatformName(static_cast<TQelBDSPlatform>(i)));
+  EXPECT_EQ(supported, (std::vector<std::string>{"Win32", "Win64", "Win64x", "Linux64", "Android64"}));
+  EXPECT_EQ(rs12->GetLibFolderName(TQelBDSPlatform::bpLinux64), "C:\\RAD\\23.0\\lib\\Linux64\\release\\");
+  EXPECT_EQ(rs12->GetBPLOutputPath(TQelBDSPlatform::bpLinux64), "C:\\Bpl\\Linux64");
+  EXPECT_THROW(rs12->GetLibrarySearchPath(TQelBDSPlatform::bpOSX64), EQelBorRADException);
+  // Win64x is C++Builder's: it has C++ paths but no Delphi compiler; Linux64 the other way round.
+  EXPECT_NO_THROW(rs12->GetRawCppLibraryPath(TQelBDSPlatform::bpWin64x));
+  EXPECT_THROW(rs12->GetDCCFor(TQelBDSPlatform::bpWin64x), EQelBorRADException);
+  EXPECT_THROW(rs12->GetRawCppLibraryPath(TQelBDSPlatform::bpLinux64), EQelBorRADException);
+
+  // The Linux compiler is made with that platform's folders and sets its platform for projects.
+  TQelDCC32& dcc = rs12->GetDCCFor(TQelBDSPlatform::bpLinux64);
+  EXPECT_EQ(dcc.GetExeName(), "dcclinux64.exe");
+  EXPECT_EQ(dcc.GetPlatform(), "Linux64");
+  EXPECT_EQ(dcc.GetLibrarySearchPath(), "C:\\RAD\\23.0\\lib\\Linux64\\release\\");
+  EXPECT_EQ(&rs12->GetDCCFor(TQelBDSPlatform::bpLinux64), &dcc);
+  EXPECT_EQ(&rs12->GetDCCFor(kWin64), &rs12->GetDCC64());
+
+  // Releases up to 10.2 keep their three platforms, whatever their bin folder holds.
+  auto rs102 = Release(19);
+  EXPECT_FALSE(rs102->SupportsPlatform(TQelBDSPlatform::bpLinux64));
+  EXPECT_TRUE(rs102->SupportsPlatform(kWin64));
+  EXPECT_THROW(rs102->GetDCCFor(TQelBDSPlatform::bpLinux64), EQelBorRADException);
+}
+
+TEST_F(BdsPathsTest, AFolderForLinux64ChangesThatRegistryValueAndThatGroupOnly) {
+  machine.WriteFile(BdsMachine::Root(23) + "\\bin\\dcclinux64.exe");
+  machine.WriteFile(BdsMachine::Root(23) + "\\bin\\dccaarm64.exe");
+  auto rs12 = Release(23, kLaterPlatformGroups);
+  rs12->SetRawLibrarySearchPath(TQelBDSPlatform::bpAndroid64, "$(BDS)\\lib\\$(Platform)\\release");
+  const std::string file = machine.EnvOptions(23);
+  const std::string before = Read(file);
+  auto registryBefore = RegistryValues(machine.GetRegistry(), HKCU, BdsMachine::Key(23));
+
+  ASSERT_TRUE(rs12->AddToLibrarySearchPath("C:\\Components\\Linux64", TQelBDSPlatform::bpLinux64));
+  std::string expected = before;
+  StrReplace(expected, "C:\\LinuxOnly</DelphiLibraryPath>", "C:\\LinuxOnly;C:\\Components\\Linux64</DelphiLibraryPath>");
+  EXPECT_EQ(Read(file), expected);
+  auto registryAfter = RegistryValues(machine.GetRegistry(), HKCU, BdsMachine::Key(23));
+  EXPECT_EQ(registryAfter["Library\\Linux64\\Search Path"], "$(BDS)\\lib\\$(Platform)\\release;C:\\LinuxOnly;C:\\Components\\Linux64");
+  registryAfter.erase("Library\\Linux64\\Search Path");
+  EXPECT_EQ(registryAfter, registryBefore);
+  EXPECT_EQ(rs12->GetLibrarySearchPath(TQelBDSPlatform::bpLinux64),
+            "C:\\RAD\\23.0\\lib\\Linux64\\release;C:\\LinuxOnly;C:\\Components\\Linux64");
+  EXPECT_EQ(rs12->GetLibrarySearchPath(TQelBDSPlatform::bpAndroid64), "C:\\RAD\\23.0\\lib\\Android64\\release");
+
+  // A platform with no group of its own gets one, as Win64 does.
+  machine.WriteFile(BdsMachine::Root(23) + "\\bin\\dcciosarm64.exe");
+  auto again = Release(23, before);
+  ASSERT_TRUE(again->AddToLibraryBrowsingPath("C:\\Src\\iOS", TQelBDSPlatform::bpiOSDevice64));
+  EXPECT_EQ(again->GetRawLibraryBrowsingPath(TQelBDSPlatform::bpiOSDevice64), "C:\\Src\\iOS");
+  EXPECT_EQ(again->GetRawLibraryBrowsingPath(TQelBDSPlatform::bpLinux64), "");
+  EXPECT_EQ(Registry(23, "Library\\iOSDevice64", "Browsing Path"), "C:\\Src\\iOS");
+}
+
 // A file system whose writes fail, as on a full disk.
 class FailingWrites final : public ForwardingFileSystem {
  public:
@@ -170,6 +262,21 @@ TEST_F(BdsPathsTest, EveryCorpusOptionsFileIsReadForItsPlatforms) {
     ++read;
   }
   EXPECT_EQ(read, 7);
+}
+
+// Release 11's own rsvars.bat sets PLATFORM to nothing: the option file is still read for
+// the platform asked for, and takes its folders from the script.
+TEST_F(BdsPathsTest, TheCorpusScriptOfRelease11LeavesThePlatformToTheCaller) {
+  QEL_REQUIRE_OR_SKIP(!testing::CorpusDir().empty(), "the corpus");
+  const std::string corpus = testing::CorpusDir() + "/";
+  auto bds = Release(22, ReadFileBytes(corpus + "envoptions/pa-0_docker-RADstudio_10.4_EnvOptions.proj"));
+  machine.WriteFile(BdsMachine::Root(22) + "\\bin\\rsvars.bat",
+                    ReadFileBytes(corpus + "rsvars/gabrielcarvalhotp_Food-Server_rsvars_Studio22.0.bat"));
+  for (TQelBDSPlatform platform : {kWin32, kWin64}) {
+    const std::string path = bds->GetLibrarySearchPath(platform);
+    EXPECT_NE(path.find("\\lib\\" + PlatformName(platform) + "\\release;"), std::string::npos) << "[" << path << "]";
+    EXPECT_NE(path.find("C:\\Users\\Public\\Documents\\Embarcadero\\Studio\\22.0\\Dcp"), std::string::npos) << path;
+  }
 }
 
 }  // namespace

@@ -202,6 +202,11 @@ TEST(BdsInstallation, EnvironmentVariablesTakeTheScriptAndOverrideIt) {
   EXPECT_EQ(variables.GetValue("BDSCOMMONDIR"), "C:\\Mine");  // the installation's own wins over the script
   EXPECT_EQ(bds.SubstitutePath("$(BDS)\\lib"), "C:\\RAD\\19.0\\lib");
   EXPECT_EQ(&bds.GetEnvironmentVariables(), &variables);  // built once
+  // The two the IDE sets for itself, which its options file's paths begin with.
+  EXPECT_EQ(variables.GetValue("BDSLIB"), "C:\\RAD\\19.0\\lib");
+  EXPECT_EQ(variables.GetValue("BDSUSERDIR"), "C:\\Users\\me\\Documents\\Embarcadero\\Studio\\19.0");
+  RegWriteString(machine.GetRegistry(), HKCU, key + "\\Environment Variables", "BDSLIB", "D:\\Lib");
+  EXPECT_EQ(TQelBDSInstallation(key, 0, machine.GetPlatform()).GetEnvironmentVariables().GetValue("BDSLIB"), "D:\\Lib");
 }
 
 TEST(BdsInstallation, RegisteringCleansThePackageCache) {

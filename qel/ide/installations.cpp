@@ -231,16 +231,31 @@ void TQelBorRADToolInstallation::CheckPlatform(TQelBDSPlatform platform) const {
     case TQelBDSPlatform::bpWin32: covered = FPersonalities.Contains(P::bpDelphi32) || FPersonalities.Contains(P::bpBCBuilder32); break;
     case TQelBDSPlatform::bpWin64: covered = FPersonalities.Contains(P::bpDelphi64) || FPersonalities.Contains(P::bpBCBuilder64); break;
     case TQelBDSPlatform::bpOSX32: covered = FPersonalities.Contains(P::bpDelphiOSX32); break;
+    default: covered = FLaterPlatforms.Contains(platform); break;
   }
   if (!covered) throw EQelBorRADException(RsEPlatformNotValid);
 }
 
 void TQelBorRADToolInstallation::CheckCBuilderPlatform(TQelBDSPlatform platform) const {
   using P = TQelBorPersonality;
-  const bool covered = platform == TQelBDSPlatform::bpOSX32 ||
-                       (platform == TQelBDSPlatform::bpWin32 && FPersonalities.Contains(P::bpBCBuilder32)) ||
-                       (platform == TQelBDSPlatform::bpWin64 && FPersonalities.Contains(P::bpBCBuilder64));
+  bool covered = false;
+  switch (platform) {
+    case TQelBDSPlatform::bpWin32: covered = FPersonalities.Contains(P::bpBCBuilder32); break;
+    case TQelBDSPlatform::bpWin64: covered = FPersonalities.Contains(P::bpBCBuilder64); break;
+    case TQelBDSPlatform::bpOSX32: covered = true; break;
+    // A later platform has C++ paths where C++Builder builds for it.
+    default: covered = FLaterPlatforms.Contains(platform) && *CppCompilerExeName(platform); break;
+  }
   if (!covered) throw EQelBorRADException(RsEPlatformNotValid);
+}
+
+bool TQelBorRADToolInstallation::SupportsPlatform(TQelBDSPlatform platform) const {
+  try {
+    CheckPlatform(platform);
+    return true;
+  } catch (const EQelBorRADException&) {
+    return false;
+  }
 }
 
 // ---- projects folders and environment ----
@@ -255,13 +270,15 @@ std::string TQelBorRADToolInstallation::GetCommonProjectsDir() { return GetDefau
 std::string TQelBorRADToolInstallation::GetDefaultBDSCommonDir() const {
   TStringList process;
   GetEnvironmentVars(FPlatform.GetEnvironment(), process, false);
-  std::string result = process.GetValue("BDSCOMMONDIR");
-  if (!isBDS()) return result;
-  const std::string documents = GetCommonDocumentsFolder(FPlatform.GetShellFolders());
-  if (documents.empty()) return result;
+  const std::string folder = StudioFolderIn(GetCommonDocumentsFolder(FPlatform.GetShellFolders()));
+  return folder.empty() ? process.GetValue("BDSCOMMONDIR") : folder;
+}
+
+std::string TQelBorRADToolInstallation::StudioFolderIn(const std::string& documents) const {
+  if (!isBDS() || documents.empty()) return "";
   if (FIDEVersionNumber >= 14) return PathAddSeparator(documents) + "Embarcadero\\Studio\\" + Format("%d.0", {FIDEVersionNumber});
   if (FIDEVersionNumber >= 6) return PathAddSeparator(documents) + "RAD Studio\\" + Format("%d.0", {FIDEVersionNumber});
-  return result;
+  return "";
 }
 
 TStrings& TQelBorRADToolInstallation::GetEnvironmentVariables() {

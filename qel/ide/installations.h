@@ -90,6 +90,9 @@ class TQelBorRADToolInstallation {
   bool GetSupportsLibSuffix() const;
   bool GetSupportsNoConfig() const;
   bool GetSupportsPlatform() const;
+  // Whether the installation builds for the platform (CheckPlatform passes): Win32, Win64
+  // and OSX32 by its personalities, the later platforms by their compilers in bin.
+  bool SupportsPlatform(TQelBDSPlatform platform) const;
   bool GetLongPathBug() const;
   TQelCompilerSettingsFormat GetCompilerSettingsFormat() const;
   bool SupportsVCL();
@@ -246,9 +249,14 @@ class TQelBorRADToolInstallation {
   void CheckPlatform(TQelBDSPlatform platform) const;
   void CheckCBuilderPlatform(TQelBDSPlatform platform) const;
   std::string GetDefaultBDSCommonDir() const;
+  // The release's own folder in a documents folder (Embarcadero\Studio\NN.0, RAD Studio\NN.0
+  // before release 14); empty before release 6 and for the stand-alone IDEs.
+  std::string StudioFolderIn(const std::string& documents) const;
   bool isBDS() const { return FKind == TQelBorRADToolKind::brBorlandDevStudio; }
 
   TQelBorPersonalities FPersonalities;
+  // The platforms after OSX32 whose compilers the bin folder has (releases after 19 only).
+  TQelBDSPlatforms FLaterPlatforms;
   std::unique_ptr<TStringList> FEnvironmentVariables;
 
  private:

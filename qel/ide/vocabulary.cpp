@@ -2,6 +2,7 @@
 
 #include "qel/core/errors.h"
 #include "qel/core/format.h"
+#include "qel/core/text.h"
 #include "qel/resources/core.h"
 #include "qel/resources/ide.h"
 
@@ -27,9 +28,46 @@ std::string PersonalityName(TQelBorPersonality personality) {
   return kNames[static_cast<int>(personality)];
 }
 
-std::string PlatformName(TQelBDSPlatform platform) {
-  static constexpr const char* kNames[] = {"Win32", "Win64", "OSX32"};
-  return kNames[static_cast<int>(platform)];
+namespace {
+
+struct PlatformInfo {
+  const char* name;
+  const char* delphiCompiler;
+  const char* cppCompiler;
+};
+constexpr PlatformInfo kPlatforms[kBDSPlatformCount] = {
+    {"Win32", "dcc32.exe", "bcc32.exe"},
+    {"Win64", "dcc64.exe", "bcc64.exe"},
+    {"OSX32", "dccosx.exe", ""},
+    {"Win64x", "", "bcc64x.exe"},
+    {"OSX64", "dccosx64.exe", ""},
+    {"OSXARM64", "dccosxarm64.exe", ""},
+    {"Linux64", "dcclinux64.exe", ""},
+    {"iOSDevice64", "dcciosarm64.exe", ""},
+    {"iOSSimARM64", "dcciossimarm64.exe", ""},
+    {"Android", "dccaarm.exe", ""},
+    {"Android64", "dccaarm64.exe", ""},
+};
+
+const PlatformInfo& infoOf(TQelBDSPlatform platform) {
+  const int ordinal = static_cast<int>(platform);
+  if (ordinal < 0 || ordinal >= kBDSPlatformCount) throw EQelBorRADException(RsEPlatformNotValid);
+  return kPlatforms[ordinal];
+}
+
+}  // namespace
+
+std::string PlatformName(TQelBDSPlatform platform) { return infoOf(platform).name; }
+const char* DelphiCompilerExeName(TQelBDSPlatform platform) { return infoOf(platform).delphiCompiler; }
+const char* CppCompilerExeName(TQelBDSPlatform platform) { return infoOf(platform).cppCompiler; }
+
+bool FindBDSPlatform(std::string_view name, TQelBDSPlatform& platform) {
+  for (int i = 0; i < kBDSPlatformCount; ++i) {
+    if (!SameText(kPlatforms[i].name, name)) continue;
+    platform = static_cast<TQelBDSPlatform>(i);
+    return true;
+  }
+  return false;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "qel/compilers/vocabulary.h"
 #include "qel/core/errors.h"
@@ -33,15 +34,31 @@ enum class TQelBorPersonality {
   bpUnknown,
 };
 enum class TQelBorDesigner { bdVCL, bdCLX };
-enum class TQelBDSPlatform { bpWin32, bpWin64, bpOSX32 };
+// The first three are the platforms up to release 19; the others came with the releases
+// after it (Win64x is C++Builder's Windows 64-bit toolchain of release 23 on).
+enum class TQelBDSPlatform {
+  bpWin32,
+  bpWin64,
+  bpOSX32,
+  bpWin64x,
+  bpOSX64,
+  bpOSXARM64,
+  bpLinux64,
+  bpiOSDevice64,
+  bpiOSSimARM64,
+  bpAndroid,
+  bpAndroid64,
+};
 enum class TCommandLineTool { clAsm, clBcc32, clBcc64, clDcc32, clDcc64, clDccOSX32, clDccIL, clMake, clProj2Mak };
 
 using TQelBorPersonalities = Set<TQelBorPersonality>;
 using TQelBorDesigners = Set<TQelBorDesigner>;
 using TCommandLineTools = Set<TCommandLineTool>;
+using TQelBDSPlatforms = Set<TQelBDSPlatform>;
 
 inline constexpr int kPersonalityCount = 13;
 inline constexpr int kCommandLineToolCount = 9;
+inline constexpr int kBDSPlatformCount = 11;
 
 // The executable of each command-line tool.
 extern const std::array<const char*, kCommandLineToolCount> CommandLineToolExeNames;
@@ -53,7 +70,16 @@ extern const std::array<const char*, 2> QelBorDesignerFormExtension;
 
 // The name of an enumeration value as written in the model ("bpDelphi32"), for listings.
 std::string PersonalityName(TQelBorPersonality personality);
-std::string PlatformName(TQelBDSPlatform platform);  // "Win32", "Win64", "OSX32"
+// The platform as MSBuild, the registry sections and the library folders name it ("Win32",
+// "Linux64").
+std::string PlatformName(TQelBDSPlatform platform);
+// The platform of that name, letter case ignored; false for a name no platform has.
+bool FindBDSPlatform(std::string_view name, TQelBDSPlatform& platform);
+// The compilers that build for a platform, in the bin folder: the Delphi compiler (empty for
+// Win64x, which is C++Builder's only) and the C++ compiler (empty where only Delphi builds).
+// The platforms after OSX32 are known by these files, outside the fixed set of tools.
+const char* DelphiCompilerExeName(TQelBDSPlatform platform);
+const char* CppCompilerExeName(TQelBDSPlatform platform);
 
 // One known BDS release, by its registry version number.
 struct TBDSReleaseInfo {

@@ -88,6 +88,7 @@ compilers=(
   'Program Files (x86)/Embarcadero/Studio/19.0/bin/dcc64.exe|-NU|-nsSystem;Vcl|Embarcadero Delphi for Win64 compiler version 32.0|Copyright (c) 1983,2017 Embarcadero Technologies, Inc.'
   'Program Files (x86)/Embarcadero/Studio/23.0/bin/dcc32.exe|-NU|-NSSystem;Vcl|Embarcadero Delphi for Win32 compiler version 36.0|Copyright (c) 1983,2023 Embarcadero Technologies, Inc.'
   'Program Files (x86)/Embarcadero/Studio/23.0/bin/dcc64.exe|-NU|-nsSystem;Vcl|Embarcadero Delphi for Win64 compiler version 36.0|Copyright (c) 1983,2023 Embarcadero Technologies, Inc.'
+  'Program Files (x86)/Embarcadero/Studio/23.0/bin/dcclinux64.exe|-NU|-nsSystem|Embarcadero Delphi for Linux 64 compiler version 36.0|Copyright (c) 1983,2023 Embarcadero Technologies, Inc.'
   'Program Files (x86)/Embarcadero/Studio/37.0/bin/dcc32.exe|-NU|-NSSystem;Vcl|Embarcadero Delphi for Win32 compiler version 37.0|Copyright (c) 1983,2025 Embarcadero Technologies, Inc.'
   'Program Files (x86)/Embarcadero/Studio/37.0/bin/dcc64.exe|-NU|-nsSystem;Vcl|Embarcadero Delphi for Win64 compiler version 37.0|Copyright (c) 1983,2025 Embarcadero Technologies, Inc.'
 )
@@ -209,6 +210,48 @@ groups = {g.get('Condition'): g.findtext(ns + 'DelphiLibraryPath') for g in t.pa
 assert 'C:\\Components\\New64' in groups["'$(Platform)'=='Win64'"], groups
 assert 'C:\\Components\\New64' not in groups["'$(Platform)'=='Win32'"], groups
 EOF
+q --demo-reset list >/dev/null
+
+# RAD Studio 12 builds for Linux64 too (its compiler is in bin): a folder added to that
+# platform's search path changes exactly that registry value and that group of the options.
+q show d29 | grep -qx 'platforms             Win32 Win64 Linux64 ' || fail "show d29: $(q show d29)"
+envOptions=$XDG_CACHE_HOME/qeldev/demo-machine/drive_c/Users/demo/AppData/Roaming/Embarcadero/BDS/23.0/EnvOptions.proj
+cp "$envOptions" "$work/before.proj"
+q reg export "$work/before.reg" 'HKCU\Software\Embarcadero\BDS\23.0' >/dev/null
+q paths d29 --platform Linux64 add 'C:\Components\Linux' >/dev/null
+q reg export "$work/after.reg" 'HKCU\Software\Embarcadero\BDS\23.0' >/dev/null
+python3 - "$work/before.reg" "$work/after.reg" <<'EOF' || fail "the registry after the Linux64 change"
+import sys
+def lines(name):
+    data = open(name, 'rb').read()
+    return data.decode('utf-16' if data[:2] == b'\xff\xfe' else 'utf-8-sig').splitlines()
+before, after = lines(sys.argv[1]), lines(sys.argv[2])
+assert len(before) == len(after), (before, after)
+changed, section = [], None
+for old, new in zip(before, after):
+    if old.startswith('['): section = old
+    if old != new: changed.append((section, old, new))
+assert len(changed) == 1, changed
+section, old, new = changed[0]
+assert section == '[HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\23.0\\Library\\Linux64]', changed
+assert old.startswith('"Search Path"=') and new == old[:-1] + ';C:\\\\Components\\\\Linux"', changed
+EOF
+[ "$(diff "$work/before.proj" "$envOptions" | grep -c '^[<>]')" = 2 ] || fail "EnvOptions.proj: $(diff "$work/before.proj" "$envOptions")"
+python3 - "$envOptions" <<'EOF' || fail "EnvOptions.proj after the Linux64 change"
+import sys, xml.etree.ElementTree as t
+ns = '{http://schemas.microsoft.com/developer/msbuild/2003}'
+groups = {g.get('Condition'): g.findtext(ns + 'DelphiLibraryPath') for g in t.parse(sys.argv[1]).getroot().iter(ns + 'PropertyGroup')}
+assert groups["'$(Platform)'=='Linux64'"].endswith(';C:\\Components\\Linux'), groups
+assert all('Components' not in (v or '') for k, v in groups.items() if k != "'$(Platform)'=='Linux64'"), groups
+EOF
+# Built with the Linux compiler; a platform whose compiler is missing is refused.
+log=$(q compile d29 "$demo/packages/Demo.dpk" --platform Linux64)
+grep -qF 'Embarcadero Delphi for Linux 64 compiler version 36.0' <<<"$log" || fail "compile d29 for Linux64: $log"
+set +e
+q compile d29 "$demo/packages/Demo.dpk" --platform Android64 2>"$work/err"
+status=$?
+set -e
+[ "$status" = 1 ] && grep -qxF 'qeldev: RAD Studio 12 does not build for Android64; it builds for Win32, Win64 and Linux64' "$work/err" || fail "Android64: $status $(cat "$work/err")"
 q --demo-reset list >/dev/null
 
 # The 10.2 compiler builds the demo package through the library's command line.

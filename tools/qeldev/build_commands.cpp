@@ -91,22 +91,25 @@ bool reported(const std::string& what, Run run) {
 
 // The compiler a file needs for the platform, when the installation lacks it (the
 // Community Editions have none).
-std::optional<qel::TCommandLineTool> missingCompiler(TQelBorRADToolInstallation& ide, const std::string& file,
-                                                     TQelBDSPlatform platform) {
+std::optional<std::string> missingCompiler(TQelBorRADToolInstallation& ide, const std::string& file,
+                                           TQelBDSPlatform platform) {
   using qel::TCommandLineTool;
-  const TCommandLineTool tool = !isDelphiSource(file)                  ? TCommandLineTool::clMake
-                                : platform == TQelBDSPlatform::bpWin64 ? TCommandLineTool::clDcc64
-                                : platform == TQelBDSPlatform::bpOSX32 ? TCommandLineTool::clDccOSX32
-                                                                       : TCommandLineTool::clDcc32;
-  if (ide.GetCommandLineTools().Contains(tool)) return std::nullopt;
-  return tool;
+  if (!isDelphiSource(file)) {
+    if (ide.GetCommandLineTools().Contains(TCommandLineTool::clMake)) return std::nullopt;
+    return qel::CommandLineToolExeNames[static_cast<int>(TCommandLineTool::clMake)];
+  }
+  const std::string exe = qel::DelphiCompilerExeName(platform);
+  if (exe.empty()) throw CommandError(kBadUsage, "no Delphi compiler builds for " + qel::PlatformName(platform));
+  // A later platform is there exactly when its compiler is.
+  if (platform > TQelBDSPlatform::bpOSX32) RequirePlatform(ide, platform);
+  if (ide.GetPlatform().GetFileSystem().FileExists(ide.GetBinFolderName() + exe)) return std::nullopt;
+  return exe;
 }
 
 // Such an edition is refused before anything is printed or built.
 void requireCompiler(TQelBorRADToolInstallation& ide, const std::string& file, TQelBDSPlatform platform) {
-  if (const auto tool = missingCompiler(ide, file, platform))
-    throw CommandError(kFailure, qel::Format(qel::RsENoCommandLineCompiler,
-                                             {qel::CommandLineToolExeNames[static_cast<int>(*tool)]}));
+  if (const auto exe = missingCompiler(ide, file, platform))
+    throw CommandError(kFailure, qel::Format(qel::RsENoCommandLineCompiler, {*exe}));
 }
 
 // ---- compile ----
@@ -123,7 +126,7 @@ struct CompileArgs {
 bool compileForPlatform(qel::TQelBDSInstallation& bds, TQelBDSPlatform platform, const std::string& file,
                         const OutputFolders& folders, const std::string& defines, const std::string& config,
                         std::optional<std::uint32_t>& exitCode) {
-  qel::TQelDCC32& dcc = platform == TQelBDSPlatform::bpWin64 ? bds.GetDCC64() : bds.GetDCCOSX32();
+  qel::TQelDCC32& dcc = bds.GetDCCFor(platform);
   dcc.SetBuildConfiguration(config);
   bool built;
   if (qel::IsDelphiPackage(file)) {

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <string_view>
 #include <vector>
+#include <vector>
 
 #include "qel/core/text.h"
 #include "qel/ide/installations.h"
@@ -110,10 +111,33 @@ void Use64BitIde(qel::TQelBorRADToolInstallation& ide) {
   ide.SetPackagesFor64BitIde(true);
 }
 
+namespace {
+
+// "A, B or C" / "A, B and C".
+std::string platformList(const std::vector<qel::TQelBDSPlatform>& platforms, const char* last) {
+  std::string names;
+  for (std::size_t i = 0; i < platforms.size(); ++i)
+    names += (i == 0 ? "" : i + 1 == platforms.size() ? last : ", ") + qel::PlatformName(platforms[i]);
+  return names;
+}
+
+}  // namespace
+
 qel::TQelBDSPlatform PlatformNamed(const std::string& name) {
-  for (qel::TQelBDSPlatform platform : {qel::TQelBDSPlatform::bpWin32, qel::TQelBDSPlatform::bpWin64, qel::TQelBDSPlatform::bpOSX32})
-    if (qel::SameText(qel::PlatformName(platform), name)) return platform;
-  throw CommandError(kBadUsage, "--platform takes Win32, Win64 or OSX32, not \"" + name + "\"");
+  qel::TQelBDSPlatform platform;
+  if (qel::FindBDSPlatform(name, platform)) return platform;
+  std::vector<qel::TQelBDSPlatform> all;
+  for (int i = 0; i < qel::kBDSPlatformCount; ++i) all.push_back(static_cast<qel::TQelBDSPlatform>(i));
+  throw CommandError(kBadUsage, "--platform takes " + platformList(all, " or ") + ", not \"" + name + "\"");
+}
+
+void RequirePlatform(qel::TQelBorRADToolInstallation& ide, qel::TQelBDSPlatform platform) {
+  if (ide.SupportsPlatform(platform)) return;
+  std::vector<qel::TQelBDSPlatform> supported;
+  for (int i = 0; i < qel::kBDSPlatformCount; ++i)
+    if (ide.SupportsPlatform(static_cast<qel::TQelBDSPlatform>(i))) supported.push_back(static_cast<qel::TQelBDSPlatform>(i));
+  throw CommandError(kFailure, ide.GetName() + " does not build for " + qel::PlatformName(platform) +
+                                   (supported.empty() ? std::string() : "; it builds for " + platformList(supported, " and ")));
 }
 
 }  // namespace qeldev

@@ -44,6 +44,8 @@ void AddIdeArgument(CLI::App& command, std::string& ide);
 void Use64BitIde(qel::TQelBorRADToolInstallation& ide);
 // The platform of a --platform option; CommandError kBadUsage for another name.
 qel::TQelBDSPlatform PlatformNamed(const std::string& name);
+// Refuses (status 1) a platform the installation does not build for, naming the ones it does.
+void RequirePlatform(qel::TQelBorRADToolInstallation& ide, qel::TQelBDSPlatform platform);
 
 // After a failed parse: when an argument that was not expected is close to a command, verb
 // or option valid at that place, " (did you mean "NAME"?)"; empty otherwise.

@@ -57,13 +57,8 @@ json installationJson(int index, TQelBorRADToolInstallation& ide) {
 // The platforms an installation can build for, in enumeration order.
 std::vector<TQelBDSPlatform> platformsOf(TQelBorRADToolInstallation& ide) {
   std::vector<TQelBDSPlatform> platforms;
-  for (TQelBDSPlatform platform : {TQelBDSPlatform::bpWin32, TQelBDSPlatform::bpWin64, TQelBDSPlatform::bpOSX32}) {
-    try {
-      ide.GetLibFolderName(platform);
-      platforms.push_back(platform);
-    } catch (const qel::EQelBorRADException&) {
-    }
-  }
+  for (int i = 0; i < qel::kBDSPlatformCount; ++i)
+    if (ide.SupportsPlatform(static_cast<TQelBDSPlatform>(i))) platforms.push_back(static_cast<TQelBDSPlatform>(i));
   return platforms;
 }
 
@@ -168,10 +163,14 @@ std::string expandedValue(TQelBorRADToolInstallation& ide, const PathKind& kind,
 // BDS installations with a C++Builder for it.
 bool keeps(TQelBorRADToolInstallation& ide, const PathKind& kind, TQelBDSPlatform platform) {
   if (!kind.cpp) return true;
-  const auto cppPersonality = platform == TQelBDSPlatform::bpWin64 ? qel::TQelBorPersonality::bpBCBuilder64
-                                                                   : qel::TQelBorPersonality::bpBCBuilder32;
-  return dynamic_cast<qel::TQelBDSInstallation*>(&ide) && ide.GetPersonalities().Contains(cppPersonality) &&
-         platform != TQelBDSPlatform::bpOSX32;
+  if (!dynamic_cast<qel::TQelBDSInstallation*>(&ide)) return false;
+  using P = qel::TQelBorPersonality;
+  switch (platform) {
+    case TQelBDSPlatform::bpWin32: return ide.GetPersonalities().Contains(P::bpBCBuilder32);
+    case TQelBDSPlatform::bpWin64: return ide.GetPersonalities().Contains(P::bpBCBuilder64);
+    case TQelBDSPlatform::bpOSX32: return false;
+    default: return ide.SupportsPlatform(platform) && *qel::CppCompilerExeName(platform);
+  }
 }
 
 int show(const GlobalOptions& options, const std::string& which) {
@@ -186,7 +185,16 @@ int show(const GlobalOptions& options, const std::string& which) {
   json tools = json::array();
   for (qel::TCommandLineTool tool : ide.GetCommandLineTools())
     tools.push_back(qel::CommandLineToolExeNames[static_cast<int>(tool)]);
+  // The compilers of the later platforms are outside the fixed set of tools.
+  json platforms = json::array();
+  for (TQelBDSPlatform platform : platformsOf(ide)) {
+    platforms.push_back(qel::PlatformName(platform));
+    if (platform <= TQelBDSPlatform::bpOSX32) continue;
+    for (const char* exe : {qel::DelphiCompilerExeName(platform), qel::CppCompilerExeName(platform)})
+      if (*exe && session.GetFileSystem().FileExists(ide.GetBinFolderName() + exe)) tools.push_back(exe);
+  }
   out["commandLineTools"] = tools;
+  out["platforms"] = platforms;
   json variables = json::object();
   qel::TStrings& environment = ide.GetEnvironmentVariables();
   for (const char* name : {"DELPHI", "BCB", "BDS", "BDSCOMMONDIR"})
@@ -216,6 +224,8 @@ int show(const GlobalOptions& options, const std::string& which) {
     for (const auto& personality : out["personalities"]) text << personality.get<std::string>() << " ";
     text << "\n" << std::setw(22) << "IDEs";
     for (const auto& exe : out["ides"]) text << exe.get<std::string>() << " ";
+    text << "\n" << std::setw(22) << "platforms";
+    for (const auto& platform : platforms) text << platform.get<std::string>() << " ";
     text << "\n" << std::setw(22) << "command-line tools";
     for (const auto& tool : tools) text << tool.get<std::string>() << " ";
     text << "\n" << std::setw(22) << "tools menu entries" << out["toolsMenuEntries"].dump() << "\n";
@@ -260,6 +270,7 @@ int paths(const GlobalOptions& options, const PathsArgs& args, const std::string
   MachineSession session(options);
   TQelBorRADToolInstallation& ide = session.FindInstallation(args.ide);
   const TQelBDSPlatform platform = PlatformNamed(args.platform);
+  RequirePlatform(ide, platform);
   // show prints every kind unless one is asked for; the changes work on the search path.
   const std::string kindName = args.kind.empty() && action != "show" ? "search" : args.kind;
   std::vector<const PathKind*> kinds;
