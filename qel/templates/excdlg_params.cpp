@@ -1,0 +1,1 @@
+#include "qel/templates/excdlg_params.h"

@@ -1,0 +1,7 @@
+#include "qel/templates/families/algorithms.h"
+
+namespace qel {
+
+void RegisterAlgorithmsTemplates(TQelContainerRegistry&) {}
+
+}  // namespace qel

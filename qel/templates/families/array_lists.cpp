@@ -1,0 +1,7 @@
+#include "qel/templates/families/array_lists.h"
+
+namespace qel {
+
+void RegisterArrayListsTemplates(TQelContainerRegistry&) {}
+
+}  // namespace qel

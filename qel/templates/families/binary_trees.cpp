@@ -1,0 +1,7 @@
+#include "qel/templates/families/binary_trees.h"
+
+namespace qel {
+
+void RegisterBinaryTreesTemplates(TQelContainerRegistry&) {}
+
+}  // namespace qel

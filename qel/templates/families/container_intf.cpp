@@ -1,0 +1,7 @@
+#include "qel/templates/families/container_intf.h"
+
+namespace qel {
+
+void RegisterContainerIntfTemplates(TQelContainerRegistry&) {}
+
+}  // namespace qel

@@ -1,0 +1,7 @@
+#include "qel/templates/families/hash_sets.h"
+
+namespace qel {
+
+void RegisterHashSetsTemplates(TQelContainerRegistry&) {}
+
+}  // namespace qel

@@ -1,0 +1,7 @@
+#include "qel/templates/families/queues.h"
+
+namespace qel {
+
+void RegisterQueuesTemplates(TQelContainerRegistry&) {}
+
+}  // namespace qel

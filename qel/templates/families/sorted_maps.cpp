@@ -1,0 +1,7 @@
+#include "qel/templates/families/sorted_maps.h"
+
+namespace qel {
+
+void RegisterSortedMapsTemplates(TQelContainerRegistry&) {}
+
+}  // namespace qel

@@ -1,0 +1,7 @@
+#include "qel/templates/families/vectors.h"
+
+namespace qel {
+
+void RegisterVectorsTemplates(TQelContainerRegistry&) {}
+
+}  // namespace qel
