@@ -11,6 +11,8 @@ packages=(
   help2man
   # tests and benchmarks; fpc-source is real Pascal code for the source tools
   googletest libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev fpc-source
+  # Free Pascal checks that the generated container code is Pascal the compiler takes
+  fp-compiler
   # the Windows build and its tests under Wine; Debian source packages for its libraries
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev xz-utils ca-certificates
 )
