@@ -283,6 +283,22 @@ q uninstall d37 --ide64 "$demo/packages/Demo.dpk" >/dev/null
 q reg list "$x64" | grep -qF 'Demo.bpl' && fail "$x64 after uninstall: $(q reg list "$x64")"
 [ "$(q --json packages d37 --ide64)" = "[]" ] || fail "packages d37 --ide64 after uninstall"
 
+# A file the 64-bit IDE cannot take is refused before the first file is built; with
+# --all-ides only the installations that have a 64-bit IDE are done.
+printf 'library Helper;\r\nbegin\r\nend.\r\n' > "$work/Helper.dpr"
+registry=$XDG_CACHE_HOME/qeldev/demo-machine/registry.reg
+cp "$registry" "$work/before.reg"
+set +e
+q install d37 --ide64 "$demo/packages/Demo.dpk" "$work/Helper.dpr" >/dev/null 2>&1; status=$?
+set -e
+[ $status = 2 ] || fail "install --ide64 of a project: status $status"
+cmp -s "$work/before.reg" "$registry" || fail "install --ide64 of a project wrote the registry"
+[ "$(q install --all-ides --ide64 "$demo/packages/Demo.dpk" | tail -1)" = 'RAD Studio 13: '"$demo"'/packages/Demo.dpk: done' ] ||
+  fail "install --all-ides --ide64: $(q --json packages d37 --ide64)"
+q reg list "$x64" | grep -qF 'Demo.bpl' || fail "$x64 after install --all-ides --ide64"
+q uninstall --all-ides --ide64 "$demo/packages/Demo.dpk" >/dev/null || fail "uninstall --all-ides --ide64"
+[ "$(q --json packages d37 --ide64)" = "[]" ] || fail "packages d37 --ide64 after uninstall --all-ides"
+
 # RAD Studio 12 builds and installs it with its own compiler.
 log=$(q install d29 "$demo/packages/Demo.dpk")
 grep -qF 'Embarcadero Delphi for Win32 compiler version 36.0' <<<"$log" || fail "install d29: $log"
