@@ -138,6 +138,10 @@ python3 -c 'import json,sys; sys.exit(0 if any(i["kind"]=="bds" for i in json.lo
   echo "no BDS installation in the listing yet: skipped"
   exit 77
 }
+# The text listing names each installation's IDEs.
+text=$(q list)
+grep -qE '^5  d37  +RAD Studio 13 .*Studio\\37\.0  +32-bit, 64-bit$' <<<"$text" || fail "list: $text"
+grep -qE '^4  d29  +RAD Studio 12 .*Studio\\23\.0  +32-bit$' <<<"$text" || fail "list: $text"
 python3 - "$listing" <<'EOF' || fail "list --json: $listing"
 import json, sys
 d = json.loads(sys.argv[1])
