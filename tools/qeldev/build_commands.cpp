@@ -306,7 +306,9 @@ void AddBuildCommands(CLI::App& app, const GlobalOptions& options, int& status) 
   CLI::App* compileCommand = app.add_subcommand("compile", "compile a package or project with an IDE's compiler");
   AddIdeArgument(*compileCommand, compileArgs->ide);
   compileCommand->add_option("FILE", compileArgs->file, "the .dpk, .dpr, .bpk or .bpr")->required();
-  compileCommand->add_option("--platform", compileArgs->platform, "the target platform: Win32, or Win64 and OSX32 with RAD Studio");
+  compileCommand->add_option("--platform", compileArgs->platform,
+                             "the target platform: Win32, or with RAD Studio Win64, OSX32 and from 10.3 on the "
+                             "others it builds for (Linux64, Android, ...)");
   compileCommand->add_option("--config", compileArgs->config, "the configuration of a .dproj beside it (Debug, Release)");
   compileCommand->add_option("--define", compileArgs->defines, "a conditional symbol (repeatable)");
   compileCommand->add_flag("--print-command", compileArgs->printCommand, "print the command line instead of running it");

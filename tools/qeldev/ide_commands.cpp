@@ -406,7 +406,9 @@ void addPathsCommand(CLI::App& app, const GlobalOptions& options, int& status) {
   auto args = std::make_shared<PathsArgs>();
   CLI::App* command = app.add_subcommand("paths", "library, browsing and debug paths and output folders");
   AddIdeArgument(*command, args->ide);
-  command->add_option("--platform", args->platform, "Win32, Win64 or OSX32");
+  command->add_option("--platform", args->platform,
+                     "Win32 (default), Win64, OSX32, Win64x, OSX64, OSXARM64, Linux64, iOSDevice64, "
+                     "iOSSimARM64, Android, Android64: those the installation supports");
   command->add_option("--kind", args->kind, "search, browsing, debugdcu, bpl, dcp; cpp-search, cpp-browsing, cpp-library, cpp-include");
   AddVerb(*command, "show", "the raw and the expanded value of each kind (the default)");
   AddVerb(*command, "add", "add folders not there yet (with --kind) and print the new value")
