@@ -3,7 +3,7 @@
 # dcc32.exe listed and refused for compile and install with nothing written, the Linux64
 # search path of release 12 changed in exactly its registry value and its EnvOptions.proj
 # group, platforms and the 64-bit IDE refused where the installation lacks them, and
-# version keys no release carries shown without harm.
+# version keys no release carries shown without harm and never taken for a release.
 set -euo pipefail
 qeldev=$1
 work=$(mktemp -d)
@@ -39,6 +39,8 @@ printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion]\r\
 release 22                                             # a Community Edition: no dcc32.exe
 release 23 dcc32.exe dcc64.exe dcclinux64.exe
 release 30 dcc32.exe
+release 31 dcc32.exe                                   # d37 by the rule of the older releases
+release 37 dcc32.exe
 release 99 dcc32.exe
 
 listing=$(q list)
@@ -47,8 +49,10 @@ for expected in 'd28  *RAD Studio 11' 'd29  *RAD Studio 12' 'Borland Developer S
   grep -q "$expected" <<<"$listing" || fail "list lacks $expected: $listing"
 done
 q show d28 >/dev/null || fail "show of the Community Edition"
-q show 2 >/dev/null && q show 3 >/dev/null || fail "show of a release no table row names"
-q paths 3 show >/dev/null || fail "paths of a release no table row names"
+q show 2 >/dev/null && q show 5 >/dev/null || fail "show of a release no table row names"
+q paths 5 show >/dev/null || fail "paths of a release no table row names"
+# A version code that a key no release carries shares with a release names the release.
+q show d37 | grep -q '^description  *RAD Studio 13' || fail "d37 is not RAD Studio 13: $(q show d37 | head -1)"
 
 snapshot() { (cd "$work" && find c -type f | sort | xargs md5sum; md5sum machine.reg); }
 printf 'package Demo;\r\nrequires rtl;\r\nend.\r\n' > "$work/Demo.dpk"
