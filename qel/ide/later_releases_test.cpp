@@ -176,6 +176,29 @@ TEST_F(LaterReleases, EachPlatformsPathsGoToItsSectionAndGroup) {
   EXPECT_EQ(bds.GetLibFolderName(TQelBDSPlatform::bpLinux64), BdsMachine::Root(23) + "\\lib\\Linux64\\release\\");
 }
 
+// Win64x, C++Builder's platform of release 12 on, keeps its C++ paths apart from Win32's:
+// in a registry section of its own and its own group of EnvOptions.proj.
+TEST_F(LaterReleases, Win64xCppPathsLeaveWin32s) {
+  const std::string key = machine.RegisterBDS(23, {"Delphi.Win32", "BCB"});
+  for (const char* compiler : {"dcc32.exe", "bcc32.exe", "bcc64.exe", "bcc64x.exe"})
+    machine.WriteFile(BdsMachine::Root(23) + "\\bin\\" + compiler);
+  TQelBorRADToolInstallations installations(machine.GetPlatform());
+  TQelBDSInstallation& bds = found(installations, 23);
+  bds.SetRawCppSearchPath(TQelBDSPlatform::bpWin32, "C:\\Win32\\Search");
+  bds.SetRawCppLibraryPath(TQelBDSPlatform::bpWin32, "C:\\Win32\\Lib");
+  ASSERT_TRUE(bds.AddToCppSearchPath("C:\\X\\Search", TQelBDSPlatform::bpWin64x));
+  ASSERT_TRUE(bds.AddToCppLibraryPath("C:\\X\\Lib", TQelBDSPlatform::bpWin64x));
+  EXPECT_EQ(bds.GetRawCppSearchPath(TQelBDSPlatform::bpWin64x), "C:\\X\\Search");
+  EXPECT_EQ(bds.GetRawCppLibraryPath(TQelBDSPlatform::bpWin64x), "C:\\X\\Lib");
+  EXPECT_EQ(bds.GetRawCppSearchPath(TQelBDSPlatform::bpWin32), "C:\\Win32\\Search");
+  EXPECT_EQ(bds.GetRawCppLibraryPath(TQelBDSPlatform::bpWin32), "C:\\Win32\\Lib");
+  Registry& registry = machine.GetRegistry();
+  EXPECT_EQ(RegReadString(registry, HKCU, key + "\\C++\\Paths", "SearchPath"), "C:\\Win32\\Search");
+  EXPECT_EQ(RegReadString(registry, HKCU, key + "\\C++\\Paths", "LibraryPath"), "C:\\Win32\\Lib");
+  EXPECT_EQ(RegReadString(registry, HKCU, key + "\\C++\\Paths\\Win64x", "SearchPath"), "C:\\X\\Search");
+  EXPECT_EQ(RegReadString(registry, HKCU, key + "\\C++\\Paths\\Win64x", "LibraryPath"), "C:\\X\\Lib");
+}
+
 // The 64-bit IDE has its own executable and its own lists; the 32-bit IDE's stay as they were.
 TEST_F(LaterReleases, The64BitIdeKeepsItsPackagesApart) {
   const std::string key = install(37, {"dcc32.exe", "dcc64.exe"});
