@@ -52,7 +52,7 @@ q show d28 >/dev/null || fail "show of the Community Edition"
 q show 2 >/dev/null && q show 5 >/dev/null || fail "show of a release no table row names"
 q paths 5 show >/dev/null || fail "paths of a release no table row names"
 # A version code that a key no release carries shares with a release names the release.
-q show d37 | grep -q '^description  *RAD Studio 13' || fail "d37 is not RAD Studio 13: $(q show d37 | head -1)"
+grep -q '^description  *RAD Studio 13' <<<"$(q show d37)" || fail "d37 is not RAD Studio 13: $(q show d37 | head -1)"
 
 snapshot() { (cd "$work" && find c -type f | sort | xargs md5sum; md5sum machine.reg); }
 printf 'package Demo;\r\nrequires rtl;\r\nend.\r\n' > "$work/Demo.dpk"
