@@ -145,6 +145,7 @@ class TQelBDSInstallation : public TQelBorRADToolInstallation {
  private:
   // The C++ paths, by their registry value; the option name comes with it.
   enum CppPathKind { kCppSearch, kCppBrowsing, kCppLibrary, kCppInclude };
+  std::string cppPathsSection(TQelBDSPlatform platform) const;
   std::string cppPath(CppPathKind kind, TQelBDSPlatform platform, bool raw);
   void setCppPath(CppPathKind kind, TQelBDSPlatform platform, const std::string& value);
   bool addToCppPath(CppPathKind kind, const std::string& path, TQelBDSPlatform platform);

@@ -234,11 +234,19 @@ std::string TQelBDSInstallation::GetVclIncludeDir(TQelBDSPlatform platform) {
 
 // ---- C++ paths ----
 
+// The registry section of the C++ paths for a platform: the one of the model for its three
+// platforms, and one of its own below it for each later one (Win64x), whose values would
+// otherwise replace Win32's.
+std::string TQelBDSInstallation::cppPathsSection(TQelBDSPlatform platform) const {
+  if (platform <= TQelBDSPlatform::bpOSX32) return GetCppPathsKeyName();
+  return GetCppPathsKeyName() + "\\" + GetBDSPlatformStr(platform);
+}
+
 std::string TQelBDSInstallation::cppPath(CppPathKind kind, TQelBDSPlatform platform, bool raw) {
   CheckCBuilderPlatform(platform);
   const CppSetting& setting = kCppSettings[kind];
   if (GetIDEVersionNumber() >= 5 && setting.option) return GetMsBuildEnvOption(setting.option, platform, raw);
-  return GetConfigData().ReadString(GetCppPathsKeyName(), setting.registryValue, "");
+  return GetConfigData().ReadString(cppPathsSection(platform), setting.registryValue, "");
 }
 
 void TQelBDSInstallation::setCppPath(CppPathKind kind, TQelBDSPlatform platform, const std::string& value) {
@@ -246,7 +254,7 @@ void TQelBDSInstallation::setCppPath(CppPathKind kind, TQelBDSPlatform platform,
   const CppSetting& setting = kCppSettings[kind];
   const bool msBuild = GetIDEVersionNumber() >= 5;
   if (kind == kCppInclude && !msBuild) return;
-  GetConfigData().WriteString(GetCppPathsKeyName(), setting.registryValue, value);
+  GetConfigData().WriteString(cppPathsSection(platform), setting.registryValue, value);
   if (msBuild && setting.option) SetMsBuildEnvOption(setting.option, value, platform);
 }
 

@@ -138,6 +138,10 @@ python3 -c 'import json,sys; sys.exit(0 if any(i["kind"]=="bds" for i in json.lo
   echo "no BDS installation in the listing yet: skipped"
   exit 77
 }
+# The text listing names each installation's IDEs.
+text=$(q list)
+grep -qE '^5  d37  +RAD Studio 13 .*Studio\\37\.0  +32-bit, 64-bit$' <<<"$text" || fail "list: $text"
+grep -qE '^4  d29  +RAD Studio 12 .*Studio\\23\.0  +32-bit$' <<<"$text" || fail "list: $text"
 python3 - "$listing" <<'EOF' || fail "list --json: $listing"
 import json, sys
 d = json.loads(sys.argv[1])
@@ -170,7 +174,7 @@ done
 show=$(q show d37)
 grep -qxF 'IDEs                  C:\Program Files (x86)\Embarcadero\Studio\37.0\bin\bds.exe C:\Program Files (x86)\Embarcadero\Studio\37.0\bin64\bds.exe ' <<<"$show" \
   || fail "show d37 does not name both IDEs: $show"
-q show d11 | grep -qF 'BDSCOMMONDIR=C:\Users\Public\Documents\RAD Studio\5.0' || fail "show d11: $(q show d11)"
+grep -qF 'BDSCOMMONDIR=C:\Users\Public\Documents\RAD Studio\5.0' <<<"$(q show d11)" || fail "show d11: $(q show d11)"
 
 # ide, platform, kind, its raw value or its expanded one (the output folders)
 expected=(
@@ -214,7 +218,7 @@ q --demo-reset list >/dev/null
 
 # RAD Studio 12 builds for Linux64 too (its compiler is in bin): a folder added to that
 # platform's search path changes exactly that registry value and that group of the options.
-q show d29 | grep -qx 'platforms             Win32 Win64 Linux64 ' || fail "show d29: $(q show d29)"
+grep -qx 'platforms             Win32 Win64 Linux64 ' <<<"$(q show d29)" || fail "show d29: $(q show d29)"
 envOptions=$XDG_CACHE_HOME/qeldev/demo-machine/drive_c/Users/demo/AppData/Roaming/Embarcadero/BDS/23.0/EnvOptions.proj
 cp "$envOptions" "$work/before.proj"
 q reg export "$work/before.reg" 'HKCU\Software\Embarcadero\BDS\23.0' >/dev/null
@@ -282,6 +286,22 @@ q reg list "$x64" | grep -qF 'Studio\37.0\Bpl\Win64\Demo.bpl  REG_SZ  QelDevTool
 q uninstall d37 --ide64 "$demo/packages/Demo.dpk" >/dev/null
 q reg list "$x64" | grep -qF 'Demo.bpl' && fail "$x64 after uninstall: $(q reg list "$x64")"
 [ "$(q --json packages d37 --ide64)" = "[]" ] || fail "packages d37 --ide64 after uninstall"
+
+# A file the 64-bit IDE cannot take is refused before the first file is built; with
+# --all-ides only the installations that have a 64-bit IDE are done.
+printf 'library Helper;\r\nbegin\r\nend.\r\n' > "$work/Helper.dpr"
+registry=$XDG_CACHE_HOME/qeldev/demo-machine/registry.reg
+cp "$registry" "$work/before.reg"
+set +e
+q install d37 --ide64 "$demo/packages/Demo.dpk" "$work/Helper.dpr" >/dev/null 2>&1; status=$?
+set -e
+[ $status = 2 ] || fail "install --ide64 of a project: status $status"
+cmp -s "$work/before.reg" "$registry" || fail "install --ide64 of a project wrote the registry"
+[ "$(q install --all-ides --ide64 "$demo/packages/Demo.dpk" | tail -1)" = 'RAD Studio 13: '"$demo"'/packages/Demo.dpk: done' ] ||
+  fail "install --all-ides --ide64: $(q --json packages d37 --ide64)"
+q reg list "$x64" | grep -qF 'Demo.bpl' || fail "$x64 after install --all-ides --ide64"
+q uninstall --all-ides --ide64 "$demo/packages/Demo.dpk" >/dev/null || fail "uninstall --all-ides --ide64"
+[ "$(q --json packages d37 --ide64)" = "[]" ] || fail "packages d37 --ide64 after uninstall --all-ides"
 
 # RAD Studio 12 builds and installs it with its own compiler.
 log=$(q install d29 "$demo/packages/Demo.dpk")

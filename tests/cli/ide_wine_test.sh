@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # qeldev list and paths on a fresh Wine prefix into which a Delphi 7, a C++Builder 6 and
-# BDS releases (up to RAD Studio 12 and 13) under the three BDS roots have been registered
-# as their installers do (keys written with "wine reg add /reg:32", executables on drive
-# C:): all are found, in discovery order, with their names, editions, versions, update
-# packs and folders, and a BDS version with no Delphi or C++Builder personality is passed
-# by; with the server running, reading commands work and changes are refused; "paths d7
-# add" is read back by "wine reg query". Exits 77 (skipped) without Wine.
+# BDS releases (up to RAD Studio 10.3, 10.4, 11, 12 and 13) under the three BDS roots have
+# been registered as their installers do (keys written with "wine reg add /reg:32",
+# executables on drive C:): all are found, in discovery order, with their names, editions,
+# versions, update packs and folders, and a BDS version with no Delphi or C++Builder
+# personality is passed by; with the server running, reading commands work and changes are
+# refused; "paths d7 add" is read back by "wine reg query". Exits 77 (skipped) without Wine.
 set -euo pipefail
 qeldev=$1
 command -v wine >/dev/null || exit 77
@@ -36,18 +36,18 @@ bds 'HKLM\SOFTWARE\Borland\BDS\4.0' 'C:\BDS\4.0' Delphi.Win32 BCB
 bds 'HKLM\SOFTWARE\CodeGear\BDS\5.0' 'C:\BDS\5.0' Delphi.NET
 bds 'HKLM\SOFTWARE\CodeGear\BDS\6.0' 'C:\BDS\6.0' bcb
 bds 'HKLM\SOFTWARE\Embarcadero\BDS\19.0' 'C:\BDS\19.0' Delphi.Win32 BCB
-bds 'HKLM\SOFTWARE\Embarcadero\BDS\23.0' 'C:\BDS\23.0' Delphi.Win32
+for release in 20.0 21.0 22.0 23.0; do bds "HKLM\\SOFTWARE\\Embarcadero\\BDS\\$release" "C:\\BDS\\$release" Delphi.Win32; done
 bds 'HKLM\SOFTWARE\Embarcadero\BDS\37.0' 'C:\BDS\37.0' Delphi.Win32 BCB
 wineserver -k; wineserver -w
 appdata=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming 2>/dev/null | grep -v /Public/ | head -1)
 [ -n "$appdata" ] || fail "no AppData folder in the prefix"
-for release in 4.0 5.0 6.0 19.0 23.0 37.0; do
+for release in 4.0 5.0 6.0 19.0 20.0 21.0 22.0 23.0 37.0; do
   mkdir -p "$WINEPREFIX/drive_c/BDS/$release/bin"
   echo MZ > "$WINEPREFIX/drive_c/BDS/$release/bin/bds.exe"
   printf '@SET BDS=C:\\BDS\\%s\r\n' "$release" > "$WINEPREFIX/drive_c/BDS/$release/bin/rsvars.bat"
 done
-mkdir -p "$appdata/CodeGear/BDS/6.0" "$appdata/Embarcadero/BDS/19.0" "$appdata/Embarcadero/BDS/23.0" "$appdata/Embarcadero/BDS/37.0"
-for options in "$appdata"/CodeGear/BDS/6.0/EnvOptions.proj "$appdata"/Embarcadero/BDS/{19.0,23.0,37.0}/EnvOptions.proj; do
+mkdir -p "$appdata/CodeGear/BDS/6.0" "$appdata"/Embarcadero/BDS/{19.0,20.0,21.0,22.0,23.0,37.0}
+for options in "$appdata"/CodeGear/BDS/6.0/EnvOptions.proj "$appdata"/Embarcadero/BDS/{19.0,20.0,21.0,22.0,23.0,37.0}/EnvOptions.proj; do
   echo '<Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003"/>' > "$options"
 done
 mkdir -p "$WINEPREFIX/drive_c/Program Files/Borland/Delphi7/Bin" "$WINEPREFIX/drive_c/Program Files/Borland/CBuilder6/Bin"
@@ -59,11 +59,12 @@ check() {  # check JQ-LIKE-FIELD EXPECTED, by a small Python reader of the JSON
   python3 -c 'import json,sys; d=json.loads(sys.argv[1]); v=eval(sys.argv[2]); sys.exit(0 if v==json.loads(sys.argv[3]) else "got %r" % (v,))' \
     "$listing" "$1" "$2" || fail "$1 is not $2"
 }
-check 'len(d)' '7'
-check '[i["name"] for i in d]' '["Delphi 7", "C++Builder 6", "Borland Developer Studio 2006", "RAD Studio 2009", "RAD Studio 10.2", "RAD Studio 12", "RAD Studio 13"]'
-check '[i["kind"] for i in d]' '["delphi", "cppbuilder", "bds", "bds", "bds", "bds", "bds"]'
+check 'len(d)' '10'
+check '[i["name"] for i in d]' '["Delphi 7", "C++Builder 6", "Borland Developer Studio 2006", "RAD Studio 2009", "RAD Studio 10.2", "RAD Studio 10.3", "RAD Studio 10.4",
+       "RAD Studio 11", "RAD Studio 12", "RAD Studio 13"]'
+check '[i["kind"] for i in d]' '["delphi", "cppbuilder", "bds", "bds", "bds", "bds", "bds", "bds", "bds", "bds"]'
 check '[i["edition"] for i in d[:2]]' '["Enterprise", "Professional"]'
-check '[i["versionCode"] for i in d]' '["d7", "c6", "d10", "d12", "d25", "d29", "d37"]'
+check '[i["versionCode"] for i in d]' '["d7", "c6", "d10", "d12", "d25", "d26", "d27", "d28", "d29", "d37"]'
 check '[[i["installedUpdatePack"], i["latestUpdatePack"], i["updateNeeded"]] for i in d[:2]]' '[[1, 0, false], [0, 4, true]]'
 check '[i["rootDir"] for i in d[:2]]' '["C:\\Program Files\\Borland\\Delphi7", "C:\\Program Files\\Borland\\CBuilder6"]'
 check 'd[4]["rootDir"]' '"C:\\BDS\\19.0"'

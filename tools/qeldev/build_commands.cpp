@@ -218,15 +218,27 @@ bool supports(TQelBorRADToolInstallation& ide, const std::string& file) {
   return ide.GetPersonalities().Contains(personality);
 }
 
+// A design-time package is loaded into the IDE's process: the 64-bit IDE takes Win64 ones.
+TQelBDSPlatform targetPlatform(const InstallArgs& args) { return args.ide64 ? TQelBDSPlatform::bpWin64 : kWin32; }
+
+bool has64BitIde(TQelBorRADToolInstallation& ide) {
+  return dynamic_cast<qel::TQelBDSInstallation*>(&ide) && !ide.GetIde64ExeFileName().empty();
+}
+
+// Whether --all-ides does the file in that installation: one that takes it and, for an
+// install, has the compiler; with --ide64 one that has a 64-bit IDE.
+bool takes(TQelBorRADToolInstallation& ide, const std::string& file, const InstallArgs& args, bool uninstall) {
+  if (!supports(ide, file) || (args.ide64 && !has64BitIde(ide))) return false;
+  return uninstall || !missingCompiler(ide, file, targetPlatform(args));
+}
+
 bool installOne(MachineSession& session, TQelBorRADToolInstallation& ide, const std::string& file,
                 const InstallArgs& args, bool uninstall) {
-  const TQelBDSPlatform platform = args.ide64 ? TQelBDSPlatform::bpWin64 : kWin32;
+  const TQelBDSPlatform platform = targetPlatform(args);
   if (args.ide64) {
-    // A design-time package is loaded into the IDE's process: the 64-bit IDE takes Win64 ones.
-    auto* bds = dynamic_cast<qel::TQelBDSInstallation*>(&ide);
-    if (!bds || !qel::IsDelphiPackage(file)) throw CommandError(kBadUsage, "--ide64 installs Delphi packages into RAD Studio");
-    Use64BitIde(*bds);
-    bds->SetDCC(&bds->GetDCC64());
+    auto& bds = dynamic_cast<qel::TQelBDSInstallation&>(ide);  // install checked it has a 64-bit IDE
+    Use64BitIde(bds);
+    bds.SetDCC(&bds.GetDCC64());
   }
   const OutputFolders folders = outputFolders(session, ide, file, args.outputDir, args.dcpDir, platform);
   if (isProject(file))
@@ -254,14 +266,20 @@ int install(const GlobalOptions& options, const InstallArgs& args, bool uninstal
   }
   std::vector<std::string> files;
   for (const std::string& name : given) files.push_back(sourceFile(session, name));
+  // Whatever cannot be done is refused before the first file is.
+  if (args.ide64)
+    for (const std::string& file : files)
+      if (!qel::IsDelphiPackage(file)) throw CommandError(kBadUsage, "--ide64 installs Delphi packages into RAD Studio");
+  if (args.ide64 && !args.allIdes && !has64BitIde(*targets.front()))
+    throw CommandError(kFailure, targets.front()->GetName() + " has no 64-bit IDE");
   if (!args.allIdes && !uninstall)
-    for (const std::string& file : files) requireCompiler(*targets.front(), file, args.ide64 ? TQelBDSPlatform::bpWin64 : kWin32);
+    for (const std::string& file : files) requireCompiler(*targets.front(), file, targetPlatform(args));
 
   const auto show = [&options](const std::string& line) { options.output.PrintLine(line); };
   int failures = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
     for (TQelBorRADToolInstallation* ide : targets) {
-      if (args.allIdes && (!supports(*ide, files[i]) || (!uninstall && missingCompiler(*ide, files[i], kWin32)))) continue;
+      if (args.allIdes && !takes(*ide, files[i], args, uninstall)) continue;
       ide->SetOutputCallback(show);
       args.map.ApplyTo(*ide);
       const bool ok = reported(given[i], [&] { return installOne(session, *ide, files[i], args, uninstall); });
@@ -288,7 +306,9 @@ void AddBuildCommands(CLI::App& app, const GlobalOptions& options, int& status) 
   CLI::App* compileCommand = app.add_subcommand("compile", "compile a package or project with an IDE's compiler");
   AddIdeArgument(*compileCommand, compileArgs->ide);
   compileCommand->add_option("FILE", compileArgs->file, "the .dpk, .dpr, .bpk or .bpr")->required();
-  compileCommand->add_option("--platform", compileArgs->platform, "the target platform: Win32, or Win64 and OSX32 with RAD Studio");
+  compileCommand->add_option("--platform", compileArgs->platform,
+                             "the target platform: Win32, or with RAD Studio Win64, OSX32 and from 10.3 on the "
+                             "others it builds for (Linux64, Android, ...)");
   compileCommand->add_option("--config", compileArgs->config, "the configuration of a .dproj beside it (Debug, Release)");
   compileCommand->add_option("--define", compileArgs->defines, "a conditional symbol (repeatable)");
   compileCommand->add_flag("--print-command", compileArgs->printCommand, "print the command line instead of running it");

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -81,13 +82,18 @@ int list(const GlobalOptions& options) {
       text << "no IDE installations on " << session.GetMachine().GetDescription() << "\n";
       return;
     }
+    // The IDEs come last, after the widest root folder.
+    std::size_t rootWidth = std::string("root folder").size();
+    for (int i = 0; i < installations.GetCount(); ++i) rootWidth = std::max(rootWidth, installations[i].GetRootDir().size());
+    const int rootColumn = static_cast<int>(rootWidth) + 2;
     text << std::left << std::setw(3) << "#" << std::setw(6) << "code" << std::setw(22) << "name" << std::setw(16)
-         << "edition" << std::setw(14) << "update pack" << "root folder\n";
+         << "edition" << std::setw(14) << "update pack" << std::setw(rootColumn) << "root folder" << "IDEs\n";
     for (int i = 0; i < installations.GetCount(); ++i) {
       TQelBorRADToolInstallation& ide = installations[i];
       text << std::left << std::setw(3) << i << std::setw(6) << ide.GetIDEVersionNumberStr() << std::setw(22)
            << ide.GetName() << std::setw(16) << ide.GetEditionAsText() << std::setw(14) << updatePackText(ide)
-           << ide.GetRootDir() << "\n";
+           << std::setw(rootColumn) << ide.GetRootDir() << (ide.GetIde64ExeFileName().empty() ? "32-bit" : "32-bit, 64-bit")
+           << "\n";
     }
   });
   return kSuccess;
@@ -400,7 +406,9 @@ void addPathsCommand(CLI::App& app, const GlobalOptions& options, int& status) {
   auto args = std::make_shared<PathsArgs>();
   CLI::App* command = app.add_subcommand("paths", "library, browsing and debug paths and output folders");
   AddIdeArgument(*command, args->ide);
-  command->add_option("--platform", args->platform, "Win32, Win64 or OSX32");
+  command->add_option("--platform", args->platform,
+                     "Win32 (default), Win64, OSX32, Win64x, OSX64, OSXARM64, Linux64, iOSDevice64, "
+                     "iOSSimARM64, Android, Android64: those the installation supports");
   command->add_option("--kind", args->kind, "search, browsing, debugdcu, bpl, dcp; cpp-search, cpp-browsing, cpp-library, cpp-include");
   AddVerb(*command, "show", "the raw and the expanded value of each kind (the default)");
   AddVerb(*command, "add", "add folders not there yet (with --kind) and print the new value")

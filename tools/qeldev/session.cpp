@@ -222,8 +222,19 @@ qel::TQelBorRADToolInstallation& MachineSession::FindInstallation(const std::str
     const int index = qel::StrToIntDef(ide, -1);
     if (index >= 0 && index < installations.GetCount()) return installations[index];
   }
-  for (int i = 0; i < installations.GetCount(); ++i)
-    if (qel::SameText(installations[i].GetIDEVersionNumberStr(), ide)) return installations[i];
+  // A BDS version key that no release carries gets its code by the rule of the older
+  // releases, which can be a release's own (31.0 is d37 like RAD Studio 13, 13.0 is d19 like
+  // XE5): the release wins.
+  qel::TQelBorRADToolInstallation* unnamed = nullptr;
+  for (int i = 0; i < installations.GetCount(); ++i) {
+    qel::TQelBorRADToolInstallation& candidate = installations[i];
+    if (!qel::SameText(candidate.GetIDEVersionNumberStr(), ide)) continue;
+    const bool release = candidate.RadToolKind() != qel::TQelBorRADToolKind::brBorlandDevStudio ||
+                         qel::FindBDSRelease(candidate.GetIDEVersionNumber()) != nullptr;
+    if (release) return candidate;
+    if (!unnamed) unnamed = &candidate;
+  }
+  if (unnamed) return *unnamed;
   throw CommandError(kFailure, "no installation \"" + ide + "\" (see qeldev list)");
 }
 
