@@ -84,6 +84,7 @@ TQelBDSInstallation::TQelBDSInstallation(std::string configDataLocation, std::ui
     const auto present = [&](const char* exe) { return *exe && files.FileExists(GetBinFolderName() + exe); };
     for (int i = static_cast<int>(TQelBDSPlatform::bpWin64x); i < kBDSPlatformCount; ++i) {
       const auto later = static_cast<TQelBDSPlatform>(i);
+      if (later == TQelBDSPlatform::bpWin64x && GetIDEVersionNumber() < 23) continue;  // came with RAD Studio 12
       if (present(DelphiCompilerExeName(later)) || present(CppCompilerExeName(later))) FLaterPlatforms.Include(later);
     }
   }

@@ -166,6 +166,10 @@ TEST_F(BdsPathsTest, TheLaterPlatformsAreTheOnesWhoseCompilersAreThere) {
   EXPECT_EQ(&rs12->GetDCCFor(TQelBDSPlatform::bpLinux64), &dcc);
   EXPECT_EQ(&rs12->GetDCCFor(kWin64), &rs12->GetDCC64());
 
+  // Win64x came with release 12: an older bin folder's bcc64x.exe does not make it.
+  machine.WriteFile(BdsMachine::Root(22) + "\\bin\\bcc64x.exe");
+  EXPECT_FALSE(Release(22)->SupportsPlatform(TQelBDSPlatform::bpWin64x));
+
   // Releases up to 10.2 keep their three platforms, whatever their bin folder holds.
   auto rs102 = Release(19);
   EXPECT_FALSE(rs102->SupportsPlatform(TQelBDSPlatform::bpLinux64));
