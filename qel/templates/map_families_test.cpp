@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "qel/core/fileio.h"
 #include "qel/core/strings.h"
 #include "qel/core/text.h"
 #include "qel/platform/native.h"
+#include "qel/platform/platform.h"
 #include "qel/templates/container_params.h"
 #include "qel/templates/families/hash_maps.h"
 #include "qel/templates/families/sorted_maps.h"
+#include "tests/support/test_support.h"
 
 namespace qel {
 namespace {
@@ -349,6 +354,72 @@ TEST(MapFamilies, RegisterTheirMacrosWithTheirPropertyCounts) {
   EXPECT_EQ(registry.GetAttributeHandler(A::maSortedMapClassName), ClassOf<TQelSortedMapIntParams>());
   EXPECT_EQ(registry.GetAttributeHandler(A::maSortedMapEntryTypeName), ClassOf<TQelSortedMapTypeIntParams>());
   EXPECT_EQ(registry.GetAttributeHandler(A::maMapAncestorClassName), nullptr);
+}
+
+// ---- the test templates, compiled ----
+
+const std::string kTestTemplates = std::string(QEL_FIXTURES_DIR) + "/../templates";
+
+// A template of tests/templates applied by a fresh container parameter object.
+std::string ApplyTestTemplate(const std::string& name) {
+  std::unique_ptr<FileSystem> files = CreateNativeFileSystem();
+  TQelContainerParams params(*files);
+  return ApplyTemplate(ReadFileBytes(kTestTemplates + "/" + name), params);
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+// Free Pascal's output for the command line, or nothing when fpc cannot be started.
+std::optional<TQelExecuteCmdProcessOptions> RunFpc(const std::string& arguments) {
+  TQelExecuteCmdProcessOptions options("fpc " + arguments);
+  if (!Platform::Default().GetProcesses().ExecuteCmdProcess(options)) return std::nullopt;
+  return options;
+}
+
+struct MapTemplateCase {
+  const char* file;
+  std::size_t aliasLines;  // in the 48 guarded blocks: eight alias pairs, three choices, two macros
+};
+
+const MapTemplateCase kMapTemplates[] = {
+    {"hash_maps.pas", 8 * 3 * (2 + 1)},    // the entry and bucket types; the class
+    {"sorted_maps.pas", 8 * 3 * (1 + 1)},  // the entry type; the class
+};
+
+TEST(MapTemplates, ExpandForEveryRealPairAndDeclareTheAliasPairs) {
+  for (const MapTemplateCase& c : kMapTemplates) {
+    const std::string output = ApplyTestTemplate(c.file);
+    EXPECT_EQ(Occurrences(output, ".CreateEmptyContainer: TQelAbstractContainerBase;\r\nbegin"), 43u) << c.file;
+    EXPECT_EQ(Occurrences(output, "{$IFDEF CONTAINER_") + Occurrences(output, "{$IFDEF MATH_"), 48u) << c.file;
+    EXPECT_EQ(Occurrences(output, " = TQel"), c.aliasLines) << c.file;
+  }
+}
+
+TEST(MapTemplates, CompileWithFreePascal) {
+  const std::optional<TQelExecuteCmdProcessOptions> version = RunFpc("-iV");
+  if (!version || version->ExitCode != 0) GTEST_SKIP() << "fpc is absent";
+  // The output names the stand-ins of the templates' include file. Each choice of the
+  // alias types' real types declares another set of aliases.
+  const char* const aliasChoices[] = {"-dCONTAINER_ANSISTR -dMATH_SINGLE_PRECISION",
+                                      "-dCONTAINER_WIDESTR -dMATH_DOUBLE_PRECISION",
+                                      "-dCONTAINER_UNICODESTR -dMATH_EXTENDED_PRECISION"};
+  for (const MapTemplateCase& c : kMapTemplates) {
+    qel::testing::TempFolder folder;
+    const std::string source = folder.File(c.file);
+    WriteFileAtomic(source, ApplyTestTemplate(c.file));
+    for (const char* choice : aliasChoices) {
+      const std::optional<TQelExecuteCmdProcessOptions> compiled =
+          RunFpc(std::string("-Mdelphi -ve -dSUPPORTS_UNICODE_STRING ") + choice + " " +
+                 QuoteWindowsArgument("-Fi" + kTestTemplates) + " " + QuoteWindowsArgument("-FE" + HostPathText(folder.Path())) +
+                 " " + QuoteWindowsArgument(source));
+      ASSERT_TRUE(compiled);
+      EXPECT_EQ(compiled->ExitCode, 0u) << c.file << " " << choice << "\n" << compiled->Output;
+    }
+  }
 }
 
 }  // namespace
