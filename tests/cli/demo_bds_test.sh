@@ -170,7 +170,7 @@ done
 show=$(q show d37)
 grep -qxF 'IDEs                  C:\Program Files (x86)\Embarcadero\Studio\37.0\bin\bds.exe C:\Program Files (x86)\Embarcadero\Studio\37.0\bin64\bds.exe ' <<<"$show" \
   || fail "show d37 does not name both IDEs: $show"
-q show d11 | grep -qF 'BDSCOMMONDIR=C:\Users\Public\Documents\RAD Studio\5.0' || fail "show d11: $(q show d11)"
+grep -qF 'BDSCOMMONDIR=C:\Users\Public\Documents\RAD Studio\5.0' <<<"$(q show d11)" || fail "show d11: $(q show d11)"
 
 # ide, platform, kind, its raw value or its expanded one (the output folders)
 expected=(
@@ -214,7 +214,7 @@ q --demo-reset list >/dev/null
 
 # RAD Studio 12 builds for Linux64 too (its compiler is in bin): a folder added to that
 # platform's search path changes exactly that registry value and that group of the options.
-q show d29 | grep -qx 'platforms             Win32 Win64 Linux64 ' || fail "show d29: $(q show d29)"
+grep -qx 'platforms             Win32 Win64 Linux64 ' <<<"$(q show d29)" || fail "show d29: $(q show d29)"
 envOptions=$XDG_CACHE_HOME/qeldev/demo-machine/drive_c/Users/demo/AppData/Roaming/Embarcadero/BDS/23.0/EnvOptions.proj
 cp "$envOptions" "$work/before.proj"
 q reg export "$work/before.reg" 'HKCU\Software\Embarcadero\BDS\23.0' >/dev/null

@@ -40,13 +40,13 @@ assert demo and demo[0]["exists"] and not demo[0]["disabled"], packages
 assert demo[0]["description"] == "QelDevTools demo components", demo
 PY
 for file in Demo.bpl Demo.dcp Demo.map Demo.tdbg; do [ -f "$bplHost/$file" ] || fail "no $file after install"; done
-q paths d7 --kind search | grep -q 'demo-machine\\packages' || fail "the units' folder is not on the search path"
+grep -q 'demo-machine\\packages' <<<"$(q paths d7 --kind search)" || fail "the units' folder is not on the search path"
 
 log=$(q uninstall d7 "$packages/Demo.dpk")
 grep -qx 'Unregistration ok' <<<"$log" || fail "uninstall: $log"
 for file in Demo.bpl Demo.dcp Demo.map Demo.tdbg; do [ ! -e "$bplHost/$file" ] || fail "$file is still there"; done
 [ "$(q --json packages d7)" = "[]" ] || fail "packages after uninstall"
-! q paths d7 --kind search | grep -q 'demo-machine\\packages' || fail "the units' folder is still on the search path"
+! grep -q 'demo-machine\\packages' <<<"$(q paths d7 --kind search)" || fail "the units' folder is still on the search path"
 
 set +e
 log=$(q install d7 "$packages/Broken.dpk"); status=$?
