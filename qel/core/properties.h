@@ -2,7 +2,8 @@
 // enumeration, set, string list), each with a getter and, unless read-only, a setter, and
 // for the template parameter classes an attribute index and a handled flag. Values are read
 // and written by name, with strings as the common carrier: an enumeration reads as the name
-// of its value, and a string written to an integer or Boolean property is converted.
+// of its value, a set as its members' names separated by commas, a string list as its comma
+// text, and a string written to an integer, Boolean, enumeration or set property is converted.
 // Names compare without regard to case; a class's table chains to its base class's.
 #pragma once
 
@@ -16,6 +17,8 @@
 
 #include "qel/core/errors.h"
 #include "qel/core/object.h"
+#include "qel/core/set.h"
+#include "qel/core/strings.h"
 
 namespace qel {
 
@@ -86,6 +89,14 @@ std::int64_t toInteger(const TPropertyValue& value);
 bool toBoolean(const TPropertyValue& value);
 std::string toString(const TPropertyValue& value);
 std::int64_t toOrdinal(const TPropertyValue& value, const std::vector<std::string>& names);
+// The members' names separated by commas, in ordinal order.
+std::string setToString(std::int64_t mask, const std::vector<std::string>& names);
+// From an integer mask, or from member names separated by commas, blanks and brackets
+// allowed around them; EConvertError naming the property for any other word.
+std::int64_t toSetMask(const TPropertyValue& value, const std::vector<std::string>& names, const std::string& property);
+// The lines of a comma text: items separated by commas, an item in double quotes may hold
+// commas and doubled quotes; an empty text is no line.
+void setCommaText(TStrings& list, std::string_view text);
 
 }  // namespace detail
 
@@ -139,6 +150,39 @@ TPropertyInfo EnumerationProperty(std::string name, std::vector<std::string> val
   if constexpr (!std::is_null_pointer_v<Setter>)
     info.Set = [set, names = info.EnumNames](TObject& o, const TPropertyValue& v) {
       (detail::as<C>(o).*set)(static_cast<E>(detail::toOrdinal(v, names)));
+    };
+  return info;
+}
+
+// A set property over E (ordinals below 64): the getter returns and the setter takes a Set<E>.
+template <class C, class E, class Getter, class Setter = std::nullptr_t>
+TPropertyInfo SetProperty(std::string name, std::vector<std::string> memberNames, Getter get, Setter set = nullptr) {
+  TPropertyInfo info;
+  info.Name = std::move(name);
+  info.Kind = TPropertyKind::tkSet;
+  info.EnumNames = std::move(memberNames);
+  info.Get = [get](const TObject& o) {
+    return TPropertyValue(static_cast<std::int64_t>((detail::as<C>(o).*get)().ToMask()));
+  };
+  if constexpr (!std::is_null_pointer_v<Setter>)
+    info.Set = [set, names = info.EnumNames, property = info.Name](TObject& o, const TPropertyValue& v) {
+      (detail::as<C>(o).*set)(Set<E>::FromMask(static_cast<unsigned long long>(detail::toSetMask(v, names, property))));
+    };
+  return info;
+}
+
+// A string-list property: the getter returns the list, the setter takes the lines to copy.
+template <class C, class Getter, class Setter = std::nullptr_t>
+TPropertyInfo StringListProperty(std::string name, Getter get, Setter set = nullptr) {
+  TPropertyInfo info;
+  info.Name = std::move(name);
+  info.Kind = TPropertyKind::tkStringList;
+  info.Get = [get](const TObject& o) { return TPropertyValue((detail::as<C>(o).*get)().GetCommaText()); };
+  if constexpr (!std::is_null_pointer_v<Setter>)
+    info.Set = [set](TObject& o, const TPropertyValue& v) {
+      TStringList lines;
+      detail::setCommaText(lines, detail::toString(v));
+      (detail::as<C>(o).*set)(lines);
     };
   return info;
 }

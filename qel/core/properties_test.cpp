@@ -83,5 +83,61 @@ TEST(PublishedProperties, ErrorsAndLists) {
   EXPECT_EQ(GetStringPropList(params.GetPropertyTable()).size(), 2u);
 }
 
+class ListParams : public TPersistent {
+ public:
+  static const TPropertyTable& Table() {
+    static const TPropertyTable table(
+        "TListParams", nullptr,
+        {SetProperty<ListParams, Mode>("Modes", {"mdNone", "mdModal", "mdModeless"}, &ListParams::GetModes,
+                                       &ListParams::SetModes),
+         StringListProperty<ListParams>("Names", &ListParams::GetNames, &ListParams::SetNames)});
+    return table;
+  }
+  const TPropertyTable& GetPropertyTable() const override { return Table(); }
+  Set<Mode> GetModes() const { return modes_; }
+  void SetModes(Set<Mode> modes) { modes_ = modes; }
+  const TStrings& GetNames() const { return names_; }
+  void SetNames(const TStrings& names) { names_.Assign(names); }
+
+ private:
+  Set<Mode> modes_{Mode::mdModal};
+  TStringList names_;
+};
+
+TEST(PublishedProperties, SetsReadAsTheirMembersNames) {
+  struct SetCase { TPropertyValue written; const char* read; };
+  const SetCase kCases[] = {
+      {std::string("mdNone,mdModeless"), "mdNone,mdModeless"},
+      {std::string("[ mdmodeless , mdModal ]"), "mdModal,mdModeless"},
+      {std::string("[]"), ""}, {std::string(""), ""}, {std::int64_t{5}, "mdNone,mdModeless"},
+  };
+  ListParams params;
+  EXPECT_EQ(GetStrProp(params, "Modes"), "mdModal");
+  for (const auto& c : kCases) {
+    SetPropValue(params, "Modes", c.written);
+    EXPECT_EQ(GetStrProp(params, "Modes"), c.read) << detail::toString(c.written);
+  }
+  EXPECT_EQ(GetOrdProp(params, "Modes"), 5);
+  EXPECT_THROW(SetPropValue(params, "Modes", std::string("mdNone,mdOther")), EConvertError);
+  EXPECT_THROW(SetPropValue(params, "Modes", std::string("mdNone,,mdModal")), EConvertError);
+  EXPECT_EQ(GetStrProp(params, "Modes"), "mdNone,mdModeless");  // a bad text changes nothing
+}
+
+TEST(PublishedProperties, StringListsReadAndWriteTheirCommaText) {
+  struct ListCase { const char* written; std::vector<std::string> lines; const char* read; };
+  const ListCase kCases[] = {
+      {"EAbort, EConvertError", {"EAbort", "EConvertError"}, "EAbort,EConvertError"},
+      {"\"a, b\",\"say \"\"hi\"\"\",", {"a, b", "say \"hi\"", ""}, "\"a, b\",\"say \"\"hi\"\"\",\"\""},
+      {"  ", {}, ""},
+      {"\"open", {"open"}, "open"},
+  };
+  ListParams params;
+  for (const auto& c : kCases) {
+    SetPropValue(params, "Names", std::string(c.written));
+    EXPECT_EQ(params.GetNames().ToVector(), c.lines) << c.written;
+    EXPECT_EQ(GetStrProp(params, "Names"), c.read) << c.written;
+  }
+}
+
 }  // namespace
 }  // namespace qel

@@ -73,18 +73,36 @@ std::string ChosenVerb(const CLI::App& command, const std::string& byDefault) {
   return chosen.empty() ? byDefault : chosen.front()->get_name();
 }
 
-std::string NearestNameHint(const CLI::App& app) {
-  const std::vector<std::string> names = validNames(app);
+namespace {
+
+// The hint for the name nearest to one of the words given; `fold` compares without regard
+// to ASCII letter case.
+std::string nearestHint(const std::vector<std::string>& given, const std::vector<std::string>& names, bool fold) {
   std::string nearest;
   std::size_t nearestDistance = 0;
-  for (const std::string& given : app.remaining(true))
+  for (const std::string& word : given)
     for (const std::string& name : names) {
       // A slip of a character or two, not a different word.
-      const std::size_t distance = editDistance(given, name);
+      const std::size_t distance =
+          fold ? editDistance(qel::LowerCase(word), qel::LowerCase(name)) : editDistance(word, name);
       if (distance == 0 || distance > std::max<std::size_t>(1, name.size() / 3)) continue;
       if (nearest.empty() || distance < nearestDistance) nearest = name, nearestDistance = distance;
     }
   return nearest.empty() ? std::string() : " (did you mean \"" + nearest + "\"?)";
+}
+
+}  // namespace
+
+std::string NearestNameHint(const CLI::App& app) { return nearestHint(app.remaining(true), validNames(app), false); }
+
+std::string NearestWordHint(const std::string& word, const std::vector<std::string>& names) {
+  return nearestHint({word}, names, true);
+}
+
+std::string NameList(const std::vector<std::string>& names, const char* last) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) list += (i == 0 ? "" : i + 1 == names.size() ? last : ", ") + names[i];
+  return list;
 }
 
 std::string UnexpectedArgumentsMessage(const CLI::App& app) {
@@ -93,9 +111,8 @@ std::string UnexpectedArgumentsMessage(const CLI::App& app) {
   std::vector<std::string> verbs;
   for (const CLI::App* verb : deepest.get_subcommands({})) verbs.push_back(verb->get_name());
   if (&deepest != &app && !verbs.empty() && !extras.empty() && !extras.front().starts_with('-')) {
-    std::string list;
-    for (std::size_t i = 0; i < verbs.size(); ++i) list += (i == 0 ? "" : i + 1 == verbs.size() ? " or " : ", ") + verbs[i];
-    return deepest.get_name() + " has no action \"" + extras.front() + "\"; it takes " + list + NearestNameHint(app);
+    return deepest.get_name() + " has no action \"" + extras.front() + "\"; it takes " + NameList(verbs) +
+           NearestNameHint(app);
   }
   std::string text = "not expected here:";
   for (const std::string& extra : extras) text += " " + extra;
@@ -113,12 +130,10 @@ void Use64BitIde(qel::TQelBorRADToolInstallation& ide) {
 
 namespace {
 
-// "A, B or C" / "A, B and C".
 std::string platformList(const std::vector<qel::TQelBDSPlatform>& platforms, const char* last) {
-  std::string names;
-  for (std::size_t i = 0; i < platforms.size(); ++i)
-    names += (i == 0 ? "" : i + 1 == platforms.size() ? last : ", ") + qel::PlatformName(platforms[i]);
-  return names;
+  std::vector<std::string> names;
+  for (qel::TQelBDSPlatform platform : platforms) names.push_back(qel::PlatformName(platform));
+  return NameList(names, last);
 }
 
 }  // namespace

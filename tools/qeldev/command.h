@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "qel/ide/vocabulary.h"
 #include "tools/qeldev/session.h"
@@ -50,6 +51,10 @@ void RequirePlatform(qel::TQelBorRADToolInstallation& ide, qel::TQelBDSPlatform 
 // After a failed parse: when an argument that was not expected is close to a command, verb
 // or option valid at that place, " (did you mean "NAME"?)"; empty otherwise.
 std::string NearestNameHint(const CLI::App& app);
+// "A, B or C" (or with another word before the last).
+std::string NameList(const std::vector<std::string>& names, const char* last = " or ");
+// The same for a word that should have been one of `names` (letter case aside).
+std::string NearestWordHint(const std::string& word, const std::vector<std::string>& names);
 // After a parse that left arguments over: what was not expected, in the order given, and
 // where a command takes verbs and got none, that the first word is not one of them.
 std::string UnexpectedArgumentsMessage(const CLI::App& app);

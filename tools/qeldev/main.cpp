@@ -10,6 +10,7 @@
 #include "qel/platform/registry.h"
 #include "tools/qeldev/build_commands.h"
 #include "tools/qeldev/expr_commands.h"
+#include "tools/qeldev/gen_commands.h"
 #include "tools/qeldev/help_commands.h"
 #include "tools/qeldev/ide_commands.h"
 #include "tools/qeldev/msbuild_commands.h"
@@ -39,6 +40,7 @@ int run(int argc, char** argv) {
   int status = kSuccess;
   AddBuildCommands(app, options, status);
   AddExprCommands(app, options, status);
+  AddGenCommands(app, options, status);
   AddHelpCommands(app, options, status);
   AddIdeCommands(app, options, status);
   AddMsBuildCommands(app, options, status);

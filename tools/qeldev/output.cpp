@@ -3,7 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <iostream>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace qeldev {
 
@@ -27,6 +32,13 @@ void OutputOptions::PrintLine(const std::string& line) const {
     std::cout << nlohmann::json{{"line", line}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
   else
     std::cout << line << std::endl;
+}
+
+void UseBinaryStandardStreams() {
+#ifdef _WIN32
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
 }
 
 }  // namespace qeldev

@@ -25,4 +25,8 @@ struct OutputOptions {
   void PrintLine(const std::string& line) const;
 };
 
+// Standard input and output pass bytes as they are: a Windows text-mode stream would turn
+// line breaks into others.
+void UseBinaryStandardStreams();
+
 }  // namespace qeldev

@@ -7,10 +7,6 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 #include "qel/core/convert.h"
 #include "qel/core/strings.h"
@@ -72,22 +68,13 @@ qel::TPppOptions optionsOf(const PpOptions& options) {
   return set;
 }
 
-// The source and the result pass as bytes: a Windows text-mode stream would turn line
-// breaks into others.
-void useBinaryStreams() {
-#ifdef _WIN32
-  _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
-}
-
 std::string readInput(const MachineSession& session, const std::string& file) {
   if (file == "-") return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   return session.ReadFile(file);
 }
 
 int run(const GlobalOptions& global, const PpOptions& options) {
-  useBinaryStreams();
+  UseBinaryStandardStreams();  // the source and the result pass as bytes
   // The source and its include files are this system's own files, whatever machine the
   // other commands use.
   const MachineSession session(global, MachineNeed::kHost);

@@ -2,11 +2,11 @@
 # where a file is expected.
 _qeldev() {
   local current=${COMP_WORDS[COMP_CWORD]}
-  local commands="compile experts expr help install list msbuild packages palette paths pp project reg repository show tools uninstall uses"
+  local commands="compile experts expr gen help install list msbuild packages palette paths pp project reg repository show tools uninstall uses"
   local global="--demo --demo-reset --drive --help --json --native --registry --version --wine-prefix"
   # Options that take a value: the word after one is that value, not a command or verb.
   local valued=" --wine-prefix --registry --drive --platform --kind --section --config --global --property --items
-    --msbuild-bin-path --tools-version -D -U -I --exclude --value -c -v --repeat --define --output-dir --dcp-dir "
+    --msbuild-bin-path --tools-version -D -U -I --exclude --value -c -v --repeat --define --output-dir --dcp-dir --set --module -o --output "
   local command="" positionals=0 i word
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
@@ -38,6 +38,7 @@ _qeldev() {
     uses) verbs="list add insert remove remove-unit" ;;
     reg) verbs="list export import" at=0 ;;
     msbuild) verbs="eval set" at=0 ;;
+    gen) verbs="excdlg" at=0 ;;
   esac
   if [[ -n $verbs && $positionals == "$at" ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$verbs" -- "$current")
