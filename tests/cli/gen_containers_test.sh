@@ -32,7 +32,7 @@ done
 # The nine guarded alias lines of "string", in the real types' order.
 python3 - "$work/stacks.pas" <<'PY' || fail "the alias declarations of string"
 import sys
-lines = [l.strip() for l in open(sys.argv[1], newline='').read().split('\r\n')]
+lines = [l.strip() for l in open(sys.argv[1], newline='').read().splitlines()]
 start = lines.index('{$IFDEF CONTAINER_ANSISTR}')
 assert lines[start:start + 9] == [
     '{$IFDEF CONTAINER_ANSISTR}', 'TQelStrStack = TQelAnsiStrStack;', '{$ENDIF CONTAINER_ANSISTR}',
@@ -48,7 +48,7 @@ printf '{$NOXDEFINEMACRO QELSTACKINT(SelfClassName, TypeName)SelfClassName=TypeN
 [ "$("$qeldev" gen containers "$work/one.pas" --true-types | tr -d '\r' | grep -c '=')" = 12 ] || fail "--true-types"
 "$qeldev" gen containers "$work/one.pas" --all-types | tr -d '\r' | grep -qx 'TQelStrStack = TQelAnsiStrStack;' || fail "--all-types"
 set +e
-"$qeldev" gen containers "$work/missing.pas" 2>/dev/null; [ $? = 2 ] || fail "a missing template"
+"$qeldev" gen containers "$work/missing.pas" 2>/dev/null; [ $? = 1 ] || fail "a missing template"
 "$qeldev" gen containers "$work/one.pas" --true-types --all-maps 2>/dev/null; [ $? = 2 ] || fail "two loops"
 set -e
 

@@ -12,6 +12,7 @@
 #include "qel/core/textfile.h"
 #include "qel/preprocessor/lexer.h"
 #include "qel/preprocessor/parser.h"
+#include "qel/templates/container_params.h"
 #include "qel/templates/excdlg_params.h"
 
 namespace qeldev {
@@ -29,6 +30,12 @@ void addTemplateArguments(CLI::App& command, GenArgs& args) {
   command.add_option("TEMPLATE", args.templateFile, "the template")->required();
   command.add_option("-o,--output", args.output,
                      "the file to write, replaced only once written (standard output by default)");
+}
+
+// The files a command changes: its output file, when it has one.
+std::vector<std::string> filesToChange(const GenArgs& args) {
+  if (args.output.empty()) return {};
+  return {args.output};
 }
 
 struct TemplateText {
@@ -121,9 +128,7 @@ std::string finished(const std::string& text, const qel::TQelExcDlgParams& param
 }
 
 int runExcDlg(const GlobalOptions& global, const ExcDlgArgs& args) {
-  std::vector<std::string> filesToChange;
-  if (!args.output.empty()) filesToChange.push_back(args.output);
-  MachineSession session(global, MachineNeed::kHost, filesToChange);
+  MachineSession session(global, MachineNeed::kHost, filesToChange(args));
   qel::TQelExcDlgParams params(session.GetFileSystem());
   for (const std::string& setting : args.settings) setProperty(params, setting);
   const TemplateText source = readTemplate(session, args.templateFile);
@@ -142,14 +147,61 @@ void addExcDlgCommand(CLI::App& gen, const GlobalOptions& global, int& status) {
   excdlg->callback([&global, &status, args] { status = runExcDlg(global, *args); });
 }
 
+// ---- gen containers ----
+
+// Which table a template is repeated over: none (the template loops itself), or the index
+// property of the known types or maps that is set before each application.
+struct ContainersArgs : GenArgs {
+  bool allTypes = false, trueTypes = false, allMaps = false, trueMaps = false;
+};
+
+struct RepeatOver {
+  const char* index;  // empty: once
+  int count;
+};
+
+RepeatOver repeatOver(const ContainersArgs& args) {
+  const int chosen = args.allTypes + args.trueTypes + args.allMaps + args.trueMaps;
+  if (chosen > 1) throw CommandError(kBadUsage, "choose one of --all-types, --true-types, --all-maps and --true-maps");
+  if (args.allTypes) return {"AllTypeIndex", qel::kKnownAllTypeCount};
+  if (args.trueTypes) return {"TrueTypeIndex", qel::kKnownTrueTypeCount};
+  if (args.allMaps) return {"AllMapIndex", qel::kKnownAllMapCount};
+  if (args.trueMaps) return {"TrueMapIndex", qel::kKnownTrueMapCount};
+  return {"", 1};
+}
+
+int runContainers(const GlobalOptions& global, const ContainersArgs& args) {
+  const RepeatOver over = repeatOver(args);
+  MachineSession session(global, MachineNeed::kHost, filesToChange(args));
+  qel::TQelContainerParams params(session.GetFileSystem());
+  const TemplateText source = readTemplate(session, args.templateFile);
+  std::string result;
+  for (int index = 0; index < over.count; ++index) {
+    if (*over.index) qel::SetPropValue(params, over.index, std::int64_t{index});
+    result += applyTemplate(source, params, args.templateFile);
+  }
+  writeResult(global, session, args, result, source.encoding);
+  return kSuccess;
+}
+
+void addContainersCommand(CLI::App& gen, const GlobalOptions& global, int& status) {
+  auto args = std::make_shared<ContainersArgs>();
+  CLI::App* containers = gen.add_subcommand("containers", "typed container code from a container template");
+  addTemplateArguments(*containers, *args);
+  containers->add_flag("--all-types", args->allTypes, "apply the template once for each known type (AllTypeIndex 0 to 13)");
+  containers->add_flag("--true-types", args->trueTypes, "once for each real type (TrueTypeIndex 0 to 11)");
+  containers->add_flag("--all-maps", args->allMaps, "once for each known map (AllMapIndex 0 to 50)");
+  containers->add_flag("--true-maps", args->trueMaps, "once for each map of real types (TrueMapIndex 0 to 42)");
+  containers->callback([&global, &status, args] { status = runContainers(global, *args); });
+}
+
 }  // namespace
 
 void AddGenCommands(CLI::App& app, const GlobalOptions& global, int& status) {
   CLI::App* gen = app.add_subcommand("gen", "generate sources from templates");
   gen->require_subcommand(1);
+  addContainersCommand(*gen, global, status);
   addExcDlgCommand(*gen, global, status);
-  // gen containers: its own add function here, reading and writing through readTemplate,
-  // applyTemplate and writeResult above.
 }
 
 }  // namespace qeldev

@@ -38,7 +38,7 @@ _qeldev() {
     uses) verbs="list add insert remove remove-unit" ;;
     reg) verbs="list export import" at=0 ;;
     msbuild) verbs="eval set" at=0 ;;
-    gen) verbs="excdlg" at=0 ;;
+    gen) verbs="containers excdlg" at=0 ;;
   esac
   if [[ -n $verbs && $positionals == "$at" ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$verbs" -- "$current")
