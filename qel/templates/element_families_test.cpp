@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "qel/core/errors.h"
+#include "qel/core/fileio.h"
+#include "qel/platform/native.h"
+#include "qel/platform/platform.h"
+#include "qel/templates/container_params.h"
 #include "qel/templates/container_registry.h"
 #include "qel/templates/element_params.h"
 #include "qel/templates/families/algorithms.h"
+#include "tests/support/test_support.h"
 
 namespace qel {
 namespace {
@@ -322,6 +327,44 @@ TEST(ElementFamilies, OnlyTheMapFamiliesClassNamesLackAHandler) {
   if (!anyMissing) {
     EXPECT_NO_THROW(CheckQelContainers());
   }
+}
+
+// Our own templates of the families (tests/templates), expanded over the true types and
+// compiled with Free Pascal: the generated declarations are valid Pascal for every type.
+class FamilyTemplatesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TQelExecuteCmdProcessOptions probe("fpc -iV");
+    if (!Platform::Default().GetProcesses().ExecuteCmdProcess(probe) || probe.ExitCode != 0)
+      GTEST_SKIP() << "Free Pascal is absent";
+  }
+  // Expands the template `unit`.pas into the temporary folder.
+  void expand(const std::string& unit) {
+    TQelContainerParams params(*files);
+    const std::string source = ReadFileBytes(std::string(QEL_FIXTURES_DIR) + "/../templates/" + unit + ".pas");
+    WriteFileAtomic(folder.File(unit + ".pas"), ApplyTemplate(source, params));
+  }
+  // Compiles the expanded unit (and the units it uses) in the temporary folder.
+  void expectCompiles(const std::string& unit) {
+    const std::string output = QuoteWindowsArgument(HostPathText(folder.Path()));
+    TQelExecuteCmdProcessOptions compile("fpc -Mdelphi -vew -FU" + output + " -FE" + output + " -Fu" + output + " " +
+                                         QuoteWindowsArgument(folder.File(unit + ".pas")));
+    ASSERT_TRUE(Platform::Default().GetProcesses().ExecuteCmdProcess(compile));
+    EXPECT_EQ(compile.ExitCode, 0u) << compile.Output;
+  }
+  std::unique_ptr<FileSystem> files = CreateNativeFileSystem();
+  testing::TempFolder folder;
+};
+
+TEST_F(FamilyTemplatesTest, TheInterfaceDeclarationsCompile) {
+  expand("container_intf");
+  expectCompiles("container_intf");
+}
+
+TEST_F(FamilyTemplatesTest, TheAlgorithmsCompile) {
+  expand("container_intf");
+  expand("algorithms");
+  expectCompiles("algorithms");
 }
 
 }  // namespace
