@@ -15,6 +15,7 @@
 #include "qel/templates/container_registry.h"
 #include "qel/templates/element_params.h"
 #include "qel/templates/families/algorithms.h"
+#include "qel/templates/known_types.h"
 #include "tests/support/test_support.h"
 
 namespace qel {
@@ -327,6 +328,51 @@ TEST(ElementFamilies, OnlyTheMapFamiliesClassNamesLackAHandler) {
   if (!anyMissing) {
     EXPECT_NO_THROW(CheckQelContainers());
   }
+}
+
+TEST(ElementFamilies, EveryPropertyReadsForEveryType) {
+  std::vector<std::string> typeNames = {"TMyItem"};
+  for (PKnownTypeAttributes row : KnownAllTypes) typeNames.push_back((*row)[0]);
+  for (const auto& [macro, count] : kMacroCounts) {
+    if (std::string(macro) == "MAP" || std::string(macro) == "SORTEDMAP") continue;  // over maps, below
+    for (const auto& typeName : typeNames) {
+      const MacroObjects objects(macro, typeName);
+      for (const TPropertyInfo* info : objects.Params().GetPropertyTable().GetPropList())
+        EXPECT_NO_THROW(GetStrProp(objects.Params(), info->Name)) << macro << " " << typeName << " " << info->Name;
+    }
+  }
+}
+
+std::vector<std::string> splitAtBars(const std::string& text) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == '|')
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
+  return parts;
+}
+
+TEST(ElementFamilies, TheMapDeclarationReadsTheKeyAndValueTypes) {
+  // Later parameter names contain earlier ones (KeyTypeName holds TypeName), so the body
+  // names the parameters by position.
+  const std::string map =
+      "{$NOXDEFINEMACRO MAP(InterfaceName, AncestorName, GUID, ConstKeyword, TypeName, SetName, CollectionName,"
+      " KeyConstKeyword, KeyTypeName, KeySetName, ValueConstKeyword, ValueTypeName, ValueCollectionName)"
+      "%0:s|%1:s|%2:s|%3:s|%4:s|%5:s|%6:s|%7:s|%8:s|%9:s|%10:s|%11:s|%12:s}"
+      "{$NOXEXPANDMACRO MAP(,,,,,,,,,,,,)}";
+  std::unique_ptr<FileSystem> files = CreateNativeFileSystem();
+  TQelContainerParams params(*files);
+  SetPropValue(params, "TrueMapIndex", std::int64_t{38});  // Integer to TObject
+  const std::vector<std::string> values = splitAtBars(ApplyTemplate(map, params));
+  ASSERT_EQ(values.size(), 13u);
+  EXPECT_EQ(values[0], "IQelIntegerMap");
+  EXPECT_NE(values[1], "");
+  EXPECT_EQ(values[2].substr(0, 1), "{");
+  const std::vector<std::string> typeValues(values.begin() + 3, values.end());
+  EXPECT_EQ(typeValues, (std::vector<std::string>{"", "Integer", "IQelIntegerSet", "IQelCollection", "", "Integer",
+                                                  "IQelIntegerSet", "", "TObject", "IQelCollection"}));
 }
 
 // Our own templates of the families (tests/templates), expanded over the true types and
