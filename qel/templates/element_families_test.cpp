@@ -413,5 +413,10 @@ TEST_F(FamilyTemplatesTest, TheAlgorithmsCompile) {
   expectCompiles("algorithms");
 }
 
+TEST_F(FamilyTemplatesTest, TheQueueClassesCompile) {
+  for (const char* unit : {"container_intf", "algorithms", "queues"}) expand(unit);
+  expectCompiles("queues");
+}
+
 }  // namespace
 }  // namespace qel
