@@ -214,7 +214,7 @@ q --demo-reset list >/dev/null
 
 # RAD Studio 12 builds for Linux64 too (its compiler is in bin): a folder added to that
 # platform's search path changes exactly that registry value and that group of the options.
-q show d29 | grep -qx 'platforms             Win32 Win64 Linux64 ' || fail "show d29: $(q show d29)"
+q show d29 | grep -x 'platforms             Win32 Win64 Linux64 ' >/dev/null || fail "show d29: $(q show d29)"
 envOptions=$XDG_CACHE_HOME/qeldev/demo-machine/drive_c/Users/demo/AppData/Roaming/Embarcadero/BDS/23.0/EnvOptions.proj
 cp "$envOptions" "$work/before.proj"
 q reg export "$work/before.reg" 'HKCU\Software\Embarcadero\BDS\23.0' >/dev/null
