@@ -34,6 +34,17 @@ std::string TQelClassInterfaceParams::GetSectionAdditional() const {
   return "\r\nprotected\r\n  function CreateEmptyContainer: TQelAbstractContainerBase; override;";
 }
 
+std::string TQelCollectionInterfaceParams::GetAncestorClassName() const {
+  if (!FAncestorClassName.empty()) return FAncestorClassName;
+  const std::string collectionClass = GetTypeInfo().GetTypeAttribute(A::taBaseCollectionClassName);
+  return !collectionClass.empty() ? collectionClass : TQelClassInterfaceParams::GetAncestorClassName();
+}
+
+std::string TQelCollectionInterfaceParams::GetCollectionFlags() const {
+  if (!FCollectionFlags.empty()) return FCollectionFlags;
+  return GetTypeInfo().GetTypeAttribute(A::taBaseCollectionClassName).empty() ? "" : " override;";
+}
+
 TQelContainerInterfaceParams& TQelContainerImplementationParams::containerInterface() const {
   if (auto* params = dynamic_cast<TQelContainerInterfaceParams*>(&GetInterfaceParams())) return *params;
   throw EInvalidCast("Invalid class typecast");

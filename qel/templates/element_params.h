@@ -44,6 +44,21 @@ class TQelClassInterfaceParams : public TQelContainerInterfaceParams {
   std::string FSectionAdditional;
 };
 
+// The class declaration of a collection (array list, array set, binary tree, hash set, linked
+// list, tree, vector): a type with a base collection class derives from it and overrides its
+// collection methods.
+class TQelCollectionInterfaceParams : public TQelClassInterfaceParams {
+ public:
+  // The field, else the type's base collection class, else its base container class.
+  std::string GetAncestorClassName() const override;
+  // The field, else " override;" for a type with a base collection class.
+  virtual std::string GetCollectionFlags() const;
+  void SetCollectionFlags(const std::string& Value) { FCollectionFlags = Value; }
+
+ private:
+  std::string FCollectionFlags;
+};
+
 class TQelContainerImplementationParams : public TQelImplementationParams {
  public:
   using TQelImplementationParams::TQelImplementationParams;
@@ -71,6 +86,11 @@ class TQelClassImplementationParams : public TQelContainerImplementationParams {
 
  private:
   std::string FMacroFooter;
+};
+
+class TQelCollectionImplementationParams : public TQelClassImplementationParams {
+ public:
+  using TQelClassImplementationParams::TQelClassImplementationParams;
 };
 
 // The CreateEmptyContainer function of a generated class, calling its constructor with the

@@ -1,9 +1,30 @@
 // The parameter classes of the ArraySets family: array sets.
 #pragma once
 
+#include <string>
+
 #include "qel/templates/container_registry.h"
+#include "qel/templates/element_params.h"
+#include "qel/templates/families/family_params.h"
 
 namespace qel {
+
+class TQelArraySetIntParams : public FamilyInterfaceParams<TQelArraySetIntParams, TQelCollectionInterfaceParams,
+                                                           TAllTypeAttributeID::taArraySetClassName> {
+ public:
+  static constexpr const char* kClassName = "TQelArraySetIntParams";
+  static const TPropertyTable& Properties();
+};
+
+class TQelArraySetImpParams
+    : public FamilyClassImplementationParams<TQelArraySetImpParams, TQelCollectionImplementationParams,
+                                             TAllTypeAttributeID::taArraySetClassName> {
+ public:
+  static constexpr const char* kClassName = "TQelArraySetImpParams";
+  static constexpr const char* kConstructorParameters = "Size";
+  static const TPropertyTable& Properties();
+  using FamilyClassImplementationParams::FamilyClassImplementationParams;
+};
 
 void RegisterArraySetsTemplates(TQelContainerRegistry& registry);
 
