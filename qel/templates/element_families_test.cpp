@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "qel/core/text.h"
+
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -309,25 +311,17 @@ TEST(ElementFamilies, MacrosAreRegisteredInTableOrderWithTheirCounts) {
   EXPECT_EQ(implementationClass, nullptr);
 }
 
-TEST(ElementFamilies, OnlyTheMapFamiliesClassNamesLackAHandler) {
-  // The hash-map and sorted-map families handle these; with them registered, the check passes.
-  const std::set<A> mapFamilyAttributes = {
-      A::maHashMapEntryTypeName,   A::maHashMapEntryArrayTypeName,   A::maHashMapBucketTypeName, A::maHashMapClassName,
-      A::maSortedMapEntryTypeName, A::maSortedMapEntryArrayTypeName, A::maSortedMapClassName};
-  std::vector<std::string> unexpected;
-  bool anyMissing = false;
-  for (int ordinal = 1; ordinal < kAttributeCount; ++ordinal) {
-    const A id = AttributeAt(ordinal);
-    const bool needsHandler =
-        (ordinal < kFirstKeyAttribute || ordinal >= kFirstMapAttribute) && id != A::maMapAncestorClassName;
-    if (!needsHandler || ContainerRegistry().GetAttributeHandler(id)) continue;
-    anyMissing = true;
-    if (!mapFamilyAttributes.count(id)) unexpected.push_back(AttributeIdentifierName(id));
-  }
-  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
-  if (!anyMissing) {
-    EXPECT_NO_THROW(CheckQelContainers());
-  }
+// With every family registered, each attribute that needs a handler has one, and the 94
+// macro names are all different.
+TEST(ContainerFamilies, EveryAttributeHasItsHandlerAndEveryMacroItsName) {
+  EXPECT_NO_THROW(CheckQelContainers());
+  std::set<std::string> names;
+  for (const TInterfaceParamsRec& rec : ContainerRegistry().GetInterfaceRegistrations()) names.insert(UpperCase(rec.ParamsName));
+  for (const TImplementationParamsRec& rec : ContainerRegistry().GetImplementationRegistrations())
+    names.insert(UpperCase(rec.ParamsName));
+  EXPECT_EQ(ContainerRegistry().GetInterfaceRegistrations().size() + ContainerRegistry().GetImplementationRegistrations().size(),
+            94u);
+  EXPECT_EQ(names.size(), 94u);
 }
 
 TEST(ElementFamilies, EveryPropertyReadsForEveryType) {
