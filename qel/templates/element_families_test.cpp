@@ -3,6 +3,7 @@
 #include "qel/core/text.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -392,6 +393,11 @@ class FamilyTemplatesTest : public ::testing::Test {
     ASSERT_TRUE(Platform::Default().GetProcesses().ExecuteCmdProcess(compile));
     EXPECT_EQ(compile.ExitCode, 0u) << compile.Output;
   }
+  // Expands the templates in the order given and compiles the last, which uses the others.
+  void expectExpansionCompiles(std::initializer_list<const char*> units) {
+    for (const char* unit : units) expand(unit);
+    expectCompiles(*(units.end() - 1));
+  }
   std::unique_ptr<FileSystem> files = CreateNativeFileSystem();
   testing::TempFolder folder;
 };
@@ -408,8 +414,15 @@ TEST_F(FamilyTemplatesTest, TheAlgorithmsCompile) {
 }
 
 TEST_F(FamilyTemplatesTest, TheQueueClassesCompile) {
-  for (const char* unit : {"container_intf", "algorithms", "queues"}) expand(unit);
-  expectCompiles("queues");
+  expectExpansionCompiles({"container_intf", "algorithms", "abstract_containers", "queues"});
+}
+
+TEST_F(FamilyTemplatesTest, TheArrayListClassesCompile) {
+  expectExpansionCompiles({"container_intf", "algorithms", "abstract_containers", "array_lists"});
+}
+
+TEST_F(FamilyTemplatesTest, TheVectorClassesCompile) {
+  expectExpansionCompiles({"container_intf", "algorithms", "abstract_containers", "vectors"});
 }
 
 }  // namespace
