@@ -421,6 +421,10 @@ TEST_F(FamilyTemplatesTest, TheArrayListClassesCompile) {
   expectExpansionCompiles({"container_intf", "algorithms", "abstract_containers", "array_lists"});
 }
 
+TEST_F(FamilyTemplatesTest, TheArraySetClassesCompile) {
+  expectExpansionCompiles({"container_intf", "algorithms", "abstract_containers", "array_lists", "array_sets"});
+}
+
 TEST_F(FamilyTemplatesTest, TheVectorClassesCompile) {
   expectExpansionCompiles({"container_intf", "algorithms", "abstract_containers", "vectors"});
 }
