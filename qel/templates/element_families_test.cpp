@@ -429,6 +429,10 @@ TEST_F(FamilyTemplatesTest, TheHashSetClassesCompile) {
   expectExpansionCompiles({"container_intf", "algorithms", "abstract_containers", "hash_sets"});
 }
 
+TEST_F(FamilyTemplatesTest, TheLinkedListClassesCompile) {
+  expectExpansionCompiles({"container_intf", "abstract_containers", "linked_lists"});
+}
+
 TEST_F(FamilyTemplatesTest, TheVectorClassesCompile) {
   expectExpansionCompiles({"container_intf", "algorithms", "abstract_containers", "vectors"});
 }
