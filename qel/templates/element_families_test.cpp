@@ -433,6 +433,10 @@ TEST_F(FamilyTemplatesTest, TheLinkedListClassesCompile) {
   expectExpansionCompiles({"container_intf", "abstract_containers", "linked_lists"});
 }
 
+TEST_F(FamilyTemplatesTest, TheTreeClassesCompile) {
+  expectExpansionCompiles({"container_intf", "abstract_containers", "trees"});
+}
+
 TEST_F(FamilyTemplatesTest, TheVectorClassesCompile) {
   expectExpansionCompiles({"container_intf", "algorithms", "abstract_containers", "vectors"});
 }
