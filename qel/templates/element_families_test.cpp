@@ -425,6 +425,10 @@ TEST_F(FamilyTemplatesTest, TheArraySetClassesCompile) {
   expectExpansionCompiles({"container_intf", "algorithms", "abstract_containers", "array_lists", "array_sets"});
 }
 
+TEST_F(FamilyTemplatesTest, TheBinaryTreeClassesCompile) {
+  expectExpansionCompiles({"container_intf", "abstract_containers", "binary_trees"});
+}
+
 TEST_F(FamilyTemplatesTest, TheHashSetClassesCompile) {
   expectExpansionCompiles({"container_intf", "algorithms", "abstract_containers", "hash_sets"});
 }
