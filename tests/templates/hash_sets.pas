@@ -39,7 +39,8 @@ type
     FBuckets: array of BucketTypeName;
     FSize: Integer;
     FHashConverter: HashConverterInterfaceName;
-    function BucketOf(ConstKeyword ParameterName: TypeName): BucketTypeName;SectionAdditional
+    function BucketOf(ConstKeyword ParameterName: TypeName): BucketTypeName;
+    function IndexInBucket(Bucket: BucketTypeName; ConstKeyword ParameterName: TypeName): Integer;SectionAdditional
   public
     constructor Create(ACapacity: IntegerOwnershipDeclaration);
     destructor Destroy; override;
@@ -108,16 +109,17 @@ begin
   end;
 end;
 
-function SelfClassName.Contains(ConstKeyword ParameterName: TypeName): Boolean;
-var
-  Bucket: BucketTypeName;
-  I: Integer;
+function SelfClassName.IndexInBucket(Bucket: BucketTypeName; ConstKeyword ParameterName: TypeName): Integer;
 begin
-  Bucket := BucketOf(ParameterName);
-  for I := 0 to Bucket.Count - 1 do
-    if Bucket.Entries[I] = ParameterName then
-      Exit(True);
-  Result := False;
+  for Result := 0 to Bucket.Count - 1 do
+    if Bucket.Entries[Result] = ParameterName then
+      Exit;
+  Result := -1;
+end;
+
+function SelfClassName.Contains(ConstKeyword ParameterName: TypeName): Boolean;
+begin
+  Result := IndexInBucket(BucketOf(ParameterName), ParameterName) >= 0;
 end;
 
 function SelfClassName.Remove(ConstKeyword ParameterName: TypeName): Boolean;
@@ -126,16 +128,15 @@ var
   I: Integer;
 begin
   Bucket := BucketOf(ParameterName);
-  for I := 0 to Bucket.Count - 1 do
-    if Bucket.Entries[I] = ParameterName then
-    begin
-      MoveArrayProcedureName(Bucket.Entries, I + 1, I, Bucket.Count - I - 1);
-      Dec(Bucket.Count);
-      Bucket.Entries[Bucket.Count] := DefaultValue;
-      Dec(FSize);
-      Exit(True);
-    end;
-  Result := False;
+  I := IndexInBucket(Bucket, ParameterName);
+  Result := I >= 0;
+  if Result then
+  begin
+    MoveArrayProcedureName(Bucket.Entries, I + 1, I, Bucket.Count - I - 1);
+    Dec(Bucket.Count);
+    Bucket.Entries[Bucket.Count] := DefaultValue;
+    Dec(FSize);
+  end;
 end;
 
 function SelfClassName.Size: Integer;
