@@ -830,6 +830,27 @@ class TReviewStackImpParams : public WithPublishedProperties<TReviewStackImpPara
   }
 };
 
+class TReviewQueueAndStackParams
+    : public WithPublishedProperties<TReviewQueueAndStackParams, TQelContainerInterfaceParams> {
+ public:
+  static constexpr const char* kClassName = "TReviewQueueAndStackParams";
+  static const TPropertyTable& Properties() {
+    static const TPropertyTable table = MacroPropertyTable<TReviewQueueAndStackParams>(
+        {AttributeProperty("QueueClassName", A::taQueueClassName, true),
+         AttributeProperty("SelfClassName", A::taStackClassName, true)});
+    return table;
+  }
+};
+
+TEST(ReviewRegistry, ARefusedClassLeavesNoHandlerBehind) {
+  TQelContainerRegistry registry;
+  registry.RegisterContainerParams("REVIEWSTACK", ClassOf<TReviewStackParams>());
+  EXPECT_THROW(registry.RegisterContainerParams("REVIEWBOTH", ClassOf<TReviewQueueAndStackParams>()),
+               EQelContainerException);
+  EXPECT_EQ(registry.GetAttributeHandler(A::taQueueClassName), nullptr);
+  EXPECT_EQ(registry.GetInterfaceRegistrations().size(), 1u);
+}
+
 TEST(ReviewRegistry, RegistrationChecks) {
   TQelContainerRegistry registry;
   RegisterContainerFamilies(registry);
