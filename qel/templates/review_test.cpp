@@ -1448,6 +1448,18 @@ TEST(ReviewExcDlg, TemplatesReadAndWriteTheProperties) {
   EXPECT_EQ(params.GetFormName(), "MyDialog");
 }
 
+TEST(ReviewTemplates, AFailingTemplateLeavesTheStateAsItWas) {
+  TQelExcDlgParams params;
+  EXPECT_THROW(ApplyTemplate("{$DEFINE MINE}{$NOXGETSTRVALUE Nope}", params), EPropertyError);
+  EXPECT_EQ(params.GetDefine("MINE"), TTriState::ttUnknown);
+  params.SetIgnoredExceptionsIndex(-1);
+  EXPECT_THROW(params.GetIgnoredException(), EListError);
+  params.GetIgnoredExceptions().Add("EAbort");
+  EXPECT_THROW(params.GetIgnoredException(), EListError);
+  params.SetIgnoredExceptionsIndex(1);
+  EXPECT_THROW(params.GetIgnoredException(), EListError);
+}
+
 TEST(ReviewTemplates, FinalContentPlaceholders) {
   EXPECT_EQ(GetFinalFormContent("object %formname%: %AncestorName% %FORMNAME%", "Dlg", "TForm"),
             "object Dlg: TForm Dlg");
