@@ -1153,6 +1153,26 @@ TEST(ReviewComputed, MapClassTexts) {
   EXPECT_EQ(GetStrProp(*e.intf, "InterfaceAdditional"), " IMine,");
 }
 
+TEST(ReviewComputed, MapSectionsWithoutObjects) {
+  TQelContainerParams params;
+  params.SetTrueMapIndex(0);
+  EXPECT_EQ(GetStrProp(*expansionOf("QELHASHMAPINT", params).intf, "SectionAdditional"),
+            "\r\nprotected\r\n  function CreateEmptyContainer: TQelAbstractContainerBase; override;\r\n"
+            "  function FreeKey(var Key: IInterface): IInterface;\r\n"
+            "  function FreeValue(var Value: IInterface): IInterface;\r\n"
+            "  function KeysEqual(const A, B: IInterface): Boolean;\r\n  function ValuesEqual(const A, B: IInterface): Boolean;");
+  selectMap(params, "Integer", "Integer");
+  EXPECT_EQ(expansionOf("QELHASHMAPIMP", params).get("MacroFooter").substr(0, 140),
+            emptyContainerFunction("TQelIntegerIntegerHashMap", "TQelIntegerIntegerHashMap.Create(FCapacity)").substr(0, 140));
+  EXPECT_NE(expansionOf("QELSORTEDMAPIMP", params).get("MacroFooter").find(
+                "  Result := TQelIntegerIntegerSortedMap.Create(FSize);\r\n"),
+            std::string::npos);
+  selectMap(params, "TObject", "TObject");
+  EXPECT_NE(expansionOf("QELSORTEDMAPIMP", params).get("MacroFooter").find(
+                "  Result := TQelSortedMap.Create(FSize, False, False);\r\n"),
+            std::string::npos);
+}
+
 TEST(ReviewComputed, HashMapComparisonDeclarations) {
   TQelContainerParams params;
   selectMap(params, "TObject", "TObject");
@@ -1371,6 +1391,32 @@ TEST(ReviewExpansion, MapExpansionsAreWrappedInTheirConditions) {
   EXPECT_EQ(applied(params, "{$NOXDEFINEMACRO QELSTACKIMP(Nope, TypeName)[Nope|TypeName]}"
                             "{$NOXEXPANDMACRO QELSTACKIMP(,)}"),
             "[|]");
+}
+
+// Every registered macro, its parameters named like its properties, expands for every known
+// type or map and for none (the index a loop leaves behind).
+TEST(ReviewExpansion, EveryMacroExpandsForEveryIndex) {
+  for (const auto& r : kRegistrations) {
+    const auto properties = expectedProperties(r);
+    std::string head, body, call;
+    for (size_t i = 0; i < properties.size(); ++i) {
+      head += (i ? ", " : "") + properties[i].name;
+      body += "%" + std::to_string(i) + ":s|";
+      call += i ? "," : "";
+    }
+    const std::string text = std::string("{$NOXDEFINEMACRO ") + r.macro + "(" + head + ")" + body + "}{$NOXEXPANDMACRO " +
+                             r.macro + "(" + call + ")}";
+    TQelContainerParams params;
+    TQelInterfaceParamsClass intfClass = nullptr;
+    TQelImplementationParamsClass impClass = nullptr;
+    FindContainerParams(r.macro, intfClass, impClass);
+    const bool map = dynamic_cast<TQelMapInterfaceParams*>(intfClass->CreateInterface().get()) != nullptr;
+    for (int index = -1; index < (map ? kKnownAllMapCount : kKnownAllTypeCount); ++index) {
+      if (map) params.SetAllMapIndex(index);
+      else params.SetAllTypeIndex(index);
+      EXPECT_NO_THROW(EXPECT_NE(applied(params, text), "") << r.macro << " " << index) << r.macro << " " << index;
+    }
+  }
 }
 
 // ---- the exception dialog ----
