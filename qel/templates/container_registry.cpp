@@ -33,14 +33,16 @@ void TQelContainerRegistry::RegisterContainerParams(const std::string& MacroName
     if (rec.ParamsName == MacroName) return;
   const std::vector<const TPropertyInfo*> properties = stringProperties(ParamClass);
   if (properties.empty()) return;
+  // Every attribute is checked before any handler is recorded, so that a refused class
+  // leaves no handler behind.
   for (const TPropertyInfo* property : properties) {
     if (!handlesAttribute(*property)) continue;
-    TQelInterfaceParamsClass& handler = FHandlers[property->Index];
-    if (handler)
+    if (const TQelInterfaceParamsClass handler = FHandlers[property->Index])
       throw EQelContainerException(Format(kDuplicateHandler, {AttributeIdentifierName(AttributeAt(property->Index)),
                                                               handler->ClassName, ParamClass->ClassName}));
-    handler = ParamClass;
   }
+  for (const TPropertyInfo* property : properties)
+    if (handlesAttribute(*property)) FHandlers[property->Index] = ParamClass;
   if (!MacroName.empty()) FInterfaces.push_back({MacroName, static_cast<int>(properties.size()), ParamClass});
 }
 

@@ -60,6 +60,8 @@ expect 2 '--set Designer=bdQt: Designer takes bdVCL or bdCLX' "$work/dlg.pas" --
 expect 2 "--set ModalDialog=maybe: 'maybe' is not a valid boolean value" "$work/dlg.pas" --set ModalDialog=maybe
 expect 2 '--set ReportMainThread: the property is computed, not set' "$work/dlg.pas" --set ReportMainThread=false
 expect 2 '--set takes NAME=VALUE, not "SendEMail"' "$work/dlg.pas" --set SendEMail
+expect 2 "--set IgnoredExceptionsIndex=4294967296: '4294967296' is not a valid integer value" "$work/dlg.pas" \
+  --set IgnoredExceptionsIndex=4294967296
 printf 'a\r\n\r\n{$NOXSTRVALUE Caption}\r\n' > "$work/bad.pas"
 expect 2 "$work/bad.pas: (3): Property Caption does not exist" "$work/bad.pas"
 printf '{$NOXSTRVALUE IgnoredException}' > "$work/index.pas"
