@@ -1,6 +1,7 @@
 #include "qel/core/properties.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "qel/core/convert.h"
 #include "qel/core/format.h"
@@ -83,6 +84,12 @@ std::int64_t toInteger(const TPropertyValue& value) {
   if (auto* b = std::get_if<bool>(&value)) return *b ? 1 : 0;
   if (auto* i = std::get_if<std::int64_t>(&value)) return *i;
   return StrToInt64(std::get<std::string>(value));
+}
+
+std::int32_t toInt32(const TPropertyValue& value) {
+  const std::int64_t wide = toInteger(value);
+  if (wide < INT32_MIN || wide > INT32_MAX) throw EConvertError(Format(SInvalidInteger, {toString(value)}));
+  return static_cast<std::int32_t>(wide);
 }
 
 bool toBoolean(const TPropertyValue& value) {

@@ -86,6 +86,8 @@ C& as(TObject& object) {
   throw EInvalidCast("Invalid class typecast");
 }
 std::int64_t toInteger(const TPropertyValue& value);
+// An Integer property's value: EConvertError beyond 32 bits, rather than cut to fit.
+std::int32_t toInt32(const TPropertyValue& value);
 bool toBoolean(const TPropertyValue& value);
 std::string toString(const TPropertyValue& value);
 std::int64_t toOrdinal(const TPropertyValue& value, const std::vector<std::string>& names);
@@ -119,7 +121,7 @@ TPropertyInfo IntegerProperty(std::string name, Getter get, Setter set = nullptr
   info.Get = [get](const TObject& o) { return TPropertyValue(static_cast<std::int64_t>((detail::as<C>(o).*get)())); };
   if constexpr (!std::is_null_pointer_v<Setter>)
     info.Set = [set](TObject& o, const TPropertyValue& v) {
-      (detail::as<C>(o).*set)(static_cast<std::int32_t>(detail::toInteger(v)));
+      (detail::as<C>(o).*set)(detail::toInt32(v));
     };
   return info;
 }

@@ -73,6 +73,11 @@ TEST(PublishedProperties, ErrorsAndLists) {
   EXPECT_THROW(GetStrProp(params, "Missing"), EPropertyError);
   EXPECT_THROW(SetPropValue(params, "Version", std::string("2")), EPropertyError);
   EXPECT_THROW(SetPropValue(params, "Width", std::string("wide")), EConvertError);
+  // An Integer property takes 32 bits; a number beyond them is refused, not cut to fit.
+  EXPECT_THROW(SetPropValue(params, "Width", std::string("99999999999")), EConvertError);
+  EXPECT_THROW(SetPropValue(params, "Width", std::int64_t{-2147483649}), EConvertError);
+  SetPropValue(params, "Width", std::int64_t{-2147483647 - 1});
+  EXPECT_EQ(params.GetWidth(), INT32_MIN);
   EXPECT_THROW(SetPropValue(params, "Mode", std::string("mdOther")), EConvertError);
   EXPECT_THROW(SetPropValue(params, "Mode", std::int64_t{7}), ERangeError);
   EXPECT_TRUE(IsPublishedProp(params, "unitname"));

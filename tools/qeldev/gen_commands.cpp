@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "qel/core/convert.h"
 #include "qel/core/scope_exit.h"
 #include "qel/core/textfile.h"
 #include "qel/preprocessor/lexer.h"
@@ -113,9 +112,7 @@ void setProperty(qel::TQelExcDlgParams& params, const std::string& setting) {
                                       NearestWordHint(name, writableNames(params)));
   if (info->IsReadOnly()) throw CommandError(kBadUsage, "--set " + info->Name + ": the property is computed, not set");
   try {
-    // The options are 32-bit Integers: a number beyond them is refused, not cut to fit.
-    if (info->Kind == qel::TPropertyKind::tkInteger) qel::SetPropValue(params, name, std::int64_t{qel::StrToInt(value)});
-    else qel::SetPropValue(params, name, value);
+    qel::SetPropValue(params, name, value);
   } catch (const qel::EQelError& e) {
     throw CommandError(kBadUsage, "--set " + setting + ": " + valueProblem(*info, e));
   }
