@@ -1,6 +1,7 @@
 // The directive preprocessor: any text either preprocesses or raises an error of the library,
 // never crashes or runs away; with no option but ignored errors, the text comes back as it
-// was, a blank first line apart. The first byte chooses the options (includes stay off).
+// was, a blank first line apart. The first byte chooses the options (includes stay off; its
+// bit 0 turns the {$IF} conditions on).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (O option : {O::poProcessDefines, O::poStripComments, O::poProcessMacros, O::poProcessValues,
                    O::poKeepTabAndSpaces, O::poIgnoreUnterminatedStrings})
     if (data[0] & (1u << static_cast<int>(option))) options.Include(option);
+  if (data[0] & 1u) options.Include(O::poProcessIfConditions);
   qel::testing::TTestPppState state;
   state.SetOptions(options);
   state.count = 3;

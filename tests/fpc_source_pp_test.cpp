@@ -152,5 +152,51 @@ TEST_F(FpcRtl, DefinesAndIncludesEndCleanly) {
         << outcome;
 }
 
+// With {$IF} conditions on, every condition closes where it belongs: no condition the
+// evaluator cannot read, no "$ENDIF expected" in a file that passes without the option (one
+// file lacks an {$ENDIF} of its own), and no file that ends early but did so without the
+// option too (include files closing blocks that another file opens, and directives in
+// comments that Free Pascal nests), and then no earlier.
+TEST_F(FpcRtl, IfConditionsCloseWhereTheyBelong) {
+  std::map<std::string, int> outcomes;
+  const std::regex lineNumber(R"(^\(\d+\): )");
+  const std::regex condition(R"(^Invalid \$IF condition.*)");
+  std::map<std::string, int> endedEarly[2];  // by option off, on: the file and the line it ended at
+  int withIf = 0;
+  for (const Source& source : *sources_) {
+    withIf += std::regex_search(source.text, std::regex(R"(\{\$(IF|ELSEIF)\s)", std::regex::icase));
+    bool failsWithout = false;
+    for (const bool ifOn : {false, true}) {
+      TPppState state(*files_);
+      TPppOptions options{TPppOption::poProcessDefines};
+      if (ifOn) options.Include(TPppOption::poProcessIfConditions);
+      state.SetOptions(options);
+      for (const char* symbol : {"FPC", "CPU64", "CPUX86_64", "LINUX", "UNIX"}) state.Define(symbol);
+      for (const char* symbol : {"WINDOWS", "MSWINDOWS", "WIN32", "WIN64", "DARWIN", "CPUI386"}) state.Undef(symbol);
+      const std::string kind = ifOn ? "on: " : "off: ";
+      try {
+        TNoxParser parser(source.text, state);
+        parser.Parse();
+        ++outcomes[kind + "processed"];
+        if (parser.GetLexer().CurrTok() != TNoxToken::ptEof) endedEarly[ifOn][source.path.string()] = parser.GetLexer().CurrLine();
+      } catch (const ENoxLexerError& e) {
+        ++outcomes[kind + std::regex_replace(std::regex_replace(e.what(), lineNumber, ""), condition, "Invalid $IF condition")];
+        const bool conditionError = std::string(e.what()).find("$IF condition") != std::string::npos;
+        if (ifOn && (conditionError || !failsWithout)) ADD_FAILURE() << source.path << ": " << e.what();
+        failsWithout = true;
+      }
+    }
+  }
+  for (const auto& [outcome, count] : outcomes) std::cout << count << " " << outcome << "\n";
+  std::cout << withIf << " files with {$IF} or {$ELSEIF}; " << endedEarly[0].size() << " end early without the option, "
+            << endedEarly[1].size() << " with it\n";
+  EXPECT_GT(withIf, 100);
+  EXPECT_GT(outcomes["off: $ENDIF expected"], 0);  // what the option mends
+  for (const auto& [file, line] : endedEarly[1]) {
+    ASSERT_TRUE(endedEarly[0].count(file)) << file << " ends early at line " << line << " only with the option";
+    EXPECT_GE(line, endedEarly[0][file]) << file;
+  }
+}
+
 }  // namespace
 }  // namespace qel

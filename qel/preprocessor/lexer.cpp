@@ -22,9 +22,12 @@ struct TKeyword {
 constexpr TKeyword kKeywords[] = {
     {"define", T::ptDefine},
     {"else", T::ptElse},
+    {"elseif", T::ptElseIf},
     {"endif", T::ptEndif},
     {"i", T::ptInclude},
+    {"if", T::ptIf},
     {"ifdef", T::ptIfdef},
+    {"ifend", T::ptIfEnd},
     {"ifndef", T::ptIfndef},
     {"ifopt", T::ptIfopt},
     {"include", T::ptInclude},
@@ -82,7 +85,7 @@ TDirectiveText directiveTextOf(TNoxToken token) {
   switch (token) {
     case T::ptInclude: return TDirectiveText::tdFileName;
     case T::ptIfopt: case T::ptElse: case T::ptEndif: case T::ptNoxDefineMacro: case T::ptNoxExpandMacro:
-    case T::ptNoxUndefMacro: case T::ptNoxLoop:
+    case T::ptNoxUndefMacro: case T::ptNoxLoop: case T::ptIf: case T::ptElseIf: case T::ptIfEnd:
       return TDirectiveText::tdWhole;
     default: return TDirectiveText::tdIdent;
   }
@@ -90,8 +93,8 @@ TDirectiveText directiveTextOf(TNoxToken token) {
 
 }  // namespace
 
-TNoxLexer::TNoxLexer(std::string buffer, bool ignoreUnterminatedStrings)
-    : FBuf(std::move(buffer)), FIgnoreUnterminatedStrings(ignoreUnterminatedStrings) {
+TNoxLexer::TNoxLexer(std::string buffer, bool ignoreUnterminatedStrings, bool ifDirectives)
+    : FBuf(std::move(buffer)), FIgnoreUnterminatedStrings(ignoreUnterminatedStrings), FIfDirectives(ifDirectives) {
   Reset();
 }
 
@@ -189,7 +192,8 @@ void TNoxLexer::ReadDirective(std::size_t keywordStart) {
   std::size_t pos = StrSkipChars(FBuf, keywordStart, CharIsValidIdentifierLetter);  // as StrIdent reads
   const std::optional<TNoxToken> keyword =
       findKeyword(std::string_view(FBuf).substr(keywordStart, pos - keywordStart));
-  if (!keyword) {
+  const bool ifDirective = keyword && (*keyword == T::ptIf || *keyword == T::ptElseIf || *keyword == T::ptIfEnd);
+  if (!keyword || (ifDirective && !FIfDirectives)) {
     FCurrTok = T::ptText;  // an unknown directive or compiler switch: ordinary text
     return;
   }

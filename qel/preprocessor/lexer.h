@@ -19,12 +19,15 @@ enum class TNoxToken : std::uint8_t {
   ptEof, ptComment, ptText, ptEol, ptDefine, ptUndef, ptIfdef, ptIfndef, ptIfopt, ptElse, ptEndif, ptInclude,
   ptNoxDefineMacro, ptNoxExpandMacro, ptNoxUndefMacro, ptNoxGetStrValue, ptNoxGetIntValue, ptNoxGetBoolValue,
   ptNoxSetStrValue, ptNoxSetIntValue, ptNoxSetBoolValue, ptNoxLoop, ptNoxDefine, ptNoxUndef,
+  ptIf, ptElseIf, ptIfEnd,  // only when asked for: ordinary text otherwise
 };
 
 class TNoxLexer {
  public:
   // The first token is current when the constructor returns.
-  TNoxLexer(std::string buffer, bool ignoreUnterminatedStrings);
+  // With `ifDirectives`, {$IF ...}, {$ELSEIF ...} and {$IFEND} are directives (their text the
+  // whole comment); without, ordinary text.
+  TNoxLexer(std::string buffer, bool ignoreUnterminatedStrings, bool ifDirectives = false);
   TNoxLexer(const TNoxLexer&) = delete;
   TNoxLexer& operator=(const TNoxLexer&) = delete;
 
@@ -57,6 +60,7 @@ class TNoxLexer {
   std::string_view FTokenAsString;
   std::string_view FRawComment;
   bool FIgnoreUnterminatedStrings;
+  bool FIfDirectives;
 };
 
 }  // namespace qel

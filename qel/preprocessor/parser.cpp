@@ -7,6 +7,7 @@
 #include "qel/core/format.h"
 #include "qel/core/text.h"
 #include "qel/core/textfile.h"
+#include "qel/preprocessor/condition.h"
 #include "qel/resources/core.h"
 #include "qel/resources/preprocessor.h"
 
@@ -156,7 +157,8 @@ TNoxParser::TNoxParser(std::string buffer, TPppState& state) : TNoxParser(std::m
 
 TNoxParser::TNoxParser(std::string buffer, TPppState& state, int depth, std::size_t* reprocessed)
     : FOwnLexer(std::make_unique<TNoxLexer>(std::move(buffer),
-                                            state.GetOptions().Contains(TPppOption::poIgnoreUnterminatedStrings))),
+                                            state.GetOptions().Contains(TPppOption::poIgnoreUnterminatedStrings),
+                                            state.GetOptions().Contains(TPppOption::poProcessIfConditions))),
       FLexer(FOwnLexer.get()),
       FState(state),
       FDepth(depth),
@@ -203,9 +205,13 @@ void TNoxParser::ParseText() {
         FAllWhiteSpaceIn = FAllWhiteSpaceOut = true;
         NextToken();
         break;
-      case T::ptElse: case T::ptEndif:
+      case T::ptElse: case T::ptEndif: case T::ptElseIf: case T::ptIfEnd:
         if (Has(O::poProcessDefines)) return;
         CopyDirective();
+        break;
+      case T::ptIf:
+        if (Has(O::poProcessDefines)) ParseIfCondition();
+        else CopyDirective();
         break;
       case T::ptInclude:
         if (Has(O::poProcessIncludes)) AddResult(ParseInclude());
@@ -310,7 +316,7 @@ void TNoxParser::AddResult(std::string_view text, bool reindent, bool forceRepar
 // Reads the state without changing it, so it needs no level of its own.
 bool TNoxParser::NeedsProcessing(std::string_view text) {
   using O = TPppOption;
-  TNoxLexer lexer{std::string(text), Has(O::poIgnoreUnterminatedStrings)};
+  TNoxLexer lexer{std::string(text), Has(O::poIgnoreUnterminatedStrings), Has(O::poProcessIfConditions)};
   for (; lexer.CurrTok() != T::ptEof; lexer.NextTok()) {
     switch (lexer.CurrTok()) {
       case T::ptDefine: case T::ptUndef: case T::ptNoxDefine: case T::ptNoxUndef:
@@ -319,6 +325,9 @@ bool TNoxParser::NeedsProcessing(std::string_view text) {
       case T::ptIfdef: case T::ptIfndef:
         if (Has(O::poProcessDefines) && FState.GetDefine(std::string(lexer.TokenAsString())) != TTriState::ttUnknown)
           return true;
+        break;
+      case T::ptIf:
+        if (Has(O::poProcessDefines)) return true;
         break;
       case T::ptNoxDefineMacro: case T::ptNoxExpandMacro: case T::ptNoxUndefMacro:
         if (Has(O::poProcessMacros)) return true;
@@ -413,6 +422,99 @@ void TNoxParser::ParseCondition(TNoxToken token) {
   NextToken();
 }
 
+namespace {
+
+// The parts of an {$IF}/{$ELSEIF} directive: its opening ("{$" or "(*$"), its keyword and
+// the condition up to the closing delimiter.
+struct IfDirective {
+  std::string_view opening, keyword, condition;
+};
+
+IfDirective splitIfDirective(std::string_view raw) {
+  const std::size_t keywordStart = raw.substr(0, 1) == "{" ? 2 : 3;
+  const std::size_t keywordEnd = StrSkipChars(raw, keywordStart, CharIsValidIdentifierLetter);
+  return {raw.substr(0, keywordStart), raw.substr(keywordStart, keywordEnd - keywordStart), upToClosing(raw, keywordEnd)};
+}
+
+// An {$ELSEIF} that opens what stays of a chain becomes an {$IF}; one decided true where a
+// branch before it stays undecided becomes the {$ELSE} of what stays.
+std::string asIf(std::string_view raw) {
+  const IfDirective parts = splitIfDirective(raw);
+  return std::string(parts.opening) + "IF" + std::string(raw.substr(parts.opening.size() + parts.keyword.size()));
+}
+
+std::string asElse(std::string_view raw) { return raw.substr(0, 1) == "{" ? "{$ELSE}" : "(*$ELSE*)"; }
+
+}  // namespace
+
+std::optional<bool> TNoxParser::IfConditionValue() {
+  try {
+    return EvaluateIfCondition(splitIfDirective(FLexer->RawComment()).condition, FState);
+  } catch (const EPppConditionError& e) {
+    FLexer->Error(e.what());  // returns only while errors are ignored: the condition stays undecided
+    return std::nullopt;
+  }
+}
+
+// {$IF} with its {$ELSEIF} branches and one {$ELSE}, to {$IFEND} or {$ENDIF}. Decided
+// conditions go with their directives, and of their branches only the first true one
+// stays; from the first undecided condition on the directives stay (rewritten where a
+// decided branch before them went), and so do the branches that may be live.
+void TNoxParser::ParseIfCondition() {
+  TNoxDepthGuard guard(*this, [] { return Format(RsPppConditionTooDeep, {TNoxParser::kMaxDepth}); });
+  enum class Chain { kSearching, kTaken, kKept, kKeptAndTaken };
+  // Inside an excluded branch nothing is decided: every branch stays excluded.
+  Chain chain = FState.GetTriState() == TTriState::ttUndef ? Chain::kTaken : Chain::kSearching;
+  bool sawElse = false;
+  for (;;) {
+    const T token = FLexer->CurrTok();
+    sawElse = token == T::ptElse;
+    std::optional<bool> value = true;
+    if (!sawElse && (chain == Chain::kSearching || chain == Chain::kKept)) value = IfConditionValue();
+    std::string directive;  // what stays in the output for this branch's directive
+    bool live = false;
+    switch (chain) {
+      case Chain::kSearching:
+        live = value.value_or(true);
+        if (!value) {
+          directive = token == T::ptElseIf ? asIf(FLexer->RawComment()) : std::string(FLexer->RawComment());
+          chain = Chain::kKept;
+        } else if (*value) {
+          chain = Chain::kTaken;
+        }
+        break;
+      case Chain::kKept:
+        live = value.value_or(true);
+        if (!value || sawElse) directive = FLexer->RawComment();
+        else if (*value) directive = asElse(FLexer->RawComment());
+        if (value && *value) chain = Chain::kKeptAndTaken;
+        break;
+      case Chain::kTaken: case Chain::kKeptAndTaken: break;
+    }
+    if (!directive.empty()) {
+      // An undecided branch: the directive stays and what the branch defines is forgotten.
+      TStateLevel level(FState);
+      AddResult(directive);
+      NextToken();
+      ParseText();
+    } else {
+      const TTriState liveness = live ? TTriState::ttDefined : TTriState::ttUndef;
+      std::optional<TStateLevel> level;
+      if (liveness != FState.GetTriState()) level.emplace(FState);
+      FState.SetTriState(liveness);
+      NextToken();
+      ParseText();
+    }
+    const T next = FLexer->CurrTok();
+    if (sawElse || (next != T::ptElseIf && next != T::ptElse)) break;
+  }
+  const T closer = FLexer->CurrTok();
+  if (closer != T::ptEndif && closer != T::ptIfEnd) FLexer->Error(RsPppEndifExpected);
+  if ((chain == Chain::kKept || chain == Chain::kKeptAndTaken) && (closer == T::ptEndif || closer == T::ptIfEnd))
+    AddResult(FLexer->RawComment());
+  NextToken();
+}
+
 void TNoxParser::ParseDefine(bool noOutput) {
   const std::string name(FLexer->TokenAsString());
   if (FState.GetDefine(name) != TTriState::ttDefined) {
@@ -446,7 +548,8 @@ std::string TNoxParser::ParseInclude() {
     }
     if (bytes) {
       TNoxDepthGuard guard(*this, [&] { return Format(RsPppIncludeTooDeep, {TNoxParser::kMaxDepth, name}); });
-      TNoxLexer included(DecodeText(*bytes), Has(TPppOption::poIgnoreUnterminatedStrings));
+      TNoxLexer included(DecodeText(*bytes), Has(TPppOption::poIgnoreUnterminatedStrings),
+                         Has(TPppOption::poProcessIfConditions));
       TNoxLexer* const outer = FLexer;
       FLexer = &included;
       struct Restore {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,7 @@ class TNoxParser {
   bool IsExcludedInclude(const std::string& name) { return FState.IsFileExcluded(name); }
 
   void ParseCondition(TNoxToken token);
+  void ParseIfCondition();
   void ParseDefine(bool noOutput);
   void ParseUndef(bool noOutput);
   std::string ParseInclude();
@@ -78,6 +80,8 @@ class TNoxParser {
   void Append(std::string_view text);
   void LineCleanup();
   void CopyDirective();
+  // The current {$IF}/{$ELSEIF}'s condition; nullopt when undecided.
+  std::optional<bool> IfConditionValue();
 
   std::unique_ptr<TNoxLexer> FOwnLexer;
   TNoxLexer* FLexer;  // the own lexer, or an include file's while it is read

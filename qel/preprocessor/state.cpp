@@ -141,6 +141,21 @@ void TPppState::SetStringValue(const std::string& name, const std::string& value
 
 // ---- files ----
 
+void TPppState::SetConditionConstant(const std::string& name, double value) {
+  for (auto& [known, number] : FConditionConstants)
+    if (SameText(known, name)) {
+      number = value;
+      return;
+    }
+  FConditionConstants.emplace_back(name, value);
+}
+
+std::optional<double> TPppState::GetConditionConstant(const std::string& name) const {
+  for (const auto& [known, number] : FConditionConstants)
+    if (SameText(known, name)) return number;
+  return std::nullopt;
+}
+
 void TPppState::AddToSearchPath(const std::string& name) { InternalPeekSearchPath().Add(name); }
 void TPppState::AddFileToExclusionList(const std::string& name) { InternalPeekExcludedFiles().Add(name); }
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,11 @@ QEL_DECLARE_ERROR(EPppState, EQelError);
 
 enum class TTriState : std::uint8_t { ttUnknown, ttUndef, ttDefined };
 
+// poProcessIfConditions is ours, after the others: {$IF}, {$ELSEIF} and {$IFEND} become
+// conditions (decided with the defines) instead of ordinary text.
 enum class TPppOption : std::uint8_t {
   poProcessIncludes, poProcessDefines, poStripComments, poProcessMacros, poProcessValues, poNoWarningHeader,
-  poKeepTabAndSpaces, poIgnoreUnterminatedStrings,
+  poKeepTabAndSpaces, poIgnoreUnterminatedStrings, poProcessIfConditions,
 };
 using TPppOptions = Set<TPppOption>;
 
@@ -99,6 +103,11 @@ class TPppState : public TPppProvider {
   void Define(const std::string& symbol) { SetDefine(symbol, TTriState::ttDefined); }
   void Undef(const std::string& symbol) { SetDefine(symbol, TTriState::ttUndef); }
 
+  // The numbers an {$IF} condition may compare (CompilerVersion, RTLVersion), by name in
+  // any letter case; a name not given leaves its comparisons undecided.
+  void SetConditionConstant(const std::string& name, double value);
+  std::optional<double> GetConditionConstant(const std::string& name) const;
+
   void AddToSearchPath(const std::string& name);
   void AddFileToExclusionList(const std::string& name);
   bool IsFileExcluded(const std::string& name);
@@ -126,6 +135,7 @@ class TPppState : public TPppProvider {
   std::unique_ptr<IQelStack> FStateStack;
   bool FBaseLevelMade = false;
   TPppOptions FOptions;
+  std::vector<std::pair<std::string, double>> FConditionConstants;
 };
 
 // The key of a macro: its name, a back-quote and its parameter count.

@@ -36,7 +36,22 @@ printf 'a\n{$ENDIF}\nb\n' > "$work/stray.pas"
 printf 'a\n[{$NOXSTRVALUE S}]' > "$work/empty.pas"
 [ "$("$qeldev" pp --values --value S= "$work/empty.pas")" = $'a\n[]' ] || fail "empty value"
 
+# {$IF} conditions, on by default: decided from the symbols (and a compiler version given),
+# kept with their directives when undecided; --no-if leaves them as text.
+printf '%s' '{$IFDEF X}{$IF Defined(Y)}a{$ELSE}b{$IFEND}{$ELSE}c{$ENDIF}' > "$work/if.pas"
+[ "$("$qeldev" pp --defines -D X -D Y "$work/if.pas")" = a ] || fail "IF decided true"
+[ "$("$qeldev" pp --defines -D X -U Y "$work/if.pas")" = b ] || fail "IF decided false"
+[ "$("$qeldev" pp --defines -D X "$work/if.pas")" = '{$IF Defined(Y)}a{$ELSE}b{$IFEND}' ] || fail "IF undecided"
+printf '%s' '{$IF CompilerVersion >= 33}new{$ELSE}old{$IFEND}' > "$work/version.pas"
+[ "$("$qeldev" pp --defines --compiler-version 36 "$work/version.pas")" = new ] || fail "--compiler-version"
+[ "$("$qeldev" pp --defines "$work/version.pas")" = '{$IF CompilerVersion >= 33}new{$ELSE}old{$IFEND}' ] || fail "no version"
+# Without them the {$ELSE} is a stray one that ends the text, as the directive language has it.
+[ "$("$qeldev" pp --defines --no-if "$work/version.pas" 2>/dev/null)" = '{$IF CompilerVersion >= 33}new' ] || fail "--no-if"
+
 set +e
+printf 'a\n{$IF Defined(X}b{$IFEND}' > "$work/badif.pas"
+msg=$("$qeldev" pp --defines "$work/badif.pas" 2>&1); [ $? = 2 ] || fail "a malformed condition is status 2"
+[ "$msg" = "qeldev: $work/badif.pas: (2): Invalid \$IF condition \"Defined(X\": a missing \")\" after Defined(X" ] || fail "message: $msg"
 printf 'a\n{$IFDEF X}\nb\n' > "$work/open.pas"
 msg=$("$qeldev" pp --defines "$work/open.pas" 2>&1); [ $? = 2 ] || fail "a missing ENDIF is status 2"
 [ "$msg" = "qeldev: $work/open.pas: (4): \$ENDIF expected" ] || fail "message: $msg"

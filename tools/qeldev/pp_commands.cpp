@@ -7,6 +7,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include "qel/core/convert.h"
 #include "qel/core/strings.h"
@@ -20,7 +21,8 @@ namespace {
 
 struct PpOptions {
   bool all = false, defines = false, includes = false, macros = false, values = false;
-  bool stripComments = false, keepSpaces = false, ignoreUnterminated = false;
+  bool stripComments = false, keepSpaces = false, ignoreUnterminated = false, noIf = false;
+  std::optional<double> compilerVersion, rtlVersion;
   std::vector<std::string> define, undef, searchPath, exclude, value;
   std::string file;
 };
@@ -62,7 +64,8 @@ qel::TPppOptions optionsOf(const PpOptions& options) {
                                       {options.all || options.values, O::poProcessValues},
                                       {options.stripComments, O::poStripComments},
                                       {options.keepSpaces, O::poKeepTabAndSpaces},
-                                      {options.ignoreUnterminated, O::poIgnoreUnterminatedStrings}};
+                                      {options.ignoreUnterminated, O::poIgnoreUnterminatedStrings},
+                                      {!options.noIf, O::poProcessIfConditions}};
   for (const auto& [on, option] : flags)
     if (on) set.Include(option);
   return set;
@@ -82,6 +85,8 @@ int run(const GlobalOptions& global, const PpOptions& options) {
   const std::string text = qel::DecodeText(readInput(session, options.file), &encoding);
   TValueState state(session.GetFileSystem());
   state.SetOptions(optionsOf(options));
+  if (options.compilerVersion) state.SetConditionConstant("CompilerVersion", *options.compilerVersion);
+  if (options.rtlVersion) state.SetConditionConstant("RTLVersion", *options.rtlVersion);
   for (const std::string& symbol : options.define) state.Define(symbol);
   for (const std::string& symbol : options.undef) state.Undef(symbol);
   for (const std::string& folder : options.searchPath) state.AddToSearchPath(folder);
@@ -115,6 +120,10 @@ void AddPpCommands(CLI::App& app, const GlobalOptions& global, int& status) {
   pp->add_flag("--keep-spaces", options->keepSpaces, "blanks and tabs count as content of a line");
   pp->add_flag("--ignore-unterminated", options->ignoreUnterminated,
                "let unterminated strings and other lexer errors pass");
+  pp->add_flag("--no-if", options->noIf, "leave {$IF}, {$ELSEIF} and {$IFEND} as ordinary text");
+  pp->add_option("--compiler-version", options->compilerVersion,
+                 "the CompilerVersion that {$IF} conditions compare (36 for RAD Studio 12); undecided without");
+  pp->add_option("--rtl-version", options->rtlVersion, "the RTLVersion that {$IF} conditions compare");
   pp->add_option("-D", options->define, "define a symbol before the run")->allow_extra_args(false);
   pp->add_option("-U", options->undef, "undefine a symbol before the run")->allow_extra_args(false);
   pp->add_option("-I", options->searchPath, "a folder to search for include files")->allow_extra_args(false);

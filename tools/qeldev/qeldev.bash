@@ -6,7 +6,7 @@ _qeldev() {
   local global="--demo --demo-reset --drive --help --json --native --registry --version --wine-prefix"
   # Options that take a value: the word after one is that value, not a command or verb.
   local valued=" --wine-prefix --registry --drive --platform --kind --section --config --global --property --items
-    --msbuild-bin-path --tools-version -D -U -I --exclude --value -c -v --repeat --define --output-dir --dcp-dir --set --module -o --output "
+    --msbuild-bin-path --tools-version -D -U -I --exclude --value --compiler-version --rtl-version -c -v --repeat --define --output-dir --dcp-dir --set --module -o --output "
   local command="" positionals=0 i word
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
