@@ -99,39 +99,11 @@ class ConditionParser {
   bool isWord(std::string_view keyword) const { return tok_ == Tok::kName && SameText(word_, keyword); }
   bool isOperator(std::string_view op) const { return tok_ == Tok::kOperator && word_ == op; }
 
-  // ---- the grammar, from the loosest operator to a term ----
+  // ---- the grammar, Pascal's: a comparison of sums, "or" and "xor" as tight as "+", "and"
+  // as "*", "not" and signs tightest (so "A = B and C" compares A with "B and C") ----
 
   Value expression() {
     DepthGuard guard(*this);
-    Value left = conjunction();
-    while (isWord("or") || isWord("xor")) {
-      const bool exclusive = isWord("xor");
-      next();
-      const Value right = conjunction();
-      left = exclusive ? xorOf(left, right) : orOf(left, right);
-    }
-    return left;
-  }
-
-  Value conjunction() {
-    Value left = negation();
-    while (isWord("and")) {
-      next();
-      left = andOf(left, negation());
-    }
-    return left;
-  }
-
-  Value negation() {
-    if (!isWord("not")) return comparison();
-    DepthGuard guard(*this);
-    next();
-    const Value operand = negation();
-    if (operand.IsBool()) return Value::Bool(!operand.truth);
-    return Value::Unknown();
-  }
-
-  Value comparison() {
     const Value left = sum();
     if (tok_ != Tok::kOperator || !(word_ == "=" || word_ == "<>" || word_ == "<" || word_ == ">" || word_ == "<=" || word_ == ">="))
       return left;
@@ -142,23 +114,28 @@ class ConditionParser {
 
   Value sum() {
     Value left = product();
-    while (isOperator("+") || isOperator("-")) {
-      const char op = word_[0];
+    while (isOperator("+") || isOperator("-") || isWord("or") || isWord("xor")) {
+      const std::string op = LowerCase(word_);
       next();
       const Value right = product();
-      left = left.IsNumber() && right.IsNumber() ? Value::Number(op == '+' ? left.number + right.number : left.number - right.number)
-                                                 : Value::Unknown();
+      if (op == "or") left = orOf(left, right);
+      else if (op == "xor") left = xorOf(left, right);
+      else if (left.IsNumber() && right.IsNumber()) left = Value::Number(op == "+" ? left.number + right.number : left.number - right.number);
+      else left = Value::Unknown();
     }
     return left;
   }
 
   Value product() {
     Value left = unary();
-    while (isOperator("*") || isOperator("/") || isWord("div") || isWord("mod") || isWord("shl") || isWord("shr")) {
+    while (isOperator("*") || isOperator("/") || isWord("and") || isWord("div") || isWord("mod") || isWord("shl") ||
+           isWord("shr")) {
       const std::string op = LowerCase(word_);
       next();
       const Value right = unary();
-      if (!left.IsNumber() || !right.IsNumber()) {
+      if (op == "and") {
+        left = andOf(left, right);
+      } else if (!left.IsNumber() || !right.IsNumber()) {
         left = Value::Unknown();
       } else if (op == "*") {
         left = Value::Number(left.number * right.number);
@@ -172,13 +149,15 @@ class ConditionParser {
   }
 
   Value unary() {
-    if (!isOperator("-") && !isOperator("+")) return term();
+    if (!isOperator("-") && !isOperator("+") && !isWord("not")) return term();
     DepthGuard guard(*this);
-    const bool minus = word_ == "-";
+    const bool negate = !isOperator("+");
+    const bool logical = isWord("not");
     next();
     const Value operand = unary();
+    if (logical) return operand.IsBool() ? Value::Bool(!operand.truth) : Value::Unknown();
     if (!operand.IsNumber()) return Value::Unknown();
-    return Value::Number(minus ? -operand.number : operand.number);
+    return Value::Number(negate ? -operand.number : operand.number);
   }
 
   Value term() {
@@ -271,13 +250,16 @@ class ConditionParser {
     return Value::Bool(a >= b);
   }
 
-  // Three-valued logic: a decided side can decide the whole (false and x, true or x).
+  // Three-valued logic: a decided side can decide the whole (false and x, true or x). A
+  // number beside them is the compiler's to judge (bitwise, or an error).
   static Value andOf(const Value& a, const Value& b) {
+    if (a.IsNumber() || b.IsNumber()) return Value::Unknown();
     if ((a.IsBool() && !a.truth) || (b.IsBool() && !b.truth)) return Value::Bool(false);
     if (a.IsBool() && b.IsBool()) return Value::Bool(true);
     return Value::Unknown();
   }
   static Value orOf(const Value& a, const Value& b) {
+    if (a.IsNumber() || b.IsNumber()) return Value::Unknown();
     if ((a.IsBool() && a.truth) || (b.IsBool() && b.truth)) return Value::Bool(true);
     if (a.IsBool() && b.IsBool()) return Value::Bool(false);
     return Value::Unknown();

@@ -46,8 +46,8 @@ PpRun symbols(std::vector<std::pair<std::string, S>> values) {
   return run;
 }
 
-PpRun compilerVersion(double value) {
-  PpRun run;
+PpRun compilerVersion(double value, std::vector<std::pair<std::string, S>> values = {}) {
+  PpRun run = symbols(std::move(values));
   run.compilerVersion = value;
   return run;
 }
@@ -92,6 +92,13 @@ TEST(IfReview, DecidedAndUndecidedBlocks) {
       {"{$IF CompilerVersion >= 33}a{$ELSE}b{$IFEND}", compilerVersion(36), "a"},
       {"{$IF CompilerVersion >= 33}a{$ELSE}b{$IFEND}", compilerVersion(30), "b"},
       {"{$IF CompilerVersion >= 33}a{$ELSE}b{$IFEND}", PpRun(), "{$IF CompilerVersion >= 33}a{$ELSE}b{$IFEND}"},
+      // Pascal's precedence: comparisons bind loosest, "and" as tightly as "*", "or" as "+".
+      {"{$IF Defined(A) = Defined(B) and Defined(C)}a{$ELSE}b{$IFEND}", symbols({{"A", U}, {"B", U}, {"C", U}}), "a"},
+      {"{$IF Defined(A) or Defined(B) = Defined(C)}a{$ELSE}b{$IFEND}", symbols({{"A", D}, {"B", U}, {"C", U}}), "b"},
+      {"{$IF 2 + 1 * 3 = 5}a{$ELSE}b{$IFEND}", symbols({}), "a"},
+      // Delphi refuses a comparison as the operand of "and" without brackets: the compiler decides.
+      {"{$IF CompilerVersion >= 33 and Defined(X)}a{$IFEND}", compilerVersion(36, {{"X", D}}),
+       "{$IF CompilerVersion >= 33 and Defined(X)}a{$IFEND}"},
       // Closers of inner IFDEFs inside excluded and live IF branches stay with their blocks.
       {"{$IF False}{$IFDEF Y}a{$ELSE}b{$ENDIF}c{$IFEND}d", symbols({}), "d"},
       {"{$IF False}{$IF Defined(Q)}x{$ELSEIF Defined(R)}y{$ENDIF}{$ELSE}z{$IFEND}", symbols({}), "z"},
