@@ -29,6 +29,22 @@ class ConditionParser {
  public:
   ConditionParser(std::string_view text, TPppState& state) : text_(text), state_(state) { next(); }
 
+  std::optional<std::pair<std::string, bool>> SoleDefined() {
+    const bool negated = isWord("not");
+    if (negated) next();
+    if (!isWord("Defined")) return std::nullopt;
+    next();
+    if (tok_ != Tok::kOpen) return std::nullopt;
+    next();
+    if (tok_ != Tok::kName) return std::nullopt;
+    std::string symbol(word_);
+    next();
+    if (tok_ != Tok::kClose) return std::nullopt;
+    next();
+    if (tok_ != Tok::kEnd) return std::nullopt;
+    return std::make_pair(std::move(symbol), !negated);
+  }
+
   std::optional<bool> Evaluate() {
     if (tok_ == Tok::kEnd) fail("an empty condition");
     const Value value = expression();
@@ -295,6 +311,14 @@ class ConditionParser {
 
 std::optional<bool> EvaluateIfCondition(std::string_view expression, TPppState& state) {
   return ConditionParser(expression, state).Evaluate();
+}
+
+std::optional<std::pair<std::string, bool>> SoleDefinedSymbol(std::string_view expression, TPppState& state) {
+  try {
+    return ConditionParser(expression, state).SoleDefined();
+  } catch (const EPppConditionError&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace qel

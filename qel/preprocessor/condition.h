@@ -6,7 +6,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "qel/preprocessor/state.h"
 
@@ -17,5 +19,9 @@ QEL_DECLARE_ERROR(EPppConditionError, EPppState);
 // True or false when decided; nullopt when undecided. EPppConditionError for a malformed
 // expression.
 std::optional<bool> EvaluateIfCondition(std::string_view expression, TPppState& state);
+
+// The symbol of a condition that is nothing but Defined(SYMBOL) or not Defined(SYMBOL), with
+// whether it is defined where the condition holds; nullopt for any other condition.
+std::optional<std::pair<std::string, bool>> SoleDefinedSymbol(std::string_view expression, TPppState& state);
 
 }  // namespace qel

@@ -104,6 +104,11 @@ TEST(IfReview, DecidedAndUndecidedBlocks) {
       {"{$IF False}{$IF Defined(Q)}x{$ELSEIF Defined(R)}y{$ENDIF}{$ELSE}z{$IFEND}", symbols({}), "z"},
       {"{$IF Defined(X)}{$IFDEF Y}a{$ELSE}b{$ENDIF}{$ELSE}c{$IFEND}", symbols({{"X", D}}),
        "{$IFDEF Y}a{$ELSE}b{$ENDIF}"},
+      // Inside an undecided Defined(X) branch X is taken as the branch says, as IFDEF does.
+      {"{$IF Defined(X)}{$IFDEF X}a{$ELSE}b{$ENDIF}{$IFEND}{$IFDEF X}c{$ENDIF}", symbols({}),
+       "{$IF Defined(X)}a{$IFEND}{$IFDEF X}c{$ENDIF}"},
+      {"{$IF Defined(A)}a{$ELSEIF NOT defined(x)}{$IFNDEF X}b{$ENDIF}{$IFEND}", symbols({}),
+       "{$IF Defined(A)}a{$ELSEIF NOT defined(x)}b{$IFEND}"},
       // Nothing is evaluated inside an excluded branch.
       {"{$IFDEF N}{$IF Defined(}{$IFEND}{$ENDIF}k", symbols({{"N", U}}), "k"},
       // A symbol defined inside a live branch is seen by the next condition.

@@ -456,6 +456,15 @@ std::optional<bool> TNoxParser::IfConditionValue() {
   }
 }
 
+// Inside the branch of an undecided Defined(X) or not Defined(X), X is taken as the branch
+// says, as IFDEF takes its symbol.
+void TNoxParser::TakeSoleDefinedSymbol() {
+  const auto sole = SoleDefinedSymbol(splitIfDirective(FLexer->RawComment()).condition, FState);
+  if (!sole) return;
+  if (sole->second) FState.Define(sole->first);
+  else FState.Undef(sole->first);
+}
+
 // {$IF} with its {$ELSEIF} branches and one {$ELSE}, to {$IFEND} or {$ENDIF}. Decided
 // conditions go with their directives, and of their branches only the first true one
 // stays; from the first undecided condition on the directives stay (rewritten where a
@@ -494,6 +503,7 @@ void TNoxParser::ParseIfCondition() {
     if (!directive.empty()) {
       // An undecided branch: the directive stays and what the branch defines is forgotten.
       TStateLevel level(FState);
+      if (!value) TakeSoleDefinedSymbol();
       AddResult(directive);
       NextToken();
       ParseText();

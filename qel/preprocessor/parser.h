@@ -82,6 +82,7 @@ class TNoxParser {
   void CopyDirective();
   // The current {$IF}/{$ELSEIF}'s condition; nullopt when undecided.
   std::optional<bool> IfConditionValue();
+  void TakeSoleDefinedSymbol();
 
   std::unique_ptr<TNoxLexer> FOwnLexer;
   TNoxLexer* FLexer;  // the own lexer, or an include file's while it is read
