@@ -62,5 +62,9 @@ printf '{$I none.inc}' > "$work/none.pas"
 "$qeldev" pp --includes "$work/none.pas" 2>/dev/null; [ $? = 2 ] || fail "a missing include is status 2"
 "$qeldev" pp "$work/no-such-file.pas" 2>/dev/null; [ $? = 1 ] || fail "a missing source is status 1"
 "$qeldev" pp --value novalue x "$work/none.pas" 2>/dev/null; [ $? = 2 ] || fail "a bad value is status 2"
+for version in nan inf 1e400 ""; do
+  "$qeldev" pp --defines --compiler-version "$version" "$work/version.pas" >/dev/null 2>&1; [ $? = 2 ] || fail "--compiler-version '$version' is status 2"
+  "$qeldev" pp --defines --rtl-version "$version" "$work/version.pas" >/dev/null 2>&1; [ $? = 2 ] || fail "--rtl-version '$version' is status 2"
+done
 set -e
 echo "pp: ok"

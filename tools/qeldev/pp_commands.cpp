@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -106,6 +107,19 @@ int run(const GlobalOptions& global, const PpOptions& options) {
   return kSuccess;
 }
 
+// A version number: a finite decimal (a NaN would decide every comparison false).
+const CLI::Validator kVersionNumber(
+    [](std::string& text) {
+      std::size_t used = 0;
+      double number = 0;
+      try {
+        number = std::stod(text, &used);
+      } catch (const std::exception&) {
+      }
+      return used != 0 && used == text.size() && std::isfinite(number) ? std::string() : "not a version number: '" + text + "'";
+    },
+    "NUMBER");
+
 }  // namespace
 
 void AddPpCommands(CLI::App& app, const GlobalOptions& global, int& status) {
@@ -122,8 +136,10 @@ void AddPpCommands(CLI::App& app, const GlobalOptions& global, int& status) {
                "let unterminated strings and other lexer errors pass");
   pp->add_flag("--no-if", options->noIf, "leave {$IF}, {$ELSEIF} and {$IFEND} as ordinary text");
   pp->add_option("--compiler-version", options->compilerVersion,
-                 "the CompilerVersion that {$IF} conditions compare (36 for RAD Studio 12); undecided without");
-  pp->add_option("--rtl-version", options->rtlVersion, "the RTLVersion that {$IF} conditions compare");
+                 "the CompilerVersion that {$IF} conditions compare (36 for RAD Studio 12); undecided without")
+      ->check(kVersionNumber);
+  pp->add_option("--rtl-version", options->rtlVersion, "the RTLVersion that {$IF} conditions compare")
+      ->check(kVersionNumber);
   pp->add_option("-D", options->define, "define a symbol before the run")->allow_extra_args(false);
   pp->add_option("-U", options->undef, "undefine a symbol before the run")->allow_extra_args(false);
   pp->add_option("-I", options->searchPath, "a folder to search for include files")->allow_extra_args(false);
