@@ -313,18 +313,19 @@ void TQelBDSInstallation::requireTool(TCommandLineTool tool, const char* exeName
 
 // Made as the 32-bit compiler is, with the folders of its own platform, and without the
 // environment hook: these compilers are for callers that build for those platforms themselves.
-template <class Compiler>
+template <class Compiler, class... Leading>
 std::unique_ptr<Compiler> TQelBDSInstallation::makeCompiler(const std::string& dcpPath, const std::string& libFolder,
-                                                            const std::string& libDebugFolder, const std::string& objFolder) {
-  return std::make_unique<Compiler>(GetBinFolderName(), GetLongPathBug(), GetDCCVersion(), GetCompilerSettingsFormat(),
-                                    GetSupportsNoConfig(), GetSupportsPlatform(), dcpPath, libFolder, libDebugFolder,
-                                    objFolder, GetPlatform());
+                                                            const std::string& libDebugFolder, const std::string& objFolder,
+                                                            const Leading&... leading) {
+  return std::make_unique<Compiler>(leading..., GetBinFolderName(), GetLongPathBug(), GetDCCVersion(),
+                                    GetCompilerSettingsFormat(), GetSupportsNoConfig(), GetSupportsPlatform(), dcpPath,
+                                    libFolder, libDebugFolder, objFolder, GetPlatform());
 }
 
-template <class Compiler>
-std::unique_ptr<Compiler> TQelBDSInstallation::makeCompiler(TQelBDSPlatform platform) {
+template <class Compiler, class... Leading>
+std::unique_ptr<Compiler> TQelBDSInstallation::makeCompiler(TQelBDSPlatform platform, const Leading&... leading) {
   return makeCompiler<Compiler>(GetDCPOutputPath(platform), GetLibFolderName(platform), GetLibDebugFolderName(platform),
-                                GetObjFolderName(platform));
+                                GetObjFolderName(platform), leading...);
 }
 
 TQelDCC32& TQelBDSInstallation::GetDCC64() {
@@ -354,10 +355,7 @@ TQelDCC32& TQelBDSInstallation::GetDCCFor(TQelBDSPlatform platform) {
   if (exe.empty()) throw EQelBorRADException(RsEPlatformNotValid);
   if (!GetPlatform().GetFileSystem().FileExists(GetBinFolderName() + exe)) throw EQelBorRADException(Format(RsENotFound, {exe}));
   CheckPlatform(platform);
-  compiler = std::make_unique<TQelDCCPlatform>(exe, PlatformName(platform), GetBinFolderName(), GetLongPathBug(), GetDCCVersion(),
-                                               GetCompilerSettingsFormat(), GetSupportsNoConfig(), GetSupportsPlatform(),
-                                               GetDCPOutputPath(platform), GetLibFolderName(platform),
-                                               GetLibDebugFolderName(platform), GetObjFolderName(platform), GetPlatform());
+  compiler = makeCompiler<TQelDCCPlatform>(platform, exe, PlatformName(platform));
   if (GetOutputCallback()) compiler->SetOutputCallback(GetOutputCallback());
   return *compiler;
 }

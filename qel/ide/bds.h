@@ -166,11 +166,15 @@ class TQelBDSInstallation : public TQelBorRADToolInstallation {
   std::unique_ptr<TQelMsBuildParser> parseEnvOptions(TQelBDSPlatform platform, bool forWriting);
   void checkMsBuild() const;
   void requireTool(TCommandLineTool tool, const char* exeName) const;
-  template <class Compiler>
+  // A compiler with the installation's settings and the given folders (or those of the
+  // platform); `leading` goes before them to the constructor (a later platform's compiler
+  // takes its executable and platform name there).
+  template <class Compiler, class... Leading>
   std::unique_ptr<Compiler> makeCompiler(const std::string& dcpPath, const std::string& libFolder,
-                                         const std::string& libDebugFolder, const std::string& objFolder);
-  template <class Compiler>
-  std::unique_ptr<Compiler> makeCompiler(TQelBDSPlatform platform);
+                                         const std::string& libDebugFolder, const std::string& objFolder,
+                                         const Leading&... leading);
+  template <class Compiler, class... Leading>
+  std::unique_ptr<Compiler> makeCompiler(TQelBDSPlatform platform, const Leading&... leading);
 
   bool FDualPackageInstallation = false;
   std::unique_ptr<TQelHelp2Manager> FHelp2Manager;

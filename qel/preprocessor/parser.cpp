@@ -408,12 +408,7 @@ void TNoxParser::ParseCondition(TNoxToken token) {
     }
     const bool live = (token == T::ptIfdef && defined == TTriState::ttDefined) ||
                       (token == T::ptIfndef && defined == TTriState::ttUndef);
-    const TTriState liveness = live == first ? TTriState::ttDefined : TTriState::ttUndef;
-    std::optional<TStateLevel> level;
-    if (liveness != FState.GetTriState()) level.emplace(FState);
-    FState.SetTriState(liveness);
-    NextToken();
-    ParseText();
+    ParseDecidedBranch(live == first);
   };
   branch(true);
   if (FLexer->CurrTok() == T::ptElse) branch(false);
@@ -474,10 +469,9 @@ void TNoxParser::ParseIfCondition() {
   enum class Chain { kSearching, kTaken, kKept, kKeptAndTaken };
   // Inside an excluded branch nothing is decided: every branch stays excluded.
   Chain chain = FState.GetTriState() == TTriState::ttUndef ? Chain::kTaken : Chain::kSearching;
-  bool sawElse = false;
   for (;;) {
     const T token = FLexer->CurrTok();
-    sawElse = token == T::ptElse;
+    const bool sawElse = token == T::ptElse;
     std::optional<bool> value = true;
     if (!sawElse && (chain == Chain::kSearching || chain == Chain::kKept)) value = IfConditionValue();
     std::string directive;  // what stays in the output for this branch's directive
@@ -508,12 +502,7 @@ void TNoxParser::ParseIfCondition() {
       NextToken();
       ParseText();
     } else {
-      const TTriState liveness = live ? TTriState::ttDefined : TTriState::ttUndef;
-      std::optional<TStateLevel> level;
-      if (liveness != FState.GetTriState()) level.emplace(FState);
-      FState.SetTriState(liveness);
-      NextToken();
-      ParseText();
+      ParseDecidedBranch(live);
     }
     const T next = FLexer->CurrTok();
     if (sawElse || (next != T::ptElseIf && next != T::ptElse)) break;
@@ -523,6 +512,18 @@ void TNoxParser::ParseIfCondition() {
   if ((chain == Chain::kKept || chain == Chain::kKeptAndTaken) && (closer == T::ptEndif || closer == T::ptIfEnd))
     AddResult(FLexer->RawComment());
   NextToken();
+}
+
+// The branch after the current directive, of a condition that is decided: live, or
+// excluded (a level of its own only when that changes the liveness, so that what a live
+// branch defines stays, as the compiler sees it).
+void TNoxParser::ParseDecidedBranch(bool live) {
+  const TTriState liveness = live ? TTriState::ttDefined : TTriState::ttUndef;
+  std::optional<TStateLevel> level;
+  if (liveness != FState.GetTriState()) level.emplace(FState);
+  FState.SetTriState(liveness);
+  NextToken();
+  ParseText();
 }
 
 void TNoxParser::ParseDefine(bool noOutput) {

@@ -55,6 +55,7 @@ class TNoxParser {
 
   void ParseCondition(TNoxToken token);
   void ParseIfCondition();
+  void ParseDecidedBranch(bool live);
   void ParseDefine(bool noOutput);
   void ParseUndef(bool noOutput);
   std::string ParseInclude();

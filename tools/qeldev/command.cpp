@@ -146,11 +146,16 @@ qel::TQelBDSPlatform PlatformNamed(const std::string& name) {
   throw CommandError(kBadUsage, "--platform takes " + platformList(all, " or ") + ", not \"" + name + "\"");
 }
 
-void RequirePlatform(qel::TQelBorRADToolInstallation& ide, qel::TQelBDSPlatform platform) {
-  if (ide.SupportsPlatform(platform)) return;
+std::vector<qel::TQelBDSPlatform> SupportedPlatforms(const qel::TQelBorRADToolInstallation& ide) {
   std::vector<qel::TQelBDSPlatform> supported;
   for (int i = 0; i < qel::kBDSPlatformCount; ++i)
     if (ide.SupportsPlatform(static_cast<qel::TQelBDSPlatform>(i))) supported.push_back(static_cast<qel::TQelBDSPlatform>(i));
+  return supported;
+}
+
+void RequirePlatform(qel::TQelBorRADToolInstallation& ide, qel::TQelBDSPlatform platform) {
+  if (ide.SupportsPlatform(platform)) return;
+  const std::vector<qel::TQelBDSPlatform> supported = SupportedPlatforms(ide);
   throw CommandError(kFailure, ide.GetName() + " does not build for " + qel::PlatformName(platform) +
                                    (supported.empty() ? std::string() : "; it builds for " + platformList(supported, " and ")));
 }

@@ -45,6 +45,8 @@ void AddIdeArgument(CLI::App& command, std::string& ide);
 void Use64BitIde(qel::TQelBorRADToolInstallation& ide);
 // The platform of a --platform option; CommandError kBadUsage for another name.
 qel::TQelBDSPlatform PlatformNamed(const std::string& name);
+// The platforms an installation builds for, in enumeration order.
+std::vector<qel::TQelBDSPlatform> SupportedPlatforms(const qel::TQelBorRADToolInstallation& ide);
 // Refuses (status 1) a platform the installation does not build for, naming the ones it does.
 void RequirePlatform(qel::TQelBorRADToolInstallation& ide, qel::TQelBDSPlatform platform);
 

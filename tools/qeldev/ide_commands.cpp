@@ -55,14 +55,6 @@ json installationJson(int index, TQelBorRADToolInstallation& ide) {
           {"valid", ide.GetValid()}};
 }
 
-// The platforms an installation can build for, in enumeration order.
-std::vector<TQelBDSPlatform> platformsOf(TQelBorRADToolInstallation& ide) {
-  std::vector<TQelBDSPlatform> platforms;
-  for (int i = 0; i < qel::kBDSPlatformCount; ++i)
-    if (ide.SupportsPlatform(static_cast<TQelBDSPlatform>(i))) platforms.push_back(static_cast<TQelBDSPlatform>(i));
-  return platforms;
-}
-
 // ---- list and show ----
 
 // "1" when no later update pack is known; "0 of 4 !" when a later one is there to install.
@@ -192,8 +184,9 @@ int show(const GlobalOptions& options, const std::string& which) {
   for (qel::TCommandLineTool tool : ide.GetCommandLineTools())
     tools.push_back(qel::CommandLineToolExeNames[static_cast<int>(tool)]);
   // The compilers of the later platforms are outside the fixed set of tools.
+  const std::vector<TQelBDSPlatform> supported = SupportedPlatforms(ide);
   json platforms = json::array();
-  for (TQelBDSPlatform platform : platformsOf(ide)) {
+  for (TQelBDSPlatform platform : supported) {
     platforms.push_back(qel::PlatformName(platform));
     if (platform <= TQelBDSPlatform::bpOSX32) continue;
     for (const char* exe : {qel::DelphiCompilerExeName(platform), qel::CppCompilerExeName(platform)})
@@ -212,7 +205,7 @@ int show(const GlobalOptions& options, const std::string& which) {
   }
   out["environmentVariables"] = variables;
   json paths = json::object();
-  for (TQelBDSPlatform platform : platformsOf(ide)) {
+  for (TQelBDSPlatform platform : supported) {
     json perPlatform = json::object();
     for (const PathKind& kind : kPathKinds)
       if (keeps(ide, kind, platform))
