@@ -315,14 +315,18 @@ std::string TQelBorRADToolInstallation::SubstitutePath(std::string_view path) {
   return result.substr(0, keep) + StringReplace(result.substr(keep), "\\\\", "\\", {TReplaceFlag::rfReplaceAll});
 }
 
-bool TQelBorRADToolInstallation::AnyInstanceRunning() const {
-  const auto running = FPlatform.GetProcesses().RunningProcessesList();
-  if (!running) return false;
+bool TQelBorRADToolInstallation::AnyInstanceRunning() const { return FindRunningInstance().has_value(); }
+
+std::optional<TRunningProcess> TQelBorRADToolInstallation::FindRunningInstance() const {
+  Processes& processes = FPlatform.GetProcesses();
+  const auto running = processes.RunningProcessesList();
+  if (!running) return std::nullopt;
   const std::string exe = GetIdeExeFileName();
   const std::string exe64 = GetIde64ExeFileName();
   for (const std::string& path : *running)
-    if (AnsiSameText(path, exe) || (!exe64.empty() && AnsiSameText(path, exe64))) return true;
-  return false;
+    if (AnsiSameText(path, exe) || (!exe64.empty() && AnsiSameText(path, exe64)))
+      return TRunningProcess{path, processes.ProcessIdOf(path).value_or(0)};
+  return std::nullopt;
 }
 
 std::string TQelBorRADToolInstallation::GetIde64ExeFileName() const {

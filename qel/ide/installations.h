@@ -214,6 +214,10 @@ class TQelBorRADToolInstallation {
   // Whether an IDE executable of the installation is running (paths compared without
   // regard to case): the IDE's, and a 64-bit IDE's where there is one.
   bool AnyInstanceRunning() const;
+  // The first running process of such an executable, for a caller that guards a change of
+  // the settings (the IDE writes them back when it closes); std::nullopt when none runs or
+  // the list of processes cannot be had.
+  std::optional<TRunningProcess> FindRunningInstance() const;
   // The 64-bit IDE (ROOT\bin64\bds.exe of RAD Studio 12.3 on); empty when there is none.
   std::string GetIde64ExeFileName() const;
 

@@ -124,6 +124,23 @@ void formatFile(const TFileChange& change, std::string& out) {
 
 }  // namespace
 
+std::vector<std::string> DescribeChanges(const TChangeSet& changes) {
+  using Kind = TFileState::Kind;
+  std::vector<std::string> lines;
+  const auto keyName = [](TRootKey root, const std::string& key) { return RootKeyName(root) + "\\" + key; };
+  for (const TKeyChange& k : changes.keys)
+    lines.push_back(keyName(k.root, k.key) + (k.existsAfter ? " (new key)" : " (deleted key)"));
+  for (const TValueChange& v : changes.values)
+    lines.push_back(keyName(v.root, v.key) + ": " + (v.name.empty() ? "(Default)" : v.name) + ": " + FormatRegValue(v.before) +
+                    " -> " + FormatRegValue(v.after));
+  for (const TFileChange& f : changes.files) {
+    const bool folder = f.before.kind == Kind::kFolder || f.after.kind == Kind::kFolder;
+    const char* what = f.after.kind == Kind::kAbsent ? " (deleted)" : f.before.kind == Kind::kAbsent ? " (new)" : " (changed)";
+    lines.push_back((folder ? "folder " : "") + f.path + what + (f.writtenByProgram ? ", by a program" : ""));
+  }
+  return lines;
+}
+
 std::string FormatChanges(const TChangeSet& changes) {
   std::string out;
   // Keys in the order first met, each with its mark and its values.

@@ -70,6 +70,9 @@ struct TChangeSet {
 // (a new or deleted key marked as such), then each file as a unified diff (a binary file,
 // a folder and a file a program wrote by a line of their own).
 std::string FormatChanges(const TChangeSet& changes);
+// One line per thing changed, for a list of them: "KEY (new key)", "KEY: NAME: old -> new",
+// "PATH (new)", "folder PATH (deleted)", "PATH (changed), by a program".
+std::vector<std::string> DescribeChanges(const TChangeSet& changes);
 // A value as FormatChanges shows it: strings quoted, numbers in decimal, "(none)" when absent.
 std::string FormatRegValue(const std::optional<TRegValue>& value);
 

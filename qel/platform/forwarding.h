@@ -85,6 +85,7 @@ class ForwardingProcesses : public Processes {
   explicit ForwardingProcesses(Processes& inner) : inner_(inner) {}
   bool ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) override { return inner_.ExecuteCmdProcess(options); }
   std::optional<std::vector<std::string>> RunningProcessesList() override { return inner_.RunningProcessesList(); }
+  std::optional<std::uint32_t> ProcessIdOf(std::string_view executable) override { return inner_.ProcessIdOf(executable); }
 
   Processes& GetInner() const { return inner_; }
 

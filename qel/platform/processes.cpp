@@ -5,6 +5,21 @@
 
 namespace qel {
 
+std::optional<std::vector<std::string>> RunningProcessPaths(const std::optional<std::vector<TRunningProcess>>& running) {
+  if (!running) return std::nullopt;
+  std::vector<std::string> paths;
+  for (const TRunningProcess& process : *running) paths.push_back(process.path);
+  return paths;
+}
+
+std::optional<std::uint32_t> Processes::ProcessIdOf(std::string_view) { return std::nullopt; }
+
+std::optional<std::uint32_t> ProcessIdIn(const std::vector<TRunningProcess>& running, std::string_view executable) {
+  for (const TRunningProcess& process : running)
+    if (AnsiSameText(process.path, executable)) return process.pid;
+  return std::nullopt;
+}
+
 std::vector<std::string> SplitWindowsCommandLine(std::string_view line) {
   std::vector<std::string> args;
   std::size_t pos = 0;

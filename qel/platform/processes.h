@@ -32,6 +32,14 @@ struct TQelExecuteCmdProcessOptions {
   std::uint32_t ExitCode = 0;  // the program's exit code
 };
 
+struct TRunningProcess {
+  std::string path;       // the executable, as RunningProcessesList gives it
+  std::uint32_t pid = 0;  // 0 where the system does not tell
+};
+
+// The executables of running processes and their ids (for a backend that lists both).
+std::optional<std::uint32_t> ProcessIdIn(const std::vector<TRunningProcess>& running, std::string_view executable);
+
 class Processes {
  public:
   virtual ~Processes() = default;
@@ -41,7 +49,13 @@ class Processes {
   // The executables of the running processes, with their full paths (Windows paths for
   // the programs of the machine); std::nullopt when the list cannot be obtained.
   virtual std::optional<std::vector<std::string>> RunningProcessesList() = 0;
+  // The id of a running process of that executable (compared without regard to case), to
+  // name it; std::nullopt where there is none or the system does not tell.
+  virtual std::optional<std::uint32_t> ProcessIdOf(std::string_view executable);
 };
+
+// The paths of running processes (for a backend that lists them with their ids).
+std::optional<std::vector<std::string>> RunningProcessPaths(const std::optional<std::vector<TRunningProcess>>& running);
 
 // The arguments of a command line by the rules of CommandLineToArgvW: the program name
 // ends at the first blank (or is quoted, without escapes); in the arguments, blanks

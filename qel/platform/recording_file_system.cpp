@@ -64,12 +64,12 @@ void RecordingFileSystem::WriteFile(std::string_view path, std::string_view byte
   ForwardingFileSystem::WriteFile(path, bytes);
 }
 
-TChangeSet RecordingFileSystem::GetChanges() {
+TChangeSet RecordingFileSystem::GetChanges(bool includeUnchanged) {
   TChangeSet changes;
   for (const auto& [key, recorded] : recorded_) {
     const auto& [path, before] = recorded;
     TFileChange change{path, before, StateOf(GetInner(), path, false)};
-    if (!change.before.SameAs(change.after)) changes.files.push_back(std::move(change));
+    if (includeUnchanged || !change.before.SameAs(change.after)) changes.files.push_back(std::move(change));
   }
   return changes;
 }

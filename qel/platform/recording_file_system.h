@@ -30,8 +30,9 @@ class RecordingFileSystem final : public ForwardingFileSystem {
   bool DirectoryRemove(std::string_view path) override;
   void WriteFile(std::string_view path, std::string_view bytes) override;
 
-  // Each recorded path with its first state and the state it has now.
-  TChangeSet GetChanges();
+  // Each recorded path with its first state and the state it has now; those that are
+  // as they were only when `includeUnchanged` (a change about to be made).
+  TChangeSet GetChanges(bool includeUnchanged = false);
 
   // A path's state on the inner file system (bytes kept when asked).
   static TFileState StateOf(FileSystem& files, std::string_view path, bool keepBytes);

@@ -415,6 +415,13 @@ class RegFileEditor {
     const std::size_t end = index + 1 < file_.keys.size() ? file_.keys[index + 1].line : edits_.size();
     for (std::size_t line = file_.keys[index].line; line < end; ++line)
       if (!StrHasPrefix(Trim(raw_.lines[line].text), ";")) edits_[line].remove = true;
+    // A last block without a blank line of its own was set apart by the blank lines before
+    // it when it was added (see assemble): they go with it, so that adding a key and taking
+    // it away again gives back the file as it was.
+    const bool last = end == edits_.size();
+    if (!last || end == file_.keys[index].line || Trim(raw_.lines[end - 1].text).empty()) return;
+    for (std::size_t line = file_.keys[index].line; line > 0 && Trim(raw_.lines[line - 1].text).empty(); --line)
+      edits_[line - 1].remove = true;
   }
 
   void removeLines(std::size_t first, std::size_t count) {

@@ -7,7 +7,8 @@ namespace qel {
 
 TRegistryIniFile::TRegistryIniFile(Registry& registry, TRootKey root, std::string key)
     : registry_(registry), root_(root), key_(std::move(key)) {
-  if (!registry_.KeyExists(root_, key_)) registry_.CreateKey(root_, key_);
+  // The key is made by the first write to it, not by opening it: reading the settings of
+  // an installation changes nothing.
 }
 
 std::string TRegistryIniFile::sectionKey(std::string_view section) const {

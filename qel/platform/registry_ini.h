@@ -1,5 +1,5 @@
 // The run-time library's INI-file interface laid over the registry: opened on a key under
-// a root key (created when missing); a section is a subkey of that key (a section name
+// a root key (made by the first write to it); a section is a subkey of that key (a section name
 // with backslashes names a deeper key, an empty one the key itself) and an ident is a
 // value of that subkey.
 #pragma once

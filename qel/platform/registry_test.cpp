@@ -85,7 +85,10 @@ TEST(Registry, KeysAreAtMost512LevelsDeep) {
 TEST(RegistryIniFile, SectionsAreSubkeysAndIdentsAreValues) {
   MemoryRegistry registry;
   TRegistryIniFile ini(registry, HKCU, "\\Software\\Borland\\Delphi\\7.0");
-  EXPECT_TRUE(registry.KeyExists(HKCU, "Software\\Borland\\Delphi\\7.0"));  // created when missing
+  // Opening reads only: the key is made by the first write to it.
+  EXPECT_FALSE(registry.KeyExists(HKCU, "Software\\Borland\\Delphi\\7.0"));
+  EXPECT_EQ(ini.ReadString("Library", "Search Path", "none"), "none");
+  EXPECT_FALSE(registry.KeyExists(HKCU, "Software\\Borland\\Delphi\\7.0"));
   EXPECT_EQ(ini.GetFileName(), "\\Software\\Borland\\Delphi\\7.0");
   ini.WriteString("Library", "Search Path", "$(DELPHI)\\Lib");
   ini.WriteString("Palette\\Hidden", "Standard", "TFrame");  // a deeper key

@@ -37,7 +37,7 @@ for round in $(seq $rounds); do
   search=$("$qeldev" "${machine[@]}" paths d7 --kind search)
   [[ "$search" == *'C:\First'* && "$search" == *'C:\Second'* ]] || fail "round $round of two paths add: $search"
 done
-expect_files "$work" Demo.pas F.reg
+expect_files "$work" Demo.pas F.reg F.reg.qeldev-journal  # the journal of the changes beside the .reg file
 
 set +e
 cp "$work/Demo.pas" "$work/before.pas"
@@ -68,7 +68,7 @@ echo "the user's own backup" > "$work/P.~dproj"
 "$qeldev" msbuild set "$work/P.dproj" A 2 --msbuild-bin-path "$work" >/dev/null
 grep -q '<A>2</A>' "$work/P.dproj" || fail "msbuild set did not save"
 [ "$(cat "$work/P.~dproj")" = "the user's own backup" ] || fail "msbuild set replaced the user's backup"
-expect_files "$work" Demo.pas F.reg before.pas sub pipe.pas P.dproj P.~dproj
+expect_files "$work" Demo.pas F.reg F.reg.qeldev-journal before.pas sub pipe.pas P.dproj P.~dproj
 
 # A full disk: a file system of 64 KiB, in a mount namespace of our own where there is one.
 if unshare -rm true 2>/dev/null; then

@@ -1,5 +1,6 @@
 #include "tools/qeldev/build_commands.h"
 
+#include <algorithm>
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -274,6 +275,10 @@ int install(const GlobalOptions& options, const InstallArgs& args, bool uninstal
     throw CommandError(kFailure, targets.front()->GetName() + " has no 64-bit IDE");
   if (!args.allIdes && !uninstall)
     for (const std::string& file : files) requireCompiler(*targets.front(), file, targetPlatform(args));
+
+  for (TQelBorRADToolInstallation* ide : targets)
+    if (!args.allIdes || std::any_of(files.begin(), files.end(), [&](const std::string& f) { return takes(*ide, f, args, uninstall); }))
+      session.RequireNotRunning(*ide);
 
   const auto show = [&options](const std::string& line) { options.output.PrintLine(line); };
   int failures = 0;

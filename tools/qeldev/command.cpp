@@ -3,9 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <numeric>
 #include <string_view>
-#include <vector>
 #include <vector>
 
 #include "qel/core/text.h"
@@ -51,6 +52,16 @@ std::vector<std::string> validNames(const CLI::App& app) {
 }
 
 }  // namespace
+
+std::string QuoteForShell(const std::string& argument) {
+  const bool plain = !argument.empty() && std::all_of(argument.begin(), argument.end(), [](unsigned char c) {
+    return std::isalnum(c) || std::strchr("-_./=:,+@%", c) != nullptr || c >= 0x80;
+  });
+  if (plain) return argument;
+  std::string quoted = "'";
+  for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
 
 std::pair<std::string, std::string> SplitNameValue(const std::string& text, const std::string& option) {
   const std::size_t equals = text.find('=');

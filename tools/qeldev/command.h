@@ -28,6 +28,9 @@ class CommandError : public std::runtime_error {
   ExitStatus status_;
 };
 
+// An argument as a POSIX shell reads it back: as it is when plain, else in single quotes.
+std::string QuoteForShell(const std::string& argument);
+
 // NAME=VALUE from an option; CommandError kBadUsage, naming the option, for anything else.
 std::pair<std::string, std::string> SplitNameValue(const std::string& text, const std::string& option);
 

@@ -219,6 +219,7 @@ int useHelp2(MachineSession& session, const GlobalOptions& options, TQelBorRADTo
 int help(const GlobalOptions& options, const HelpArgs& args, const std::string& action) {
   MachineSession session(options);
   TQelBorRADToolInstallation& ide = session.FindInstallation(args.ide);
+  if (action != "list") session.RequireNotRunning(ide);
   // An IDE without OpenHelp (BDS) has no help prefix: its help is Help 2.
   if (ide.GetOpenHelp().GetHelpPrefix().empty()) return useHelp2(session, options, ide, args, action);
   if (action == "list") return listOpenHelp(session, options, ide);

@@ -71,7 +71,7 @@ int list(const GlobalOptions& options) {
   for (int i = 0; i < installations.GetCount(); ++i) out.push_back(installationJson(i, installations[i]));
   options.output.Print(out, [&](std::ostream& text) {
     if (installations.GetCount() == 0) {
-      text << "no IDE installations on " << session.GetMachine().GetDescription() << "\n";
+      text << "no IDE installations on " << session.GetDescription() << "\n";
       return;
     }
     // The IDEs come last, after the widest root folder.
@@ -278,6 +278,7 @@ int paths(const GlobalOptions& options, const PathsArgs& args, const std::string
   if (kinds.empty()) throw CommandError(kBadUsage, "--kind takes search, browsing, debugdcu, bpl, dcp, cpp-search, cpp-browsing, cpp-library or cpp-include");
   try {
     if (action == "show") return showPaths(options, ide, platform, kinds);
+    session.RequireNotRunning(ide);
     const PathKind& kind = *kinds.front();
     if (!kind.add) throw CommandError(kBadUsage, std::string("the ") + kind.name + " folder is one folder; it has no " + action);
     std::string folders;
@@ -333,7 +334,9 @@ bool hasTool(qel::TQelBorRADToolIdeTool& menu, const std::string& title, const s
 
 int tools(const GlobalOptions& options, const ToolsArgs& args, const std::string& action) {
   MachineSession session(options);
-  qel::TQelBorRADToolIdeTool& menu = session.FindInstallation(args.ide).GetIdeTools();
+  TQelBorRADToolInstallation& ide = session.FindInstallation(args.ide);
+  if (action != "list") session.RequireNotRunning(ide);
+  qel::TQelBorRADToolIdeTool& menu = ide.GetIdeTools();
   if (action == "add" && !hasTool(menu, args.title, args.path)) {
     const int index = menu.GetCount();
     menu.SetCount(index + 1);
@@ -368,7 +371,9 @@ struct RepositoryArgs {
 
 int repository(const GlobalOptions& options, const RepositoryArgs& args, const std::string& action) {
   MachineSession session(options);
-  qel::TQelBorRADToolRepository& repository = session.FindInstallation(args.ide).GetRepository();
+  TQelBorRADToolInstallation& ide = session.FindInstallation(args.ide);
+  if (action != "list") session.RequireNotRunning(ide);
+  qel::TQelBorRADToolRepository& repository = ide.GetRepository();
   if (action == "remove") {
     repository.RemoveObjects(args.partialPath, args.file, args.type);
     repository.CloseIniFile();

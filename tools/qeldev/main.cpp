@@ -13,6 +13,7 @@
 #include "tools/qeldev/gen_commands.h"
 #include "tools/qeldev/help_commands.h"
 #include "tools/qeldev/ide_commands.h"
+#include "tools/qeldev/journal_commands.h"
 #include "tools/qeldev/msbuild_commands.h"
 #include "tools/qeldev/package_commands.h"
 #include "tools/qeldev/pp_commands.h"
@@ -37,12 +38,15 @@ int run(int argc, char** argv) {
   app.fallthrough();
   GlobalOptions options;
   options.AddTo(app);
+  options.changes.commandLine = "qeldev";
+  for (int i = 1; i < argc; ++i) options.changes.commandLine += " " + QuoteForShell(argv[i]);
   int status = kSuccess;
   AddBuildCommands(app, options, status);
   AddExprCommands(app, options, status);
   AddGenCommands(app, options, status);
   AddHelpCommands(app, options, status);
   AddIdeCommands(app, options, status);
+  AddJournalCommands(app, options, status);
   AddMsBuildCommands(app, options, status);
   AddPackageCommands(app, options, status);
   AddPpCommands(app, options, status);

@@ -35,7 +35,7 @@ struct EvalOptions {
 };
 
 // A parser for the file, initialised, with the globals set, parsed.
-std::unique_ptr<qel::TQelMsBuildParser> evaluate(qel::Machine& machine, const EvalOptions& options) {
+std::unique_ptr<qel::TQelMsBuildParser> evaluate(qel::Platform& machine, const EvalOptions& options) {
   if (!options.msbuildBinPath.empty()) machine.AddClrVersion(options.toolsVersion, options.msbuildBinPath);
   std::unique_ptr<qel::TQelMsBuildParser> parser;
   try {
@@ -66,7 +66,7 @@ std::unique_ptr<qel::TQelMsBuildParser> evaluate(qel::Machine& machine, const Ev
 
 int eval(const GlobalOptions& global, const EvalOptions& options) {
   MachineSession session(global, MachineNeed::kChosenOrHost);
-  std::unique_ptr<qel::TQelMsBuildParser> parser = evaluate(session.GetMachine(), options);
+  std::unique_ptr<qel::TQelMsBuildParser> parser = evaluate(session.GetPlatform(), options);
   if (!options.items.empty()) {
     qel::TStringList includes;
     parser->FindItemIncludes(options.items, includes);
@@ -127,7 +127,7 @@ int changedLine(std::string_view before, std::string_view after) {
 int set(const GlobalOptions& global, const EvalOptions& options) {
   if (!isPropertyName(options.name)) throw CommandError(kBadUsage, "\"" + options.name + "\" is not a property name");
   MachineSession session(global, MachineNeed::kChosenOrHost, {options.file});
-  std::unique_ptr<qel::TQelMsBuildParser> parser = evaluate(session.GetMachine(), options);
+  std::unique_ptr<qel::TQelMsBuildParser> parser = evaluate(session.GetPlatform(), options);
   const std::string oldValue = parser->GetProperties().GetRawValue(options.name);
   const std::string before = parser->GetXml().SaveToBytes();
   parser->GetProperties().SetRawValue(options.name, options.value);
@@ -171,7 +171,7 @@ void addCommonOptions(CLI::App* command, EvalOptions& options) {
 
 }  // namespace
 
-void SkipMissingImports(qel::TQelMsBuildParser& parser, qel::Machine& machine) {
+void SkipMissingImports(qel::TQelMsBuildParser& parser, qel::Platform& machine) {
   parser.SetOnImport([&machine](qel::TQelMsBuildParser&, std::string& fileName, qel::TQelSimpleXML*&, bool&) {
     if (machine.GetFileSystem().FileExists(fileName)) return;
     machine.Note("skipped the import " + fileName + ": no such file on the machine");

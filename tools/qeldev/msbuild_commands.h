@@ -12,7 +12,7 @@ namespace qeldev {
 
 // Skips the imports of files the machine does not have (the IDE's own target files are
 // not needed to read a project's options), each told with --verbose.
-void SkipMissingImports(qel::TQelMsBuildParser& parser, qel::Machine& machine);
+void SkipMissingImports(qel::TQelMsBuildParser& parser, qel::Platform& machine);
 
 void AddMsBuildCommands(CLI::App& app, const GlobalOptions& options, int& status);
 

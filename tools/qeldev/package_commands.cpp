@@ -66,6 +66,7 @@ void printList(const GlobalOptions& options, const json& list) {
 // did anything (false: exit status 1).
 int change(const GlobalOptions& options, MachineSession& session, TQelBorRADToolInstallation& ide,
            const std::function<bool()> run) {
+  session.RequireNotRunning(ide);
   ide.SetOutputCallback([&options](const std::string& line) { options.output.PrintLine(line); });
   const bool changed = run();
   session.Commit();

@@ -99,9 +99,9 @@ void addPackageClauses(Report& report, const std::string& fileName, const std::s
 // A C++Builder file without a project entry (a C++Builder 4 makefile) names no binary.
 void addBinary(Report& report, MachineSession& session, const ProjectFile& file) {
   try {
-    add(report, "binary", qel::BinaryFileName(file.folder, file.path, session.GetMachine()));
+    add(report, "binary", qel::BinaryFileName(file.folder, file.path, session.GetPlatform()));
   } catch (const qel::EQelCompilerUtilsException& e) {
-    session.GetMachine().Note(e.what());
+    session.GetPlatform().Note(e.what());
   }
 }
 
@@ -110,7 +110,7 @@ void addDelphiPackage(Report& report, MachineSession& session, const ProjectFile
   const std::string text = qel::DecodeText(session.ReadFile(file.path));
   bool runOnly = false;
   std::string libSuffix, description;
-  qel::GetDPKFileInfo(file.path, runOnly, &libSuffix, &description, session.GetMachine());
+  qel::GetDPKFileInfo(file.path, runOnly, &libSuffix, &description, session.GetPlatform());
   const std::vector<std::string> lines = sourceLines(text);
   add(report, "description", qel::pascalStringValue(description));
   add(report, "libSuffix", libSuffix);
@@ -122,7 +122,7 @@ void addDelphiPackage(Report& report, MachineSession& session, const ProjectFile
 void addDelphiProject(Report& report, MachineSession& session, const ProjectFile& file) {
   session.ReadFile(file.path);  // a file that cannot be read is named as the session names it
   std::string extension, libSuffix;
-  qel::GetDPRFileInfo(file.path, extension, &libSuffix, session.GetMachine());
+  qel::GetDPRFileInfo(file.path, extension, &libSuffix, session.GetPlatform());
   add(report, "libSuffix", libSuffix);
 }
 
@@ -130,8 +130,8 @@ void addBcbFile(Report& report, MachineSession& session, const ProjectFile& file
   session.ReadFile(file.path);
   bool runOnly = false;
   std::string binary, description;
-  if (package) qel::GetBPKFileInfo(file.path, runOnly, &binary, &description, session.GetMachine());
-  else qel::GetBPRFileInfo(file.path, binary, &description, session.GetMachine());
+  if (package) qel::GetBPKFileInfo(file.path, runOnly, &binary, &description, session.GetPlatform());
+  else qel::GetBPRFileInfo(file.path, binary, &description, session.GetPlatform());
   add(report, "description", description);
   if (package) add(report, "runOnly", runOnly);
 }
@@ -140,7 +140,7 @@ void addBcbFile(Report& report, MachineSession& session, const ProjectFile& file
 
 // Reading a project's options needs none of the framework's tools: on a machine without
 // one, the project's own folder stands in for its folder.
-void initialise(qel::TQelMsBuildParser& parser, qel::Machine& machine, const ProjectFile& file) {
+void initialise(qel::TQelMsBuildParser& parser, qel::Platform& machine, const ProjectFile& file) {
   try {
     parser.Init();
     return;
@@ -153,9 +153,9 @@ void initialise(qel::TQelMsBuildParser& parser, qel::Machine& machine, const Pro
 
 std::unique_ptr<qel::TQelMsBuildParser> evaluate(MachineSession& session, const ProjectFile& file) {
   session.ReadFile(file.path);
-  auto parser = std::make_unique<qel::TQelMsBuildParser>(file.path, std::vector<std::string>{}, session.GetMachine());
-  initialise(*parser, session.GetMachine(), file);
-  SkipMissingImports(*parser, session.GetMachine());
+  auto parser = std::make_unique<qel::TQelMsBuildParser>(file.path, std::vector<std::string>{}, session.GetPlatform());
+  initialise(*parser, session.GetPlatform(), file);
+  SkipMissingImports(*parser, session.GetPlatform());
   parser->Parse();
   return parser;
 }
@@ -204,7 +204,7 @@ void addMsBuildProject(Report& report, MachineSession& session, const ProjectFil
     add(report, "designOnly", isTrue(property("DesignOnlyPackage")));
   }
   if (source.empty()) {
-    if (!cpp) session.GetMachine().Note(file.given + ": no .dpk or .dpr beside it; its clauses and binary are not read");
+    if (!cpp) session.GetPlatform().Note(file.given + ": no .dpk or .dpr beside it; its clauses and binary are not read");
     return;
   }
   if (qel::IsDelphiPackage(source)) addPackageClauses(report, source, qel::DecodeText(session.ReadFile(source)));

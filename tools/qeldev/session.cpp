@@ -2,7 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -12,13 +15,19 @@
 #include "qel/core/format.h"
 #include "qel/core/text.h"
 #include "qel/ide/installations.h"
-#include "qel/platform/forwarding.h"
+#include "qel/core/scope_exit.h"
+#include "qel/platform/overlay_file_system.h"
+#include "qel/platform/overlay_registry.h"
+#include "qel/platform/recording_file_system.h"
+#include "qel/platform/recording_processes.h"
 #include "qel/platform/native.h"
 #include "qel/platform/wine_registry.h"
 #include "qel/resources/platform.h"
 #include "tools/qeldev/command.h"
 
 namespace qeldev {
+
+using json = nlohmann::json;
 
 void MachineOptions::AddTo(CLI::App& app) {
   app.add_option("--wine-prefix", winePrefix, "a Wine prefix: its registry files and its drives")->type_name("DIR");
@@ -123,9 +132,33 @@ std::unique_ptr<qel::Machine> MachineOptions::Open() const {
   return qel::CreateNativeMachine();
 }
 
+std::filesystem::path MachineOptions::JournalFolder(bool chosenMachine) const {
+  if (chosenMachine) {
+    if (demo) return demoCopy() / "registry.reg.qeldev-journal";
+    if (!registryFile.empty()) {
+      const fs::path file = qel::HostPath(registryFile);
+      return file.parent_path() / qel::HostPath(qel::HostPathText(file.filename()) + ".qeldev-journal");
+    }
+    if (const std::string prefix = chosenWinePrefix(); !prefix.empty()) return qel::HostPath(prefix) / ".qeldev-journal";
+  }
+  // The native machine, and the host's own files.
+  const char* appData = std::getenv("APPDATA");
+  if (appData && *appData) return qel::HostPath(appData) / "QelDevTools" / "journal";
+  const char* data = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const fs::path base = data && *data ? fs::path(data) : home && *home ? fs::path(home) / ".local" / "share" : fs::temp_directory_path();
+  return base / "qeldev" / "journal";
+}
+
+void ChangeOptions::AddTo(CLI::App& app) {
+  app.add_flag("--dry-run", dryRun, "do all the work but write nothing; print what would change");
+  app.add_flag("--force", force, "change an installation whose IDE is running; undo what changed since");
+}
+
 void GlobalOptions::AddTo(CLI::App& app) {
   machine.AddTo(app);
   output.AddTo(app);
+  changes.AddTo(app);
 }
 
 // ---- the session ----
@@ -143,20 +176,48 @@ bool opensChosen(const MachineOptions& options, MachineNeed need) {
 }  // namespace
 
 // Registry first, then the files, in the order given: every process takes the locks in
-// the same order, so that none waits for another that waits for it.
+// the same order, so that none waits for another that waits for it. The journal's lock
+// comes last, at its first write.
 MachineSession::MachineSession(const GlobalOptions& global, MachineNeed need,
-                               const std::vector<std::string>& filesToChange) {
+                               const std::vector<std::string>& filesToChange)
+    : global_(global) {
   const MachineOptions& options = global.machine;
-  const bool chosen = opensChosen(options, need);
-  if (chosen) {
+  chosen_ = opensChosen(options, need);
+  if (chosen_) {
     const std::string source = options.RegistrySource();
     if (!source.empty()) lock(source);
   }
-  machine_ = chosen ? options.Open() : qel::CreateNativeMachine();
-  if (global.output.verbose)
-    machine_->SetNoteHook([](const std::string& note) { std::cerr << "qeldev: " << note << "\n"; });
+  machine_ = chosen_ ? options.Open() : qel::CreateNativeMachine();
+  registry_ = std::make_unique<qel::OverlayRegistry>(machine_->GetRegistry());
+  if (DryRun()) {
+    dryRunFiles_ = std::make_unique<qel::OverlayFileSystem>(machine_->GetFileSystem());
+    buildPlatform(std::make_unique<qel::CommandShowingProcesses>(
+        machine_->GetProcesses(), *dryRunFiles_, [this](const std::string& line) { global_.output.PrintLine("dry run, not run: " + line); }));
+  } else {
+    recordedFiles_ = std::make_unique<qel::RecordingFileSystem>(
+        machine_->GetFileSystem(), [this](const std::string&, const qel::TFileState&) { recordJournal(false); });
+    buildPlatform(std::make_unique<qel::WatchedProcesses>(machine_->GetProcesses(), *recordedFiles_, nullptr,
+                                                          [this](const qel::TChangeSet& written) {
+                                                            made_.Merge(written);
+                                                            recordJournal(false);
+                                                          }));
+  }
+  entry_.commandLine = global.changes.commandLine;
   for (const std::string& file : filesToChange)
     if (const auto host = GetFileSystem().HostPathOf(file)) lock(*host);
+}
+
+void MachineSession::buildPlatform(std::unique_ptr<qel::Processes> processes) {
+  qel::Machine& m = *machine_;
+  qel::FileSystem& files = dryRunFiles_ ? static_cast<qel::FileSystem&>(*dryRunFiles_) : *recordedFiles_;
+  auto platform = std::make_unique<qel::Platform>(*registry_, files, *processes, m.GetEnvironment(), m.GetShellFolders(),
+                                                  m.GetModuleResources(), m.GetHelp2Services());
+  if (global_.output.verbose)
+    platform->SetNoteHook([](const std::string& note) { std::cerr << "qeldev: " << note << "\n"; });
+  for (const auto& [version, folder] : m.GetSuppliedClrVersions()) platform->AddClrVersion(version, folder);
+  installations_.reset();
+  platform_ = std::move(platform);
+  processes_ = std::move(processes);
 }
 
 void MachineSession::lock(const std::string& hostPath) {
@@ -170,50 +231,82 @@ void MachineSession::lock(const std::string& hostPath) {
   locks_.push_back(std::make_unique<qel::FileLock>(key));
 }
 
-MachineSession::~MachineSession() = default;
+MachineSession::~MachineSession() {
+  try {
+    if (DryRun()) printDryRun();
+    else recordJournal(true);
+  } catch (const std::exception& e) {
+    std::cerr << "qeldev: warning: " << e.what() << "\n";
+  }
+}
+
+ChangeJournal& MachineSession::GetJournal() {
+  if (!journal_) journal_ = std::make_unique<ChangeJournal>(global_.machine.JournalFolder(chosen_));
+  return *journal_;
+}
 
 namespace {
 
-// Shows each command line (and the lines of its response files, which exist while the
-// command would run) instead of running it.
-class CommandPrinter final : public qel::ForwardingProcesses {
- public:
-  CommandPrinter(qel::Processes& inner, qel::FileSystem& files, std::function<void(const std::string&)> show)
-      : ForwardingProcesses(inner), files_(files), show_(std::move(show)) {}
-
-  bool ExecuteCmdProcess(qel::TQelExecuteCmdProcessOptions& options) override {
-    show_(options.CommandLine);
-    const std::vector<std::string> arguments = qel::SplitWindowsCommandLine(options.CommandLine);
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-      if (arguments[i].empty() || arguments[i][0] != '@') continue;
-      show_(arguments[i] + ":");
-      for (const std::string& line : files_.LoadTextFile(arguments[i].substr(1)).lines) show_("  " + line);
-    }
-    options.ExitCode = 0;
-    options.Output.clear();
-    return true;
-  }
-
- private:
-  qel::FileSystem& files_;
-  std::function<void(const std::string&)> show_;
-};
+std::string utcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+#ifdef _WIN32
+  gmtime_s(&parts, &now);
+#else
+  gmtime_r(&now, &parts);
+#endif
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+  return text;
+}
 
 }  // namespace
 
+qel::TChangeSet MachineSession::pendingChanges() {
+  qel::TChangeSet changes = registry_->GetChanges();
+  if (dryRunFiles_) changes.Merge(dryRunFiles_->GetChanges());
+  return changes;
+}
+
+void MachineSession::recordJournal(bool final) {
+  // A write of the journal's own makes no entry; neither does one made while writing it.
+  if (DryRun() || recording_) return;
+  recording_ = true;
+  const qel::ScopeExit done([this] { recording_ = false; });
+  qel::TChangeSet changes = made_;
+  // Files not changed yet are written down with their state before: the change follows.
+  const qel::TChangeSet files = recordedFiles_->GetChanges(!final);
+  entry_.afterUnknown.clear();
+  for (const qel::TFileChange& change : files.files)
+    if (!final && change.before.SameAs(change.after)) entry_.afterUnknown.push_back(change.path);
+  changes.files.insert(changes.files.begin(), files.files.begin(), files.files.end());
+  entry_.changes = std::move(changes);
+  if (entry_.changes.Empty()) {
+    if (final && entry_.id != 0) GetJournal().Remove(entry_.id);
+    return;
+  }
+  if (entry_.time.empty()) entry_.time = utcNow();
+  entry_.complete = final;
+  GetJournal().Write(entry_);
+}
+
 void MachineSession::ShowCommandsInsteadOfRunning(std::function<void(const std::string&)> show) {
-  qel::Machine& m = *machine_;
-  commandPrinter_ = std::make_unique<CommandPrinter>(m.GetProcesses(), m.GetFileSystem(), std::move(show));
-  printingPlatform_ = std::make_unique<qel::Platform>(m.GetRegistry(), m.GetFileSystem(), *commandPrinter_, m.GetEnvironment(),
-                                                      m.GetShellFolders(), m.GetModuleResources(), m.GetHelp2Services());
-  installations_.reset();
+  buildPlatform(std::make_unique<qel::CommandShowingProcesses>(machine_->GetProcesses(), GetFileSystem(), std::move(show)));
 }
 
 qel::TQelBorRADToolInstallations& MachineSession::GetInstallations() {
-  if (!installations_)
-    installations_ = std::make_unique<qel::TQelBorRADToolInstallations>(
-        printingPlatform_ ? *printingPlatform_ : static_cast<qel::Platform&>(*machine_));
+  if (!installations_) installations_ = std::make_unique<qel::TQelBorRADToolInstallations>(*platform_);
   return *installations_;
+}
+
+void MachineSession::RequireNotRunning(const qel::TQelBorRADToolInstallation& ide) const {
+  if (global_.changes.force) return;
+  const std::optional<qel::TRunningProcess> running = ide.FindRunningInstance();
+  if (!running) return;
+  throw CommandError(kEnvironment, ide.GetName() + " is running (" + running->path +
+                                       (running->pid ? ", process " + std::to_string(running->pid) : std::string()) +
+                                       "): it writes its settings back when it closes and would undo the change; "
+                                       "close it first, or give --force");
 }
 
 qel::TQelBorRADToolInstallation& MachineSession::FindInstallation(const std::string& ide) {
@@ -282,6 +375,30 @@ void MachineSession::WriteFile(const std::string& path, std::string_view bytes, 
   if (keepBackup) files.FileDelete(backup);
 }
 
-void MachineSession::Commit() { GetRegistry().Flush(); }
+void MachineSession::Commit() {
+  if (DryRun()) return;
+  made_.Merge(registry_->GetChanges());
+  recordJournal(false);
+  registry_->Apply();
+}
+
+void MachineSession::printDryRun() {
+  const qel::TChangeSet changes = pendingChanges();
+  if (global_.output.json) {
+    json keys = json::array(), values = json::array(), files = json::array();
+    for (const qel::TKeyChange& k : changes.keys)
+      keys.push_back({{"key", qel::RootKeyName(k.root) + "\\" + k.key}, {"before", k.existedBefore}, {"after", k.existsAfter}});
+    for (const qel::TValueChange& v : changes.values)
+      values.push_back({{"key", qel::RootKeyName(v.root) + "\\" + v.key}, {"name", v.name},
+                        {"old", qel::FormatRegValue(v.before)}, {"new", qel::FormatRegValue(v.after)}});
+    for (const qel::TFileChange& f : changes.files)
+      files.push_back({{"path", f.path}, {"change", qel::FormatChanges(qel::TChangeSet{{}, {}, {f}})}});
+    const json dryRun = {{"changes", qel::DescribeChanges(changes)}, {"keys", keys}, {"values", values}, {"files", files}};
+    std::cout << json{{"dryRun", dryRun}}.dump() << std::endl;
+    return;
+  }
+  const std::string text = qel::FormatChanges(changes);
+  std::cout << (text.empty() ? "dry run: nothing would change\n" : "dry run: these changes would be made\n" + text) << std::flush;
+}
 
 }  // namespace qeldev

@@ -5,6 +5,7 @@
 // has one place to switch in.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,11 +14,16 @@
 
 #include "qel/core/fileio.h"
 #include "qel/platform/platform.h"
+#include "qel/platform/change_set.h"
+#include "tools/qeldev/change_journal.h"
 #include "tools/qeldev/output.h"
 
 namespace qel {
 class TQelBorRADToolInstallation;
 class TQelBorRADToolInstallations;
+class OverlayRegistry;
+class OverlayFileSystem;
+class RecordingFileSystem;
 }  // namespace qel
 
 namespace CLI {
@@ -43,16 +49,30 @@ struct MachineOptions {
   // The machine the options name; on Linux without any, the default Wine prefix. Raises
   // CommandError with kEnvironment when there is none, kBadUsage for malformed options.
   std::unique_ptr<qel::Machine> Open() const;
+  // Where the change journal of the machine lives: inside a Wine prefix, beside a .reg
+  // file, in the user's application data for the native machine and the host's own files.
+  std::filesystem::path JournalFolder(bool chosenMachine) const;
 
  private:
   std::unique_ptr<qel::Machine> openDemo() const;
   std::string chosenWinePrefix() const;
 };
 
+// How a command makes its changes: for real (recorded first in the machine's change
+// journal) or, with --dry-run, only shown.
+struct ChangeOptions {
+  bool dryRun = false;
+  bool force = false;        // change an installation whose IDE runs; undo what changed since
+  std::string commandLine;   // as the journal names the command
+
+  void AddTo(CLI::App& app);
+};
+
 // The options that stand before (or after) any command.
 struct GlobalOptions {
   MachineOptions machine;
   OutputOptions output;
+  ChangeOptions changes;
 
   void AddTo(CLI::App& app);
 };
@@ -69,6 +89,11 @@ enum class MachineNeed {
 // the command line that the command rewrites) from before they are read, so that two
 // processes changing the same file or registry wait for each other instead of losing a
 // change.
+//
+// The session puts layers over the machine: registry writes are held back until Commit;
+// in a real run, each file's state is written to the change journal before the file is
+// first changed, and Commit records the registry changes before making them; with
+// --dry-run nothing is written and the session ends by printing what would have changed.
 class MachineSession {
  public:
   // With --verbose, what the library passes by is told on standard error.
@@ -78,9 +103,15 @@ class MachineSession {
   MachineSession(const MachineSession&) = delete;
   MachineSession& operator=(const MachineSession&) = delete;
 
-  qel::Machine& GetMachine() const { return *machine_; }
-  qel::Registry& GetRegistry() const { return machine_->GetRegistry(); }
-  qel::FileSystem& GetFileSystem() const { return machine_->GetFileSystem(); }
+  // The machine with the session's layers: everything a command reads or changes goes
+  // through it.
+  qel::Platform& GetPlatform() const { return *platform_; }
+  qel::Registry& GetRegistry() const { return platform_->GetRegistry(); }
+  qel::FileSystem& GetFileSystem() const { return platform_->GetFileSystem(); }
+  const std::string& GetDescription() const { return machine_->GetDescription(); }
+  bool DryRun() const { return global_.changes.dryRun; }
+  // The journal of the machine (made on first use).
+  ChangeJournal& GetJournal();
 
   // From now on the programs the library would run are shown to `show` instead, each
   // command line with the lines of its response files ("@FILE"), and reported as having
@@ -92,6 +123,9 @@ class MachineSession {
   // An installation by position in the list or by version code ("d7", "c6"); CommandError
   // kFailure when there is none.
   qel::TQelBorRADToolInstallation& FindInstallation(const std::string& ide);
+  // Refuses (kEnvironment) to change the settings of an installation whose IDE runs on the
+  // machine, unless --force: the IDE writes its settings back when it closes.
+  void RequireNotRunning(const qel::TQelBorRADToolInstallation& ide) const;
 
   // The machine's (Windows) path of a file named on the command line: a relative name from
   // the current folder, a host path through the machine's drives, a Windows path as it is;
@@ -106,20 +140,36 @@ class MachineSession {
   // ("Pkg.~dproj", or "Pkg.~dproj.2" and on when that is a file of the user's) stands
   // beside it until the new file is completely written.
   void WriteFile(const std::string& path, std::string_view bytes, bool keepBackup = false);
-  // Writes the registry's pending changes to where the machine keeps them.
+  // Makes the registry changes held so far (recorded in the journal first); in a dry run
+  // they stay held.
   void Commit();
+  // Marks the journal entry of this command as taking back entry `id`.
+  void SetUndoes(int id) { entry_.undoes = id; }
 
  private:
   void lock(const std::string& hostPath);
+  void buildPlatform(std::unique_ptr<qel::Processes> processes);
+  // Writes the journal entry as it stands; `final` at the end of the command.
+  void recordJournal(bool final);
+  qel::TChangeSet pendingChanges();
+  void printDryRun();
 
+  const GlobalOptions& global_;
+  bool chosen_ = false;
   // First, so that the locks are let go last.
   std::vector<std::unique_ptr<qel::FileLock>> locks_;
   std::vector<std::string> lockedPaths_;
   std::unique_ptr<qel::Machine> machine_;
-  // The machine with its processes replaced, when commands are shown and not run.
-  std::unique_ptr<qel::Processes> commandPrinter_;
-  std::unique_ptr<qel::Platform> printingPlatform_;
+  std::unique_ptr<qel::OverlayRegistry> registry_;
+  std::unique_ptr<qel::OverlayFileSystem> dryRunFiles_;
+  std::unique_ptr<qel::RecordingFileSystem> recordedFiles_;
+  std::unique_ptr<qel::Processes> processes_;
+  std::unique_ptr<qel::Platform> platform_;
   std::unique_ptr<qel::TQelBorRADToolInstallations> installations_;
+  std::unique_ptr<ChangeJournal> journal_;
+  JournalEntry entry_;
+  qel::TChangeSet made_;  // registry changes committed, files programs wrote
+  bool recording_ = false;
 };
 
 }  // namespace qeldev

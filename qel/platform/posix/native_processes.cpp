@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -84,8 +85,12 @@ class HostProcesses final : public Processes {
 
   bool ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) override;
   std::optional<std::vector<std::string>> RunningProcessesList() override;
+  std::optional<std::uint32_t> ProcessIdOf(std::string_view executable) override;
 
  private:
+  std::optional<std::vector<TRunningProcess>> runningProcesses() const;
+  // Whether a Wine program of process `pid` runs in this machine's prefix.
+  bool inOwnPrefix(const std::string& pid) const;
   std::optional<std::string> findProgram(const std::string& program) const;
   static bool isExecutableCandidate(const std::string& hostPath);
 
@@ -212,28 +217,51 @@ bool HostProcesses::ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) {
   return true;
 }
 
-std::optional<std::vector<std::string>> HostProcesses::RunningProcessesList() {
+bool HostProcesses::inOwnPrefix(const std::string& pid) const {
+  if (winePrefix_.empty()) return true;
+  std::ifstream environ("/proc/" + pid + "/environ", std::ios::binary);
+  std::string prefix;
+  for (std::string variable; std::getline(environ, variable, '\0');)
+    if (variable.starts_with("WINEPREFIX=")) prefix = variable.substr(11);
+  if (prefix.empty()) {
+    const char* home = std::getenv("HOME");
+    prefix = std::string(home ? home : "") + "/.wine";
+  }
+  std::error_code error;
+  return std::filesystem::equivalent(HostPath(prefix), HostPath(winePrefix_), error);
+}
+
+std::optional<std::vector<TRunningProcess>> HostProcesses::runningProcesses() const {
   DIR* proc = ::opendir("/proc");
   if (!proc) return std::nullopt;
-  std::vector<std::string> paths;
+  std::vector<TRunningProcess> running;
   while (const dirent* entry = ::readdir(proc)) {
     const std::string pid = entry->d_name;
     if (!StrIsDigit(pid)) continue;
-    // A program running under Wine shows its Windows path as its first argument.
+    const auto id = static_cast<std::uint32_t>(std::strtoul(pid.c_str(), nullptr, 10));
+    // A program running under Wine shows its Windows path as its first argument; the
+    // machine's own are those of its prefix.
     std::ifstream cmdline("/proc/" + pid + "/cmdline", std::ios::binary);
     std::string first;
     std::getline(cmdline, first, '\0');
     if (first.size() > 2 && first[1] == ':' && CharIsDriveLetter(static_cast<unsigned char>(first[0]))) {
-      paths.push_back(first);
+      if (inOwnPrefix(pid)) running.push_back({first, id});
       continue;
     }
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/" + pid + "/exe", error);
     if (error) continue;
-    paths.push_back(fileSystem_.WindowsPathOf(exe).value_or(HostPathText(exe)));
+    running.push_back({fileSystem_.WindowsPathOf(exe).value_or(HostPathText(exe)), id});
   }
   ::closedir(proc);
-  return paths;
+  return running;
+}
+
+std::optional<std::vector<std::string>> HostProcesses::RunningProcessesList() { return RunningProcessPaths(runningProcesses()); }
+
+std::optional<std::uint32_t> HostProcesses::ProcessIdOf(std::string_view executable) {
+  const auto running = runningProcesses();
+  return running ? ProcessIdIn(*running, executable) : std::nullopt;
 }
 
 std::unique_ptr<Processes> CreateNativeProcesses(FileSystem& fileSystem) {

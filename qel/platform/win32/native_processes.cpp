@@ -111,10 +111,10 @@ class Win32Processes final : public Processes {
     return host ? QuoteWindowsArgument(*host) + commandLine.substr(length) : commandLine;
   }
 
-  std::optional<std::vector<std::string>> RunningProcessesList() override {
+  std::optional<std::vector<TRunningProcess>> runningProcesses() const {
     Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (snapshot.Get() == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::vector<std::string> paths;
+    std::vector<TRunningProcess> running;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
@@ -122,9 +122,17 @@ class Win32Processes final : public Processes {
       if (!process.Get()) continue;
       wchar_t path[MAX_PATH * 4];
       DWORD length = static_cast<DWORD>(std::size(path));
-      if (QueryFullProcessImageNameW(process.Get(), 0, path, &length)) paths.push_back(FromWide(std::wstring_view(path, length)));
+      if (QueryFullProcessImageNameW(process.Get(), 0, path, &length))
+        running.push_back({FromWide(std::wstring_view(path, length)), entry.th32ProcessID});
     }
-    return paths;
+    return running;
+  }
+
+  std::optional<std::vector<std::string>> RunningProcessesList() override { return RunningProcessPaths(runningProcesses()); }
+
+  std::optional<std::uint32_t> ProcessIdOf(std::string_view executable) override {
+    const auto running = runningProcesses();
+    return running ? ProcessIdIn(*running, executable) : std::nullopt;
   }
 
  private:

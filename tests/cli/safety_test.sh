@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Dry runs, the change journal and undo, and the guard against a running IDE, on copies of
+# the sample machine: a dry run of each changing command prints exactly the changes its real
+# run makes (as the journal records them) and leaves every byte as it was; undo of each puts
+# the machine back byte for byte; undo refuses what changed since unless --force; a change
+# to an installation whose IDE runs is refused with status 3.
+set -euo pipefail
+qeldev=$1
+packages=$2
+work=$(mktemp -d)
+ide=
+trap '[ -n "$ide" ] && kill "$ide" 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+machine() { echo "$work/$1/qeldev/demo-machine"; }
+on() {
+  local name=$1
+  shift
+  XDG_CACHE_HOME=$work/$name "$qeldev" --demo "$@"
+}
+# A fresh copy of the sample machine with a project and a unit on its drive C:.
+fresh() {
+  on "$1" --demo-reset list >/dev/null
+  local projects
+  projects="$(machine "$1")/drive_c/Projects"
+  mkdir -p "$projects"
+  printf '<Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003">\r\n  <PropertyGroup>\r\n    <DCC_Define>DEBUG</DCC_Define>\r\n  </PropertyGroup>\r\n</Project>\r\n' \
+    > "$projects/App.dproj"
+  printf 'unit Unit1;\r\n\r\ninterface\r\n\r\nuses\r\n  SysUtils;\r\n\r\nimplementation\r\n\r\nend.\r\n' > "$projects/Unit1.pas"
+  rm -rf "$work/$1.before"
+  cp -a "$(machine "$1")" "$work/$1.before"
+}
+# Whether the machine is byte for byte as fresh left it (its journal aside).
+unchanged() { diff -r --exclude=registry.reg.qeldev-journal "$work/$1.before" "$(machine "$1")" >/dev/null; }
+
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Vendor\\Tool]\r\n"Level"=dword:00000003\r\n\r\n' > "$work/patch.reg"
+
+commands=(
+  "paths d7 add C:\\Components\\New"
+  "tools d7 add Notepad C:\\windows\\notepad.exe"
+  "packages d7 add C:\\Components\\MyLib\\Extra.bpl Extra"
+  "experts d7 add C:\\Components\\MyLib\\Expert.dll"
+  "msbuild set C:\\Projects\\App.dproj DCC_Define RELEASE"
+  "uses C:\\Projects\\Unit1.pas add Math"
+  "reg import $work/patch.reg"
+  "install d7 $packages/Demo.dpk"
+)
+for command in "${commands[@]}"; do
+  read -r -a words <<<"$command"
+  fresh dry
+  fresh real
+  preview=$(on dry --json --dry-run "${words[@]}") || fail "$command: the dry run failed: $preview"
+  unchanged dry || fail "$command: the dry run changed the machine"
+  [ ! -e "$(machine dry)/registry.reg.qeldev-journal" ] || fail "$command: the dry run wrote a journal"
+  on real "${words[@]}" >/dev/null || fail "$command: the real run failed"
+  recorded=$(on real --json history)
+  python3 - "$(tail -1 <<<"$preview")" "$recorded" <<'PY' || fail "$command: the dry run and the real run differ"
+import json, sys
+shown = json.loads(sys.argv[1])["dryRun"]["changes"]
+entries = json.loads(sys.argv[2])
+assert len(entries) == 1, entries
+# What the compiler wrote is not seen in a dry run: it is not run.
+made = [c for c in entries[0]["changes"] if not c.endswith(", by a program")]
+assert shown and shown == made, (shown, made)
+PY
+  on real undo >/dev/null || fail "$command: undo failed"
+  unchanged real || fail "$command: undo did not put the machine back: $(diff -r --exclude=registry.reg.qeldev-journal "$work/real.before" "$(machine real)")"
+done
+
+# A compile in a dry run shows its command line and runs nothing.
+fresh dry
+out=$(on dry --dry-run compile d7 "$packages/Demo.dpk")
+grep -q '^dry run, not run: "C:\\Program Files\\Borland\\Delphi7\\bin\\dcc32.exe"' <<<"$out" || fail "compile --dry-run: $out"
+unchanged dry || fail "compile --dry-run wrote files"
+
+# Undo refuses what changed since, naming it, unless --force.
+fresh later
+on later paths d7 add 'C:\First' >/dev/null
+on later paths d7 add 'C:\Second' >/dev/null
+status=0
+err=$(on later undo 1 2>&1 >/dev/null) || status=$?
+[ "$status" = 1 ] || fail "undo of a changed entry: status $status"
+grep -q 'changed since: .*Library: Search Path' <<<"$err" || fail "undo names what changed: $err"
+on later undo 1 --force >/dev/null
+history=$(on later history)
+grep -q '(undone by 3)' <<<"$history" || fail "history marks the undone entry: $history"
+grep -q 'qeldev --demo undo 1 --force  (undoes 1)' <<<"$history" || fail "history names the undo: $history"
+
+# A running Delphi 7 (a process that shows the IDE's path as its name, as Wine's do).
+fresh guard
+(exec -a 'C:\Program Files\Borland\Delphi7\Bin\delphi32.exe' sleep 60) &
+ide=$!
+sleep 0.2
+for dry in "" --dry-run; do
+  status=0
+  err=$(on guard $dry paths d7 add 'C:\X' 2>&1 >/dev/null) || status=$?
+  [ "$status" = 3 ] || fail "a change while the IDE runs ($dry): status $status"
+  grep -qF "delphi32.exe, process $ide" <<<"$err" || fail "the guard names the IDE and its process: $err"
+done
+unchanged guard || fail "the refused change changed the machine"
+on guard paths d7 add 'C:\X' --force >/dev/null || fail "--force changes all the same"
+on guard paths d7 >/dev/null || fail "reading is not guarded"
+echo "ok"

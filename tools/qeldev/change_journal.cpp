@@ -1,0 +1,199 @@
+#include "tools/qeldev/change_journal.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "qel/core/format.h"
+
+namespace qeldev {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using qel::TFileState;
+
+namespace {
+
+constexpr const char* kEntryFile = "entry.json";
+
+std::string bytesOfHex(const std::string& text) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2) bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
+std::string hex64(std::uint64_t value) {
+  std::string text(16, '0');
+  for (int i = 15; i >= 0; --i, value >>= 4) text[i] = "0123456789abcdef"[value & 15];
+  return text;
+}
+
+std::string hexOf(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (const unsigned char c : bytes) text += hex64(c).substr(14);
+  return text;
+}
+
+std::string digestName(std::uint64_t digest) { return hex64(digest) + ".bin"; }
+
+json valueJson(const std::optional<qel::TRegValue>& value) {
+  if (!value) return nullptr;
+  return {{"type", value->type}, {"data", hexOf(value->data)}};
+}
+
+std::optional<qel::TRegValue> valueOf(const json& j) {
+  if (j.is_null()) return std::nullopt;
+  return qel::TRegValue{j.at("type").get<std::uint32_t>(), bytesOfHex(j.at("data").get<std::string>())};
+}
+
+const char* kindName(TFileState::Kind kind) {
+  return kind == TFileState::Kind::kFile ? "file" : kind == TFileState::Kind::kFolder ? "folder" : "absent";
+}
+
+json stateJson(const TFileState& state) {
+  json j = {{"kind", kindName(state.kind)}};
+  if (state.kind == TFileState::Kind::kFile) {
+    j["size"] = state.size;
+    j["digest"] = hex64(state.digest);
+    j["bytesKept"] = state.bytes.has_value();
+  }
+  return j;
+}
+
+TFileState stateOf(const json& j) {
+  TFileState state;
+  const std::string kind = j.at("kind").get<std::string>();
+  state.kind = kind == "file" ? TFileState::Kind::kFile : kind == "folder" ? TFileState::Kind::kFolder : TFileState::Kind::kAbsent;
+  if (state.kind == TFileState::Kind::kFile) {
+    state.size = j.at("size").get<std::uint64_t>();
+    state.digest = std::stoull(j.at("digest").get<std::string>(), nullptr, 16);
+    if (j.value("bytesKept", false)) state.bytes = std::string();  // read on demand: BeforeBytes
+  }
+  return state;
+}
+
+json entryJson(const JournalEntry& entry) {
+  json keys = json::array(), values = json::array(), files = json::array();
+  for (const qel::TKeyChange& k : entry.changes.keys)
+    keys.push_back({{"root", qel::RootKeyName(k.root)}, {"key", k.key}, {"before", k.existedBefore}, {"after", k.existsAfter}});
+  for (const qel::TValueChange& v : entry.changes.values)
+    values.push_back({{"root", qel::RootKeyName(v.root)}, {"key", v.key}, {"name", v.name}, {"before", valueJson(v.before)},
+                      {"after", valueJson(v.after)}});
+  for (const qel::TFileChange& f : entry.changes.files) {
+    json file = {{"path", f.path}, {"before", stateJson(f.before)}, {"after", stateJson(f.after)}, {"byProgram", f.writtenByProgram}};
+    if (std::find(entry.afterUnknown.begin(), entry.afterUnknown.end(), f.path) != entry.afterUnknown.end())
+      file["after"] = nullptr;
+    files.push_back(std::move(file));
+  }
+  json j = {{"id", entry.id}, {"time", entry.time}, {"command", entry.commandLine}, {"complete", entry.complete},
+            {"keys", keys},   {"values", values},   {"files", files}};
+  if (entry.undoes) j["undoes"] = *entry.undoes;
+  return j;
+}
+
+JournalEntry entryOf(const json& j) {
+  JournalEntry entry;
+  entry.id = j.at("id").get<int>();
+  entry.time = j.at("time").get<std::string>();
+  entry.commandLine = j.at("command").get<std::string>();
+  entry.complete = j.at("complete").get<bool>();
+  if (j.contains("undoes")) entry.undoes = j.at("undoes").get<int>();
+  for (const json& k : j.at("keys"))
+    entry.changes.keys.push_back({qel::RootKeyValue(k.at("root").get<std::string>()), k.at("key").get<std::string>(),
+                                  k.at("before").get<bool>(), k.at("after").get<bool>()});
+  for (const json& v : j.at("values"))
+    entry.changes.values.push_back({qel::RootKeyValue(v.at("root").get<std::string>()), v.at("key").get<std::string>(),
+                                    v.at("name").get<std::string>(), valueOf(v.at("before")), valueOf(v.at("after"))});
+  for (const json& f : j.at("files")) {
+    qel::TFileChange change{f.at("path").get<std::string>(), stateOf(f.at("before")), {}, f.value("byProgram", false)};
+    if (f.at("after").is_null()) entry.afterUnknown.push_back(change.path);
+    else change.after = stateOf(f.at("after"));
+    entry.changes.files.push_back(std::move(change));
+  }
+  return entry;
+}
+
+}  // namespace
+
+ChangeJournal::ChangeJournal(fs::path folder, std::size_t limit) : folder_(std::move(folder)), limit_(limit) {}
+ChangeJournal::~ChangeJournal() = default;
+
+fs::path ChangeJournal::entryFolder(int id) const { return folder_ / qel::Format("%.6d", {id}); }
+
+void ChangeJournal::lock() {
+  // Taken at the first write and held to the end: two commands that share a journal
+  // without sharing a machine lock (files of the host) do not take the same id.
+  if (lock_) return;
+  std::error_code error;
+  fs::create_directories(folder_, error);
+  if (error) throw qel::EFileError("cannot make the change journal " + qel::HostPathText(folder_) + ": " + error.message());
+  lock_ = std::make_unique<qel::FileLock>(qel::HostPathText(folder_ / "journal"));
+}
+
+std::vector<int> ChangeJournal::ids() const {
+  std::vector<int> found;
+  std::error_code error;
+  for (const auto& item : fs::directory_iterator(folder_, error)) {
+    const std::string name = qel::HostPathText(item.path().filename());
+    if (name.size() == 6 && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      found.push_back(std::stoi(name));
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+void ChangeJournal::Write(JournalEntry& entry) {
+  lock();
+  if (entry.id == 0) {
+    const std::vector<int> known = ids();
+    entry.id = known.empty() ? 1 : known.back() + 1;
+  }
+  const fs::path folder = entryFolder(entry.id);
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) throw qel::EFileError("cannot write the change journal " + qel::HostPathText(folder) + ": " + error.message());
+  for (const qel::TFileChange& change : entry.changes.files) {
+    if (!change.before.bytes) continue;
+    const fs::path blob = folder / digestName(change.before.digest);
+    if (!fs::exists(blob, error)) qel::WriteFileAtomic(qel::HostPathText(blob), *change.before.bytes);
+  }
+  qel::WriteFileAtomic(qel::HostPathText(folder / kEntryFile), entryJson(entry).dump(1) + "\n");
+  if (!entry.complete) return;
+  const std::vector<int> known = ids();
+  for (std::size_t i = 0; i + limit_ < known.size(); ++i) fs::remove_all(entryFolder(known[i]), error);
+}
+
+void ChangeJournal::Remove(int id) {
+  lock();
+  std::error_code error;
+  fs::remove_all(entryFolder(id), error);
+}
+
+std::optional<JournalEntry> ChangeJournal::Load(int id) const {
+  const fs::path file = entryFolder(id) / kEntryFile;
+  std::error_code error;
+  if (!fs::is_regular_file(file, error)) return std::nullopt;
+  try {
+    return entryOf(json::parse(qel::ReadFileBytes(qel::HostPathText(file))));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::vector<JournalEntry> ChangeJournal::List() const {
+  std::vector<JournalEntry> entries;
+  for (const int id : ids())
+    if (auto entry = Load(id)) entries.push_back(std::move(*entry));
+  return entries;
+}
+
+std::string ChangeJournal::BeforeBytes(int id, const TFileState& state) const {
+  const std::string blob = qel::HostPathText(entryFolder(id) / digestName(state.digest));
+  std::string bytes = qel::ReadFileBytes(blob);
+  if (qel::DigestOf(bytes) != state.digest) throw qel::EFileError("the change journal's copy " + blob + " is damaged");
+  return bytes;
+}
+
+}  // namespace qeldev

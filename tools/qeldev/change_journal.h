@@ -1,0 +1,61 @@
+// The change journal of a machine: one entry per command that changed something, with
+// the command line, the time and every registry key and value and file it changed, each
+// with its state before (file bytes included) and after. An entry is written down before
+// its changes are made and rewritten (atomically) as it grows, so that even a command
+// that was interrupted can be taken back. The journal keeps the last entries only.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qel/core/fileio.h"
+#include "qel/platform/change_set.h"
+
+namespace qeldev {
+
+struct JournalEntry {
+  int id = 0;
+  std::string time;  // UTC, "2026-12-22 19:00:00"
+  std::string commandLine;
+  bool complete = false;      // false: the command did not get to its end
+  std::optional<int> undoes;  // the entry this one took back
+  qel::TChangeSet changes;
+  // Files whose state after the command is not known yet (an entry still being written).
+  std::vector<std::string> afterUnknown;
+};
+
+class ChangeJournal {
+ public:
+  static constexpr std::size_t kDefaultLimit = 100;
+  explicit ChangeJournal(std::filesystem::path folder, std::size_t limit = kDefaultLimit);
+  ~ChangeJournal();
+
+  const std::filesystem::path& Folder() const { return folder_; }
+
+  // Writes `entry` (a new one gets the next id), the before bytes of its files beside it;
+  // a complete entry also makes the journal drop its oldest entries past the limit.
+  void Write(JournalEntry& entry);
+  // Deletes an entry that turned out to change nothing.
+  void Remove(int id);
+  // Every entry, oldest first; an entry that cannot be read is passed by.
+  std::vector<JournalEntry> List() const;
+  // One entry; std::nullopt when there is none of that id.
+  std::optional<JournalEntry> Load(int id) const;
+  // The bytes a file had before an entry's command changed it.
+  std::string BeforeBytes(int id, const qel::TFileState& state) const;
+
+ private:
+  std::filesystem::path entryFolder(int id) const;
+  std::vector<int> ids() const;
+  void lock();
+
+  std::filesystem::path folder_;
+  std::size_t limit_;
+  std::unique_ptr<qel::FileLock> lock_;
+};
+
+}  // namespace qeldev
