@@ -141,7 +141,7 @@ TEST_F(ChildProcess, AProgramLeftWritingAfterTheEndDoesNotKeepTheRun) {
   if (HostIsWindows()) GTEST_SKIP() << "needs a POSIX shell";
   // The grandchild writes without end and dies of the closed pipe once the run is over.
   bool sawOwnLine = false;
-  TQelExecuteCmdProcessOptions options("/bin/sh -c \"yes flood & echo own\"");
+  TQelExecuteCmdProcessOptions options("/bin/sh -c \"yes flood & seq 100000; echo own\"");
   options.OutputLineCallback = [&](const std::string& line) { sawOwnLine = sawOwnLine || line == "own"; };
   ASSERT_TRUE(machine->GetProcesses().ExecuteCmdProcess(options));
   EXPECT_EQ(options.ExitCode, 0u);
