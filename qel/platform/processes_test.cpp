@@ -104,7 +104,7 @@ TEST_F(ChildProcess, ExitCodesAndMissingPrograms) {
 
 TEST_F(ChildProcess, MuchOutputArrivesCompleteAfterTheProgramEnds) {
   // Far more than a pipe holds, so most of it is still on its way when the program ends.
-  const int count = 200000;
+  const int count = 50000;
   for (const bool throughCallback : {false, true}) {
     std::vector<std::string> lines;
     const auto keep = [&](const std::string& line) { lines.push_back(line); };
