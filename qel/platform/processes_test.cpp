@@ -126,10 +126,11 @@ TEST_F(ChildProcess, MuchOutputArrivesCompleteAfterTheProgramEnds) {
 TEST_F(ChildProcess, ExitStatusesAsAShellReportsThem) {
   struct Case { std::string commandLine; std::uint32_t exitCode; };
   std::vector<Case> cases = {{child() + " exit 0", 0}, {child() + " exit 1", 1}, {child() + " exit 255", 255}};
+#ifndef _WIN32
   // A program ended by a signal gives 128 plus the signal.
-  if (!HostIsWindows())
-    for (const int signal : {SIGHUP, SIGKILL, SIGTERM})
-      cases.push_back({"/bin/sh -c \"kill -" + std::to_string(signal) + " $$\"", 128u + signal});
+  for (const int signal : {SIGHUP, SIGKILL, SIGTERM})
+    cases.push_back({"/bin/sh -c \"kill -" + std::to_string(signal) + " $$\"", 128u + signal});
+#endif
   for (const Case& c : cases) {
     TQelExecuteCmdProcessOptions options(c.commandLine);
     ASSERT_TRUE(machine->GetProcesses().ExecuteCmdProcess(options)) << c.commandLine;
