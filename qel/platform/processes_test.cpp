@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -99,6 +100,53 @@ TEST_F(ChildProcess, ExitCodesAndMissingPrograms) {
   // A name that a shell would run as a command names no file here.
   TQelExecuteCmdProcessOptions injected("\"" + std::string(QEL_TEST_CHILD) + ";echo\" args");
   EXPECT_FALSE(machine->GetProcesses().ExecuteCmdProcess(injected));
+}
+
+TEST_F(ChildProcess, MuchOutputArrivesCompleteAfterTheProgramEnds) {
+  // Far more than a pipe holds, so most of it is still on its way when the program ends.
+  const int count = 50000;
+  for (const bool throughCallback : {false, true}) {
+    std::vector<std::string> lines;
+    const auto keep = [&](const std::string& line) { lines.push_back(line); };
+    TQelExecuteCmdProcessOptions options(child() + " lines " + std::to_string(count));
+    if (throughCallback) options.OutputLineCallback = keep;
+    ASSERT_TRUE(machine->GetProcesses().ExecuteCmdProcess(options));
+    EXPECT_EQ(options.ExitCode, 0u);
+    if (!throughCallback) {
+      LineSplitter captured(keep);
+      captured.Feed(options.Output);
+      captured.Finish();
+    }
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(count)) << throughCallback;
+    for (int i = 0; i < count; ++i)
+      if (lines[i] != "line " + std::to_string(i + 1)) FAIL() << "line " << i + 1 << ": " << lines[i];
+  }
+}
+
+TEST_F(ChildProcess, ExitStatusesAsAShellReportsThem) {
+  struct Case { std::string commandLine; std::uint32_t exitCode; };
+  std::vector<Case> cases = {{child() + " exit 0", 0}, {child() + " exit 1", 1}, {child() + " exit 255", 255}};
+#ifndef _WIN32
+  // A program ended by a signal gives 128 plus the signal.
+  for (const int signal : {SIGHUP, SIGKILL, SIGTERM})
+    cases.push_back({"/bin/sh -c \"kill -" + std::to_string(signal) + " $$\"", 128u + signal});
+#endif
+  for (const Case& c : cases) {
+    TQelExecuteCmdProcessOptions options(c.commandLine);
+    ASSERT_TRUE(machine->GetProcesses().ExecuteCmdProcess(options)) << c.commandLine;
+    EXPECT_EQ(options.ExitCode, c.exitCode) << c.commandLine;
+  }
+}
+
+TEST_F(ChildProcess, AProgramLeftWritingAfterTheEndDoesNotKeepTheRun) {
+  if (HostIsWindows()) GTEST_SKIP() << "needs a POSIX shell";
+  // The grandchild writes without end and dies of the closed pipe once the run is over.
+  bool sawOwnLine = false;
+  TQelExecuteCmdProcessOptions options("/bin/sh -c \"yes flood & seq 100000; echo own\"");
+  options.OutputLineCallback = [&](const std::string& line) { sawOwnLine = sawOwnLine || line == "own"; };
+  ASSERT_TRUE(machine->GetProcesses().ExecuteCmdProcess(options));
+  EXPECT_EQ(options.ExitCode, 0u);
+  EXPECT_TRUE(sawOwnLine);
 }
 
 TEST_F(ChildProcess, TheRunEndsWithTheProgramNotWithItsPipe) {

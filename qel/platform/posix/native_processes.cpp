@@ -6,14 +6,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "qel/core/fileio.h"
 #include "qel/core/paths.h"
@@ -26,15 +30,24 @@ namespace qel {
 
 namespace {
 
+// Plain system calls rather than streams: a short program's run is dominated by what
+// happens around it.
+bool isRegularFile(const std::string& hostPath) {
+  struct stat info;
+  return ::stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool isWindowsExecutable(const std::string& hostPath) {
-  std::ifstream in(HostPath(hostPath), std::ios::binary);
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
   char magic[2] = {};
-  return in.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
+  const bool windows = ::read(fd, magic, 2) == 2 && magic[0] == 'M' && magic[1] == 'Z';
+  ::close(fd);
+  return windows;
 }
 
 bool isExecutableFile(const std::string& hostPath) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(HostPath(hostPath), error) && ::access(hostPath.c_str(), X_OK) == 0;
+  return isRegularFile(hostPath) && ::access(hostPath.c_str(), X_OK) == 0;
 }
 
 std::optional<std::string> searchHostPath(const std::string& name) {
@@ -76,6 +89,170 @@ class Pipe {
  private:
   int fds_[2];
 };
+
+// The environment a program gets: the host's own, or a copy with variables set.
+class ChildEnvironment {
+ public:
+  char** Get() { return pointers_.empty() ? environ : pointers_.data(); }
+  void Set(const std::string& name, const std::string& value) {
+    if (variables_.empty())
+      for (char** variable = environ; *variable; ++variable) variables_.emplace_back(*variable);
+    std::erase_if(variables_, [&](const std::string& v) { return StrHasPrefix(v, name + "="); });
+    variables_.push_back(name + "=" + value);
+    pointers_.clear();
+    for (std::string& variable : variables_) pointers_.push_back(variable.data());
+    pointers_.push_back(nullptr);
+  }
+
+ private:
+  std::vector<std::string> variables_;
+  std::vector<char*> pointers_;
+};
+
+// Starts the program with standard input from /dev/null and standard output and error on
+// `outputFd`; std::nullopt when it cannot be started.
+std::optional<pid_t> spawnProgram(std::vector<std::string>& argv, char** environment,
+                                  const std::optional<std::string>& hostFolder, int outputFd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
+  posix_spawn_file_actions_adddup2(&actions, outputFd, 2);
+  if (hostFolder) posix_spawn_file_actions_addchdir_np(&actions, hostFolder->c_str());
+
+  std::vector<char*> argPointers;
+  for (std::string& arg : argv) argPointers.push_back(arg.data());
+  argPointers.push_back(nullptr);
+
+  pid_t pid;
+  const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argPointers.data(), environment);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return std::nullopt;
+  return pid;
+}
+
+// A process descriptor of the child, readable once it has ended; -1 where the system has
+// none (before Linux 5.3, other systems, a sandbox that forbids the call).
+int openProcessDescriptor(pid_t pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+  (void)pid;
+  return -1;
+#endif
+}
+
+// How a run learns that its program has ended. With a process descriptor one poll waits
+// for output and for the end alike, so the end wakes the run at once. Without one, the
+// child is looked at again after a delay that starts at a millisecond and doubles while
+// nothing happens, up to 50 ms; output starts it short again. No signal handler is
+// installed: SIGCHLD belongs to the program that uses the library.
+class ChildExitWatch {
+ public:
+  explicit ChildExitWatch(pid_t pid) : pid_(pid), descriptor_(openProcessDescriptor(pid)) {}
+  ~ChildExitWatch() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  ChildExitWatch(const ChildExitWatch&) = delete;
+  ChildExitWatch& operator=(const ChildExitWatch&) = delete;
+
+  int Descriptor() const { return descriptor_; }
+  // How long a poll may wait before the child must be looked at: forever with a descriptor.
+  int PollTimeout() const { return descriptor_ >= 0 ? -1 : delay_; }
+  // After a poll: true once the child has ended, its wait status then in `status`.
+  bool Ended(bool descriptorReady, bool outputArrived, int& status) {
+    if (descriptor_ >= 0) return descriptorReady && reap(WNOHANG, status);
+    delay_ = outputArrived ? kShortestDelay : std::min(delay_ * 2, kLongestDelay);
+    return reap(WNOHANG, status);
+  }
+  void WaitForEnd(int& status) { reap(0, status); }
+
+ private:
+  static constexpr int kShortestDelay = 1;
+  static constexpr int kLongestDelay = 50;
+
+  bool reap(int flags, int& status) {
+    while (true) {
+      const pid_t reaped = ::waitpid(pid_, &status, flags);
+      if (reaped == pid_) return true;
+      if (reaped == 0) return false;
+      if (errno == EINTR) continue;
+      // ECHILD: the host ignores SIGCHLD, so the system has reaped the child; its status is lost.
+      status = 0;
+      return true;
+    }
+  }
+
+  pid_t pid_;
+  int descriptor_;
+  int delay_ = kShortestDelay;
+};
+
+using OutputSink = std::function<void(std::string_view chunk)>;
+
+// What a pipe holds at most: a program that has ended left no more than this in it.
+std::size_t pipeCapacity(int fd) {
+#ifdef F_GETPIPE_SZ
+  const int size = ::fcntl(fd, F_GETPIPE_SZ);
+  if (size > 0) return static_cast<std::size_t>(size);
+#else
+  (void)fd;
+#endif
+  return 65536;
+}
+
+enum class PipeState { Open, Closed };
+
+constexpr std::size_t kReadSize = 65536;
+
+// Reads what the non-blocking pipe holds, up to `limit` bytes, so that a writer faster
+// than the reader cannot keep the run from looking at its child.
+PipeState readAvailable(int fd, std::vector<char>& buffer, std::size_t limit, const OutputSink& deliver) {
+  while (limit > 0) {
+    const ssize_t count = ::read(fd, buffer.data(), std::min(limit, buffer.size()));
+    if (count > 0) {
+      deliver(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+      limit -= static_cast<std::size_t>(count);
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    return count == 0 ? PipeState::Closed : PipeState::Open;  // 0: every writer is gone
+  }
+  return PipeState::Open;
+}
+
+// Delivers the output until the program ends and returns its wait status. The run ends
+// when the program ends, not when the pipe closes: programs it starts (Wine's services,
+// for one) inherit the pipe and may hold it open long after it, or keep writing. So once
+// the program has ended, what is left in the pipe is read, one pipe's capacity at most,
+// which is everything the program wrote.
+int collectOutputUntilEnd(pid_t pid, int outputFd, const OutputSink& deliver) {
+  ::fcntl(outputFd, F_SETFL, ::fcntl(outputFd, F_GETFL) | O_NONBLOCK);
+  const std::size_t capacity = pipeCapacity(outputFd);
+  std::vector<char> buffer(kReadSize);
+  ChildExitWatch watch(pid);
+  int status = 0;
+  while (true) {
+    pollfd ready[2] = {{outputFd, POLLIN, 0}, {watch.Descriptor(), POLLIN, 0}};
+    const int polled = ::poll(ready, 2, watch.PollTimeout());
+    if (polled < 0) continue;  // EINTR, or a transient lack of memory
+    const bool outputArrived = ready[0].revents != 0;
+    if (outputArrived && readAvailable(outputFd, buffer, capacity, deliver) == PipeState::Closed) break;
+    if (!watch.Ended(ready[1].revents != 0, outputArrived, status)) continue;
+    readAvailable(outputFd, buffer, pipeCapacity(outputFd), deliver);
+    return status;
+  }
+  watch.WaitForEnd(status);
+  return status;
+}
+
+// The exit code of a wait status; a program ended by a signal gives 128 plus the signal, as
+// a shell reports it.
+std::uint32_t exitCodeOf(int status) {
+  if (WIFEXITED(status)) return static_cast<std::uint32_t>(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return 128 + static_cast<std::uint32_t>(WTERMSIG(status));
+  return 0;
+}
 
 // Programs through the file system's drives; Windows programs through Wine.
 class HostProcesses final : public Processes {
@@ -119,8 +296,7 @@ std::optional<std::string> HostProcesses::findProgram(const std::string& program
 }
 
 bool HostProcesses::isExecutableCandidate(const std::string& hostPath) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(HostPath(hostPath), error)) return false;
+  if (!isRegularFile(hostPath)) return false;
   return isWindowsExecutable(hostPath) || ::access(hostPath.c_str(), X_OK) == 0;
 }
 
@@ -133,16 +309,12 @@ bool HostProcesses::ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) {
   if (!program) return false;
 
   std::vector<std::string> argv;
-  std::vector<std::string> environment;
-  for (char** variable = environ; *variable; ++variable) environment.emplace_back(*variable);
+  ChildEnvironment environment;
   if (isWindowsExecutable(*program)) {
     const std::optional<std::string> wine = searchHostPath("wine");
     if (!wine) return false;
     argv = {*wine, *program};
-    if (!winePrefix_.empty()) {
-      std::erase_if(environment, [](const std::string& v) { return StrHasPrefix(v, "WINEPREFIX="); });
-      environment.push_back("WINEPREFIX=" + winePrefix_);
-    }
+    if (!winePrefix_.empty()) environment.Set("WINEPREFIX", winePrefix_);
   } else {
     argv = {*program};
   }
@@ -153,67 +325,20 @@ bool HostProcesses::ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) {
 
   Pipe output;
   if (!output.Ok()) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, output.Write(), 1);
-  posix_spawn_file_actions_adddup2(&actions, output.Write(), 2);
-  if (hostFolder) posix_spawn_file_actions_addchdir_np(&actions, hostFolder->c_str());
-
-  std::vector<char*> argPointers, envPointers;
-  for (std::string& arg : argv) argPointers.push_back(arg.data());
-  argPointers.push_back(nullptr);
-  for (std::string& variable : environment) envPointers.push_back(variable.data());
-  envPointers.push_back(nullptr);
-
-  pid_t pid;
-  const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argPointers.data(), envPointers.data());
-  posix_spawn_file_actions_destroy(&actions);
+  const std::optional<pid_t> pid = spawnProgram(argv, environment.Get(), hostFolder, output.Write());
   output.closeWrite();
-  if (spawned != 0) return false;
+  if (!pid) return false;
 
-  // The run ends when the program ends, not when the pipe closes: programs it starts
-  // (Wine's services, for one) inherit the pipe and may hold it open long after it.
   LineSplitter lines(options.OutputLineCallback);
-  const auto deliver = [&](const char* data, std::size_t size) {
+  const int status = collectOutputUntilEnd(*pid, output.Read(), [&](std::string_view chunk) {
     if (options.OutputLineCallback)
-      lines.Feed(std::string_view(data, size));
+      lines.Feed(chunk);
     else
-      options.Output.append(data, size);
-  };
-  ::fcntl(output.Read(), F_SETFL, ::fcntl(output.Read(), F_GETFL) | O_NONBLOCK);
-  int status = 0;
-  bool exited = false;
-  char buffer[8192];
-  while (true) {
-    pollfd ready{output.Read(), POLLIN, 0};
-    const int polled = ::poll(&ready, 1, exited ? 0 : 50);
-    bool closed = false;
-    if (polled > 0) {
-      while (true) {
-        const ssize_t count = ::read(output.Read(), buffer, sizeof buffer);
-        if (count > 0) {
-          deliver(buffer, static_cast<std::size_t>(count));
-          continue;
-        }
-        if (count < 0 && errno == EINTR) continue;
-        closed = count == 0;  // every writer is gone
-        break;
-      }
-    }
-    if (!exited) exited = ::waitpid(pid, &status, WNOHANG) == pid;
-    if (closed || (exited && polled == 0)) break;
-  }
-  if (!exited)
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+      options.Output.append(chunk);
+  });
   lines.Finish();
   options.Output = OutputToUtf8(options.Output);
-
-  if (WIFEXITED(status))
-    options.ExitCode = static_cast<std::uint32_t>(WEXITSTATUS(status));
-  else if (WIFSIGNALED(status))
-    options.ExitCode = 128 + static_cast<std::uint32_t>(WTERMSIG(status));
+  options.ExitCode = exitCodeOf(status);
   return true;
 }
 
