@@ -111,15 +111,20 @@ std::int64_t TQelSimpleData::GetIntValue(std::int64_t defaultValue) const {
 
 // ---- attributes ----
 
+void TQelSimpleXMLProp::markChanged() {
+  FModified = true;
+  if (FParent) FParent->markChanged();
+}
+
 void TQelSimpleXMLProp::SetName(std::string name) {
   FName = std::move(name);
-  FModified = true;
+  markChanged();
 }
 
 void TQelSimpleXMLProp::SetValue(std::string value) {
   if (value == FValue && !FModified) return;  // the same value keeps its source form
   FValue = std::move(value);
-  FModified = true;
+  markChanged();
 }
 
 TQelSimpleXMLProp& TQelSimpleXMLProps::GetItem(int index) const {
@@ -154,19 +159,26 @@ TQelSimpleXMLProp& TQelSimpleXMLProps::Add(std::string name, std::string value) 
   prop->FName = std::move(name);
   prop->FValue = std::move(value);
   FItems.push_back(std::move(prop));
+  if (FParent) FParent->markChanged();
   return *FItems.back();
 }
 
 void TQelSimpleXMLProps::Delete(int index) {
   GetItem(index);
   FItems.erase(FItems.begin() + index);
+  if (FParent) FParent->markChanged();
 }
 
 void TQelSimpleXMLProps::Delete(std::string_view name) {
-  std::erase_if(FItems, [&](const auto& prop) { return prop->GetName() == name; });
+  if (std::erase_if(FItems, [&](const auto& prop) { return prop->GetName() == name; }) > 0 && FParent)
+    FParent->markChanged();
 }
 
-void TQelSimpleXMLProps::Clear() { FItems.clear(); }
+void TQelSimpleXMLProps::Clear() {
+  if (FItems.empty()) return;
+  FItems.clear();
+  if (FParent) FParent->markChanged();
+}
 
 // ---- children ----
 
@@ -210,9 +222,10 @@ bool TQelSimpleXMLElems::BoolValue(std::string_view name, bool defaultValue) con
 
 namespace {
 
-std::string indentOf(const std::string& leading) {
+// The part of a stretch of white space after its last line break.
+std::string_view indentOf(std::string_view leading) {
   const std::size_t lineBreak = leading.find_last_of("\r\n");
-  return lineBreak == std::string::npos ? std::string() : leading.substr(lineBreak + 1);
+  return lineBreak == std::string_view::npos ? std::string_view() : leading.substr(lineBreak + 1);
 }
 
 }  // namespace
@@ -227,14 +240,15 @@ TQelSimpleXMLElem& TQelSimpleXMLElems::insertNode(int index, std::unique_ptr<TQe
     if (!FItems.empty()) {
       node->FLeading = FItems[std::min<std::size_t>(index, FItems.size() - 1)]->FLeading;
     } else {
-      const std::string parentIndent = indentOf(FParent->FLeading);
-      node->FLeading = FDocument->FLineBreak + parentIndent + FDocument->FIndent;
-      FParent->FTrailing = FDocument->FLineBreak + parentIndent;
+      const std::string parentIndent(indentOf(FDocument->text(FParent->FLeading)));
+      node->FLeading = FDocument->store(FDocument->FLineBreak + parentIndent + FDocument->FIndent);
+      FParent->FTrailing = FDocument->store(FDocument->FLineBreak + parentIndent);
     }
   } else if (indent && !FItems.empty()) {
-    node->FLeading = FDocument->FLineBreak;
+    node->FLeading = FDocument->store(FDocument->FLineBreak);
   }
   FItems.insert(FItems.begin() + index, std::move(node));
+  if (FParent) FParent->markChanged();
   return *FItems[index];
 }
 
@@ -260,8 +274,10 @@ TQelSimpleXMLElem& TQelSimpleXMLElems::AddComment(std::string text) {
 void TQelSimpleXMLElems::Delete(int index) {
   GetItem(index);
   FItems.erase(FItems.begin() + index);
+  if (!FParent) return;
   // An element whose last child went away closes right after its start tag again.
-  if (FItems.empty() && FParent) FParent->FTrailing.clear();
+  if (FItems.empty()) FParent->FTrailing = {};
+  FParent->markChanged();
 }
 
 void TQelSimpleXMLElems::Remove(const TQelSimpleXMLElem* item) {
@@ -271,26 +287,35 @@ void TQelSimpleXMLElems::Remove(const TQelSimpleXMLElem* item) {
 
 void TQelSimpleXMLElems::Clear() {
   FItems.clear();
-  if (FParent) FParent->FTrailing.clear();
+  if (!FParent) return;
+  FParent->FTrailing = {};
+  FParent->markChanged();
 }
 
 // ---- elements ----
 
 TQelSimpleXMLElem::TQelSimpleXMLElem(TQelSimpleXML* document, TQelSimpleXMLElem* parent)
-    : FDocument(document), FParent(parent), FItems(document, this), FProps(this) {}
+    : FParent(parent), FItems(document, this), FProps(this) {}
 
 TQelSimpleXMLElem::~TQelSimpleXMLElem() = default;
+
+void TQelSimpleXMLElem::markChanged() {
+  // A node that is changed has changed ancestors already.
+  for (TQelSimpleXMLElem* node = this; node && !node->FChanged; node = node->FParent) node->FChanged = true;
+}
 
 void TQelSimpleXMLElem::SetName(std::string name) {
   if (name == FName) return;
   FName = std::move(name);
   FNameModified = true;
+  markChanged();
 }
 
 void TQelSimpleXMLElem::SetValue(std::string value) {
   if (value == FValue && !FValueModified) return;  // the same value keeps its source form
   FValue = std::move(value);
   FValueModified = true;
+  markChanged();
 }
 
 // ---- document ----
@@ -301,7 +326,9 @@ TQelSimpleXML::~TQelSimpleXML() = default;
 
 void TQelSimpleXML::clear() {
   FTopLevel.Clear();
-  FTrailing.clear();
+  FText.clear();
+  FText.shrink_to_fit();
+  FTrailing = {};
   FLoaded = false;
   FEncoding = TTextEncoding::teUtf8;
   FLineBreak = "\r\n";
@@ -316,8 +343,15 @@ TQelSimpleXMLElem& TQelSimpleXML::GetRoot() {
   for (const auto& node : FTopLevel)
     if (node->IsClassic()) return *node;
   TQelSimpleXMLElem& root = FTopLevel.Add("");
-  if (FTopLevel.GetCount() > 1) root.FLeading = FLineBreak;
+  if (FTopLevel.GetCount() > 1) root.FLeading = store(FLineBreak);
   return root;
+}
+
+XmlSpan TQelSimpleXML::store(std::string_view generated) {
+  if (FText.size() + generated.size() > kMaxXmlText) throw EQelXmlError(Format(SXmlTooLarge, {std::int64_t{kMaxXmlText >> 20}}));
+  const XmlSpan span{static_cast<std::uint32_t>(FText.size()), static_cast<std::uint32_t>(generated.size())};
+  FText.append(generated);
+  return span;
 }
 
 std::string TQelSimpleXML::DecodeValue(std::string_view raw) {

@@ -8,6 +8,10 @@
 // was not changed and generates the rest. Users keep project files in version control and
 // expect a one-line diff for a one-value change.
 //
+// The pieces are spans of one text the document owns (the source as loaded, with the
+// generated pieces appended), so a node holds offsets rather than strings, and a node
+// without changes anywhere below it is written as one copy of its source.
+//
 // Values pass through the document's value handling: with sxoAutoEncodeValue the five
 // predefined entities are decoded on reading and "&", "<", ">" encoded on writing; with
 // sxoAutoEncodeEntity numeric character references are decoded too; then the decode and
@@ -29,6 +33,16 @@ namespace qel {
 
 class TQelSimpleXML;
 class TQelSimpleXMLElem;
+
+// The most text one document holds, loaded and generated: its spans count in 32 bits.
+inline constexpr std::size_t kMaxXmlText = 0xFFFFFFFFu;
+
+// A stretch of the document's text.
+struct XmlSpan {
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;
+  bool empty() const { return length == 0; }
+};
 
 enum class TQelSimpleXMLOption {
   sxoAutoCreate,        // looking up a missing child by name adds it
@@ -80,12 +94,14 @@ class TQelSimpleXMLProp : public TQelSimpleData {
   friend class TQelSimpleXMLProps;
   friend class XmlSourceReader;
   friend class XmlWriter;
+  void markChanged();
+
   TQelSimpleXMLElem* FParent = nullptr;
-  std::string FLeading = " ";  // white space before the name
-  std::string FAssign = "=";   // "=" with the blanks around it
+  XmlSpan FLeading;   // white space before the name; a generated attribute has " "
+  XmlSpan FAssign;    // "=" with the blanks around it; "=" when generated
+  XmlSpan FRawValue;  // the value as written between the quotes
   char FQuote = '"';
-  std::string FRawValue;       // the value as written between the quotes
-  bool FModified = true;       // no source, or changed since loading
+  bool FModified = true;  // no source, or changed since loading
 };
 
 // The attributes of an element, in document order.
@@ -144,6 +160,7 @@ class TQelSimpleXMLElems {
 
  private:
   friend class XmlSourceReader;
+  friend class TQelSimpleXMLElem;
   TQelSimpleXMLElem& insertNode(int index, std::unique_ptr<TQelSimpleXMLElem> node);
   bool sameName(std::string_view a, std::string_view b) const;
 
@@ -166,7 +183,7 @@ class TQelSimpleXMLElem : public TQelSimpleData {
   void SetValue(std::string value) override;
 
   TQelSimpleXMLElem* GetParent() const { return FParent; }
-  TQelSimpleXML* GetSimpleXML() const { return FDocument; }
+  TQelSimpleXML* GetSimpleXML() const { return FItems.FDocument; }
   TQelSimpleXMLElems& GetItems() { return FItems; }
   const TQelSimpleXMLElems& GetItems() const { return FItems; }
   int GetItemCount() const { return FItems.GetCount(); }
@@ -179,22 +196,28 @@ class TQelSimpleXMLElem : public TQelSimpleData {
 
  private:
   friend class TQelSimpleXMLElems;
+  friend class TQelSimpleXMLProps;
+  friend class TQelSimpleXMLProp;
   friend class TQelSimpleXML;
   friend class XmlSourceReader;
   friend class XmlWriter;
 
-  TQelSimpleXML* FDocument;
   TQelSimpleXMLElem* FParent;
   TQelSimpleXMLElems FItems;
   TQelSimpleXMLProps FProps;
 
+  // Marks this node and its ancestors as no longer their source text.
+  void markChanged();
+
   // The source pieces; a node without source has FHasSource false and is generated.
+  XmlSpan FSource;      // the whole node as read, written as it is while nothing in it changed
+  XmlSpan FLeading;     // white space before the node among its siblings
+  XmlSpan FTagTail;     // white space and ">" or "/>" ending the start tag; "/>" when generated
+  XmlSpan FRawContent;  // the content as written, for an element holding only text
+  XmlSpan FTrailing;    // white space between the last child and the end tag
+  XmlSpan FCloseTag;    // the end tag as written; empty for "<X/>"
   bool FHasSource = false;
-  std::string FLeading;           // white space before the node among its siblings
-  std::string FTagTail = "/>";    // white space and ">" or "/>" ending the start tag
-  std::string FRawContent;        // the content as written, for an element holding only text
-  std::string FTrailing;          // white space between the last child and the end tag
-  std::string FCloseTag;          // the end tag as written; empty for "<X/>"
+  bool FChanged = true;  // this node or one below it differs from FSource
   bool FNameModified = false;
   bool FValueModified = false;
 };
@@ -292,6 +315,10 @@ class TQelSimpleXML {
   friend class TQelSimpleXMLElems;
 
   void clear();
+  void loadText(std::string text);
+  std::string_view text(XmlSpan span) const { return std::string_view(FText).substr(span.offset, span.length); }
+  // Appends generated text to the document's text and returns its span.
+  XmlSpan store(std::string_view generated);
 
   TQelSimpleXMLOptions FOptions = DefaultOptions();
   TQelSimpleXMLValueEvent FOnEncodeValue;
@@ -300,7 +327,8 @@ class TQelSimpleXML {
   TTextEncoding FEncoding = TTextEncoding::teUtf8;
   std::string FLineBreak = "\r\n";
   std::string FIndent = "  ";
-  std::string FTrailing;  // white space after the last top-level node
+  std::string FText;     // the loaded text (without byte-order mark), then generated pieces
+  XmlSpan FTrailing;     // white space after the last top-level node
   bool FLoaded = false;
   TQelSimpleXMLElems FTopLevel;
 };
