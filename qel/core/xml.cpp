@@ -394,9 +394,9 @@ std::string TQelSimpleXML::EncodeValue(std::string_view value, char quote) {
 }
 
 void TQelSimpleXML::LoadFromFile(const std::string& fileName) {
-  const std::string bytes = ReadFileBytes(fileName);
+  std::string bytes = ReadFileBytes(fileName);
   FFileName = fileName;
-  LoadFromBytes(bytes);
+  LoadFromOwnedBytes(std::move(bytes));
 }
 
 void TQelSimpleXML::SaveToFile(const std::string& fileName) const { WriteFileAtomic(fileName, SaveToBytes()); }

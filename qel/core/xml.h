@@ -283,6 +283,9 @@ class TQelSimpleXML {
   // the bytes are valid UTF-8, else Windows-1252.
   void LoadFromFile(const std::string& fileName);
   void LoadFromBytes(std::string_view bytes);
+  // The same for bytes the document may keep: UTF-8 text becomes the document's text
+  // without a second copy, which matters for large files.
+  void LoadFromOwnedBytes(std::string bytes);
   void LoadFromString(std::string_view text);  // UTF-8 text
   // Saving writes the encoding and byte-order mark the document was loaded with (UTF-8
   // without mark for a new document); SaveToFile replaces the file only once written.

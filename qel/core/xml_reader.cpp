@@ -458,13 +458,29 @@ bool isSingleByteWesternEncoding(const std::string& name) {
 
 }  // namespace
 
-void TQelSimpleXML::LoadFromBytes(std::string_view bytes) {
-  TTextEncoding encoding = DetectTextEncoding(bytes);
+namespace {
+
+TTextEncoding documentEncoding(std::string_view bytes) {
+  const TTextEncoding encoding = DetectTextEncoding(bytes);
   // Without a byte-order mark, a declared Western single-byte encoding wins over the
   // guess, so that text which happens to be valid UTF-8 is still read as declared.
   if (encoding == TTextEncoding::teUtf8 && isSingleByteWesternEncoding(declaredEncoding(bytes)))
-    encoding = TTextEncoding::teWindows1252;
-  loadText(encoding == TTextEncoding::teWindows1252 ? Windows1252ToUtf8(bytes) : DecodeText(bytes, &encoding));
+    return TTextEncoding::teWindows1252;
+  return encoding;
+}
+
+}  // namespace
+
+void TQelSimpleXML::LoadFromBytes(std::string_view bytes) {
+  const TTextEncoding encoding = documentEncoding(bytes);
+  loadText(encoding == TTextEncoding::teUtf8 ? std::string(bytes) : DecodeTextAs(bytes.substr(ByteOrderMarkLength(encoding)), encoding));
+  FEncoding = encoding;
+}
+
+void TQelSimpleXML::LoadFromOwnedBytes(std::string bytes) {
+  const TTextEncoding encoding = documentEncoding(bytes);
+  if (encoding != TTextEncoding::teUtf8) return LoadFromBytes(bytes);
+  loadText(std::move(bytes));  // valid UTF-8 as it is: the bytes become the document's text
   FEncoding = encoding;
 }
 
