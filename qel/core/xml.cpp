@@ -94,6 +94,25 @@ std::string XMLEncode(std::string_view text) {
   return out;
 }
 
+// ---- node memory ----
+
+void* XmlNodeArena::Allocate(std::size_t size, std::size_t alignment) {
+  FUsed = (FUsed + alignment - 1) / alignment * alignment;
+  if (FBlocks.empty() || FUsed + size > kBlockSize) {
+    // A block is aligned for any node; a node larger than a block never occurs.
+    FBlocks.push_back(std::unique_ptr<std::byte[]>(new std::byte[std::max(size, kBlockSize)]));
+    FUsed = 0;
+  }
+  void* memory = FBlocks.back().get() + FUsed;
+  FUsed += size;
+  return memory;
+}
+
+void XmlNodeArena::Release() {
+  FBlocks.clear();
+  FUsed = kBlockSize;
+}
+
 // ---- TQelSimpleData ----
 
 bool TQelSimpleData::GetBoolValue(bool defaultValue) const {
@@ -154,7 +173,7 @@ std::int64_t TQelSimpleXMLProps::IntValue(std::string_view name, std::int64_t de
 }
 
 TQelSimpleXMLProp& TQelSimpleXMLProps::Add(std::string name, std::string value) {
-  auto prop = std::make_unique<TQelSimpleXMLProp>();
+  auto prop = FParent->GetSimpleXML()->newNode<TQelSimpleXMLProp>();
   prop->FParent = FParent;
   prop->FName = std::move(name);
   prop->FValue = std::move(value);
@@ -230,7 +249,7 @@ std::string_view indentOf(std::string_view leading) {
 
 }  // namespace
 
-TQelSimpleXMLElem& TQelSimpleXMLElems::insertNode(int index, std::unique_ptr<TQelSimpleXMLElem> node) {
+TQelSimpleXMLElem& TQelSimpleXMLElems::insertNode(int index, std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete> node) {
   if (index < 0 || index > GetCount()) throw EListError(Format(SListIndexError, {index}));
   const bool indent = FDocument && FDocument->HasOption(TQelSimpleXMLOption::sxoAutoIndent);
   if (indent && FParent) {
@@ -257,7 +276,7 @@ TQelSimpleXMLElem& TQelSimpleXMLElems::Add(std::string name, std::string value) 
 }
 
 TQelSimpleXMLElem& TQelSimpleXMLElems::Insert(int index, std::string name, std::string value) {
-  auto node = std::make_unique<TQelSimpleXMLElem>(FDocument, FParent);
+  auto node = FDocument->newNode<TQelSimpleXMLElem>(FDocument, FParent);
   node->FName = std::move(name);
   node->FValue = std::move(value);
   node->FValueModified = true;
@@ -265,7 +284,7 @@ TQelSimpleXMLElem& TQelSimpleXMLElems::Insert(int index, std::string name, std::
 }
 
 TQelSimpleXMLElem& TQelSimpleXMLElems::AddComment(std::string text) {
-  auto node = std::make_unique<TQelSimpleXMLElemComment>(FDocument, FParent);
+  auto node = FDocument->newNode<TQelSimpleXMLElemComment>(FDocument, FParent);
   node->FValue = std::move(text);
   node->FValueModified = true;
   return insertNode(GetCount(), std::move(node));
@@ -326,6 +345,7 @@ TQelSimpleXML::~TQelSimpleXML() = default;
 
 void TQelSimpleXML::clear() {
   FTopLevel.Clear();
+  FArena.Release();
   FText.clear();
   FText.shrink_to_fit();
   FTrailing = {};

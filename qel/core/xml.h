@@ -18,11 +18,13 @@
 // encode events, when assigned, see every value read and every changed value written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "qel/core/object.h"
@@ -62,6 +64,28 @@ using TQelSimpleXMLValueEvent = std::function<void(TQelSimpleXML& sender, std::s
 std::string XMLDecode(std::string_view text);
 // "&", "<", ">", '"' and "'" as entities.
 std::string XMLEncode(std::string_view text);
+
+// The memory of a document's nodes and attributes: taken in large blocks and given back all
+// at once when the document is cleared, so that a large file is not one heap block per
+// node. A node removed from the tree is destroyed at once; its bytes return with the rest.
+class XmlNodeArena {
+ public:
+  void* Allocate(std::size_t size, std::size_t alignment);
+  void Release();
+
+ private:
+  static constexpr std::size_t kBlockSize = std::size_t{64} << 10;
+  std::vector<std::unique_ptr<std::byte[]>> FBlocks;
+  std::size_t FUsed = kBlockSize;  // bytes taken from the last block
+};
+
+// Destroys a node held in its document's arena.
+struct XmlNodeDelete {
+  template <class T>
+  void operator()(T* node) const {
+    node->~T();
+  }
+};
 
 // A name with a value: the common part of attributes and elements.
 class TQelSimpleData : public TObject {
@@ -127,7 +151,7 @@ class TQelSimpleXMLProps {
  private:
   friend class XmlSourceReader;
   TQelSimpleXMLElem* FParent;
-  std::vector<std::unique_ptr<TQelSimpleXMLProp>> FItems;
+  std::vector<std::unique_ptr<TQelSimpleXMLProp, XmlNodeDelete>> FItems;
 };
 
 enum class TQelSimpleXMLElemKind { ekClassic, ekComment, ekCData, ekText, ekProcessingInstruction, ekHeader, ekDocType };
@@ -161,12 +185,12 @@ class TQelSimpleXMLElems {
  private:
   friend class XmlSourceReader;
   friend class TQelSimpleXMLElem;
-  TQelSimpleXMLElem& insertNode(int index, std::unique_ptr<TQelSimpleXMLElem> node);
+  TQelSimpleXMLElem& insertNode(int index, std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete> node);
   bool sameName(std::string_view a, std::string_view b) const;
 
   TQelSimpleXML* FDocument;
   TQelSimpleXMLElem* FParent;  // nullptr at the top level
-  std::vector<std::unique_ptr<TQelSimpleXMLElem>> FItems;
+  std::vector<std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete>> FItems;
 };
 
 // An element; the other node kinds derive from it.
@@ -316,12 +340,18 @@ class TQelSimpleXML {
   friend class XmlSourceReader;
   friend class XmlWriter;
   friend class TQelSimpleXMLElems;
+  friend class TQelSimpleXMLProps;
 
   void clear();
   void loadText(std::string text);
   std::string_view text(XmlSpan span) const { return std::string_view(FText).substr(span.offset, span.length); }
   // Appends generated text to the document's text and returns its span.
   XmlSpan store(std::string_view generated);
+  // A node or attribute in the document's arena.
+  template <class T, class... Args>
+  std::unique_ptr<T, XmlNodeDelete> newNode(Args&&... args) {
+    return std::unique_ptr<T, XmlNodeDelete>(new (FArena.Allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...));
+  }
 
   TQelSimpleXMLOptions FOptions = DefaultOptions();
   TQelSimpleXMLValueEvent FOnEncodeValue;
@@ -333,6 +363,7 @@ class TQelSimpleXML {
   std::string FText;     // the loaded text (without byte-order mark), then generated pieces
   XmlSpan FTrailing;     // white space after the last top-level node
   bool FLoaded = false;
+  XmlNodeArena FArena;  // before the nodes, which are destroyed first
   TQelSimpleXMLElems FTopLevel;
 };
 

@@ -134,23 +134,23 @@ class XmlSourceReader {
   }
 
   // The node whose "<" stands at the current position (not an end tag).
-  std::unique_ptr<TQelSimpleXMLElem> readMarkup(TQelSimpleXMLElem* parent) {
+  std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete> readMarkup(TQelSimpleXMLElem* parent) {
     const std::size_t start = pos_;
-    std::unique_ptr<TQelSimpleXMLElem> item;
+    std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete> item;
     if (isAt("<!--")) {
-      item = std::make_unique<TQelSimpleXMLElemComment>(&doc_, parent);
+      item = doc_.newNode<TQelSimpleXMLElemComment>(&doc_, parent);
       pos_ += 4;
       item->FValue = std::string(until("-->"));
     } else if (isAt("<?")) {
       item = readProcessingInstruction(parent);
     } else if (isAt("<!DOCTYPE")) {
       if (parent) fail(pos_, "document type inside an element");
-      item = std::make_unique<TQelSimpleXMLElemDocType>(&doc_, parent);
+      item = doc_.newNode<TQelSimpleXMLElemDocType>(&doc_, parent);
       readDocType(*item);
     } else if (isAt("<!")) {
       fail(pos_, "unknown markup");
     } else {
-      item = std::make_unique<TQelSimpleXMLElem>(&doc_, parent);
+      item = doc_.newNode<TQelSimpleXMLElem>(&doc_, parent);
       readElement(*item);
     }
     item->FSource = spanOf(start, pos_);
@@ -159,17 +159,17 @@ class XmlSourceReader {
     return item;
   }
 
-  std::unique_ptr<TQelSimpleXMLElem> readProcessingInstruction(TQelSimpleXMLElem* parent) {
+  std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete> readProcessingInstruction(TQelSimpleXMLElem* parent) {
     const std::size_t start = pos_;
     pos_ += 2;
     const std::string_view target = readName("a processing instruction");
     const bool declaration = target.size() == 3 && SameText(target, "xml");
     if (declaration && parent) fail(start, "XML declaration inside an element");
-    std::unique_ptr<TQelSimpleXMLElem> item;
+    std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete> item;
     if (declaration)
-      item = std::make_unique<TQelSimpleXMLElemHeader>(&doc_, parent);
+      item = doc_.newNode<TQelSimpleXMLElemHeader>(&doc_, parent);
     else
-      item = std::make_unique<TQelSimpleXMLElemProcessingInstruction>(&doc_, parent);
+      item = doc_.newNode<TQelSimpleXMLElemProcessingInstruction>(&doc_, parent);
     item->FName = std::string(target);
     if (!isAt("?>") && !isXmlSpace(current())) fail(pos_, "malformed processing instruction");
     if (declaration) {
@@ -198,7 +198,7 @@ class XmlSourceReader {
       const char quote = current();
       if (quote != '"' && quote != '\'') fail(pos_, "expected a quote");
       ++pos_;
-      auto prop = std::make_unique<TQelSimpleXMLProp>();
+      auto prop = doc_.newNode<TQelSimpleXMLProp>();
       prop->FParent = &item;
       prop->FName = std::move(name);
       prop->FValue = std::string(until(std::string_view(&quote, 1)));
@@ -276,7 +276,7 @@ class XmlSourceReader {
   }
 
   void readAttribute(TQelSimpleXMLElem& item, std::size_t leadingStart) {
-    auto prop = std::make_unique<TQelSimpleXMLProp>();
+    auto prop = doc_.newNode<TQelSimpleXMLProp>();
     prop->FParent = &item;
     prop->FLeading = spanOf(leadingStart, pos_);
     prop->FName = std::string(readName("an attribute"));
@@ -385,15 +385,15 @@ class XmlSourceReader {
   // and CDATA are nodes of their own.
   void addChildRun(TQelSimpleXMLElem& item, const TextRun& run, XmlSpan& leading) {
     const std::string_view text = doc_.text(run.span);
-    std::unique_ptr<TQelSimpleXMLElem> child;
+    std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete> child;
     if (run.cdata) {
-      child = std::make_unique<TQelSimpleXMLElemCData>(&doc_, &item);
+      child = doc_.newNode<TQelSimpleXMLElemCData>(&doc_, &item);
       child->FValue = std::string(cdataText(text));
     } else if (isBlank(text)) {
       leading = leading.empty() ? run.span : spanOf(leading.offset, run.span.offset + run.span.length);
       return;
     } else {
-      child = std::make_unique<TQelSimpleXMLElemText>(&doc_, &item);
+      child = doc_.newNode<TQelSimpleXMLElemText>(&doc_, &item);
       child->FRawContent = run.span;
       child->FValue = doc_.DecodeValue(text);
     }
