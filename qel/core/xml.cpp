@@ -94,6 +94,25 @@ std::string XMLEncode(std::string_view text) {
   return out;
 }
 
+// ---- node memory ----
+
+void* XmlNodeArena::Allocate(std::size_t size, std::size_t alignment) {
+  FUsed = (FUsed + alignment - 1) / alignment * alignment;
+  if (FBlocks.empty() || FUsed + size > kBlockSize) {
+    // A block is aligned for any node; a node larger than a block never occurs.
+    FBlocks.push_back(std::unique_ptr<std::byte[]>(new std::byte[std::max(size, kBlockSize)]));
+    FUsed = 0;
+  }
+  void* memory = FBlocks.back().get() + FUsed;
+  FUsed += size;
+  return memory;
+}
+
+void XmlNodeArena::Release() {
+  FBlocks.clear();
+  FUsed = kBlockSize;
+}
+
 // ---- TQelSimpleData ----
 
 bool TQelSimpleData::GetBoolValue(bool defaultValue) const {
@@ -111,15 +130,20 @@ std::int64_t TQelSimpleData::GetIntValue(std::int64_t defaultValue) const {
 
 // ---- attributes ----
 
+void TQelSimpleXMLProp::markChanged() {
+  FModified = true;
+  if (FParent) FParent->markChanged();
+}
+
 void TQelSimpleXMLProp::SetName(std::string name) {
   FName = std::move(name);
-  FModified = true;
+  markChanged();
 }
 
 void TQelSimpleXMLProp::SetValue(std::string value) {
   if (value == FValue && !FModified) return;  // the same value keeps its source form
   FValue = std::move(value);
-  FModified = true;
+  markChanged();
 }
 
 TQelSimpleXMLProp& TQelSimpleXMLProps::GetItem(int index) const {
@@ -149,24 +173,31 @@ std::int64_t TQelSimpleXMLProps::IntValue(std::string_view name, std::int64_t de
 }
 
 TQelSimpleXMLProp& TQelSimpleXMLProps::Add(std::string name, std::string value) {
-  auto prop = std::make_unique<TQelSimpleXMLProp>();
+  auto prop = FParent->GetSimpleXML()->newNode<TQelSimpleXMLProp>();
   prop->FParent = FParent;
   prop->FName = std::move(name);
   prop->FValue = std::move(value);
   FItems.push_back(std::move(prop));
+  if (FParent) FParent->markChanged();
   return *FItems.back();
 }
 
 void TQelSimpleXMLProps::Delete(int index) {
   GetItem(index);
   FItems.erase(FItems.begin() + index);
+  if (FParent) FParent->markChanged();
 }
 
 void TQelSimpleXMLProps::Delete(std::string_view name) {
-  std::erase_if(FItems, [&](const auto& prop) { return prop->GetName() == name; });
+  if (std::erase_if(FItems, [&](const auto& prop) { return prop->GetName() == name; }) > 0 && FParent)
+    FParent->markChanged();
 }
 
-void TQelSimpleXMLProps::Clear() { FItems.clear(); }
+void TQelSimpleXMLProps::Clear() {
+  if (FItems.empty()) return;
+  FItems.clear();
+  if (FParent) FParent->markChanged();
+}
 
 // ---- children ----
 
@@ -210,14 +241,15 @@ bool TQelSimpleXMLElems::BoolValue(std::string_view name, bool defaultValue) con
 
 namespace {
 
-std::string indentOf(const std::string& leading) {
+// The part of a stretch of white space after its last line break.
+std::string_view indentOf(std::string_view leading) {
   const std::size_t lineBreak = leading.find_last_of("\r\n");
-  return lineBreak == std::string::npos ? std::string() : leading.substr(lineBreak + 1);
+  return lineBreak == std::string_view::npos ? std::string_view() : leading.substr(lineBreak + 1);
 }
 
 }  // namespace
 
-TQelSimpleXMLElem& TQelSimpleXMLElems::insertNode(int index, std::unique_ptr<TQelSimpleXMLElem> node) {
+TQelSimpleXMLElem& TQelSimpleXMLElems::insertNode(int index, std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete> node) {
   if (index < 0 || index > GetCount()) throw EListError(Format(SListIndexError, {index}));
   const bool indent = FDocument && FDocument->HasOption(TQelSimpleXMLOption::sxoAutoIndent);
   if (indent && FParent) {
@@ -227,14 +259,15 @@ TQelSimpleXMLElem& TQelSimpleXMLElems::insertNode(int index, std::unique_ptr<TQe
     if (!FItems.empty()) {
       node->FLeading = FItems[std::min<std::size_t>(index, FItems.size() - 1)]->FLeading;
     } else {
-      const std::string parentIndent = indentOf(FParent->FLeading);
-      node->FLeading = FDocument->FLineBreak + parentIndent + FDocument->FIndent;
-      FParent->FTrailing = FDocument->FLineBreak + parentIndent;
+      const std::string parentIndent(indentOf(FDocument->text(FParent->FLeading)));
+      node->FLeading = FDocument->store(FDocument->FLineBreak + parentIndent + FDocument->FIndent);
+      FParent->FTrailing = FDocument->store(FDocument->FLineBreak + parentIndent);
     }
   } else if (indent && !FItems.empty()) {
-    node->FLeading = FDocument->FLineBreak;
+    node->FLeading = FDocument->store(FDocument->FLineBreak);
   }
   FItems.insert(FItems.begin() + index, std::move(node));
+  if (FParent) FParent->markChanged();
   return *FItems[index];
 }
 
@@ -243,7 +276,7 @@ TQelSimpleXMLElem& TQelSimpleXMLElems::Add(std::string name, std::string value) 
 }
 
 TQelSimpleXMLElem& TQelSimpleXMLElems::Insert(int index, std::string name, std::string value) {
-  auto node = std::make_unique<TQelSimpleXMLElem>(FDocument, FParent);
+  auto node = FDocument->newNode<TQelSimpleXMLElem>(FDocument, FParent);
   node->FName = std::move(name);
   node->FValue = std::move(value);
   node->FValueModified = true;
@@ -251,7 +284,7 @@ TQelSimpleXMLElem& TQelSimpleXMLElems::Insert(int index, std::string name, std::
 }
 
 TQelSimpleXMLElem& TQelSimpleXMLElems::AddComment(std::string text) {
-  auto node = std::make_unique<TQelSimpleXMLElemComment>(FDocument, FParent);
+  auto node = FDocument->newNode<TQelSimpleXMLElemComment>(FDocument, FParent);
   node->FValue = std::move(text);
   node->FValueModified = true;
   return insertNode(GetCount(), std::move(node));
@@ -260,8 +293,10 @@ TQelSimpleXMLElem& TQelSimpleXMLElems::AddComment(std::string text) {
 void TQelSimpleXMLElems::Delete(int index) {
   GetItem(index);
   FItems.erase(FItems.begin() + index);
+  if (!FParent) return;
   // An element whose last child went away closes right after its start tag again.
-  if (FItems.empty() && FParent) FParent->FTrailing.clear();
+  if (FItems.empty()) FParent->FTrailing = {};
+  FParent->markChanged();
 }
 
 void TQelSimpleXMLElems::Remove(const TQelSimpleXMLElem* item) {
@@ -271,26 +306,35 @@ void TQelSimpleXMLElems::Remove(const TQelSimpleXMLElem* item) {
 
 void TQelSimpleXMLElems::Clear() {
   FItems.clear();
-  if (FParent) FParent->FTrailing.clear();
+  if (!FParent) return;
+  FParent->FTrailing = {};
+  FParent->markChanged();
 }
 
 // ---- elements ----
 
 TQelSimpleXMLElem::TQelSimpleXMLElem(TQelSimpleXML* document, TQelSimpleXMLElem* parent)
-    : FDocument(document), FParent(parent), FItems(document, this), FProps(this) {}
+    : FParent(parent), FItems(document, this), FProps(this) {}
 
 TQelSimpleXMLElem::~TQelSimpleXMLElem() = default;
+
+void TQelSimpleXMLElem::markChanged() {
+  // A node that is changed has changed ancestors already.
+  for (TQelSimpleXMLElem* node = this; node && !node->FChanged; node = node->FParent) node->FChanged = true;
+}
 
 void TQelSimpleXMLElem::SetName(std::string name) {
   if (name == FName) return;
   FName = std::move(name);
   FNameModified = true;
+  markChanged();
 }
 
 void TQelSimpleXMLElem::SetValue(std::string value) {
   if (value == FValue && !FValueModified) return;  // the same value keeps its source form
   FValue = std::move(value);
   FValueModified = true;
+  markChanged();
 }
 
 // ---- document ----
@@ -301,7 +345,10 @@ TQelSimpleXML::~TQelSimpleXML() = default;
 
 void TQelSimpleXML::clear() {
   FTopLevel.Clear();
-  FTrailing.clear();
+  FArena.Release();
+  FText.clear();
+  FText.shrink_to_fit();
+  FTrailing = {};
   FLoaded = false;
   FEncoding = TTextEncoding::teUtf8;
   FLineBreak = "\r\n";
@@ -316,8 +363,15 @@ TQelSimpleXMLElem& TQelSimpleXML::GetRoot() {
   for (const auto& node : FTopLevel)
     if (node->IsClassic()) return *node;
   TQelSimpleXMLElem& root = FTopLevel.Add("");
-  if (FTopLevel.GetCount() > 1) root.FLeading = FLineBreak;
+  if (FTopLevel.GetCount() > 1) root.FLeading = store(FLineBreak);
   return root;
+}
+
+XmlSpan TQelSimpleXML::store(std::string_view generated) {
+  if (FText.size() + generated.size() > kMaxXmlText) throw EQelXmlError(Format(SXmlTooLarge, {std::int64_t{kMaxXmlText >> 20}}));
+  const XmlSpan span{static_cast<std::uint32_t>(FText.size()), static_cast<std::uint32_t>(generated.size())};
+  FText.append(generated);
+  return span;
 }
 
 std::string TQelSimpleXML::DecodeValue(std::string_view raw) {
@@ -360,9 +414,9 @@ std::string TQelSimpleXML::EncodeValue(std::string_view value, char quote) {
 }
 
 void TQelSimpleXML::LoadFromFile(const std::string& fileName) {
-  const std::string bytes = ReadFileBytes(fileName);
+  std::string bytes = ReadFileBytes(fileName);
   FFileName = fileName;
-  LoadFromBytes(bytes);
+  LoadFromOwnedBytes(std::move(bytes));
 }
 
 void TQelSimpleXML::SaveToFile(const std::string& fileName) const { WriteFileAtomic(fileName, SaveToBytes()); }

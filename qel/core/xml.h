@@ -8,17 +8,23 @@
 // was not changed and generates the rest. Users keep project files in version control and
 // expect a one-line diff for a one-value change.
 //
+// The pieces are spans of one text the document owns (the source as loaded, with the
+// generated pieces appended), so a node holds offsets rather than strings, and a node
+// without changes anywhere below it is written as one copy of its source.
+//
 // Values pass through the document's value handling: with sxoAutoEncodeValue the five
 // predefined entities are decoded on reading and "&", "<", ">" encoded on writing; with
 // sxoAutoEncodeEntity numeric character references are decoded too; then the decode and
 // encode events, when assigned, see every value read and every changed value written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "qel/core/object.h"
@@ -29,6 +35,16 @@ namespace qel {
 
 class TQelSimpleXML;
 class TQelSimpleXMLElem;
+
+// The most text one document holds, loaded and generated: its spans count in 32 bits.
+inline constexpr std::size_t kMaxXmlText = 0xFFFFFFFFu;
+
+// A stretch of the document's text.
+struct XmlSpan {
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;
+  bool empty() const { return length == 0; }
+};
 
 enum class TQelSimpleXMLOption {
   sxoAutoCreate,        // looking up a missing child by name adds it
@@ -48,6 +64,28 @@ using TQelSimpleXMLValueEvent = std::function<void(TQelSimpleXML& sender, std::s
 std::string XMLDecode(std::string_view text);
 // "&", "<", ">", '"' and "'" as entities.
 std::string XMLEncode(std::string_view text);
+
+// The memory of a document's nodes and attributes: taken in large blocks and given back all
+// at once when the document is cleared, so that a large file is not one heap block per
+// node. A node removed from the tree is destroyed at once; its bytes return with the rest.
+class XmlNodeArena {
+ public:
+  void* Allocate(std::size_t size, std::size_t alignment);
+  void Release();
+
+ private:
+  static constexpr std::size_t kBlockSize = std::size_t{64} << 10;
+  std::vector<std::unique_ptr<std::byte[]>> FBlocks;
+  std::size_t FUsed = kBlockSize;  // bytes taken from the last block
+};
+
+// Destroys a node held in its document's arena.
+struct XmlNodeDelete {
+  template <class T>
+  void operator()(T* node) const {
+    node->~T();
+  }
+};
 
 // A name with a value: the common part of attributes and elements.
 class TQelSimpleData : public TObject {
@@ -80,12 +118,14 @@ class TQelSimpleXMLProp : public TQelSimpleData {
   friend class TQelSimpleXMLProps;
   friend class XmlSourceReader;
   friend class XmlWriter;
+  void markChanged();
+
   TQelSimpleXMLElem* FParent = nullptr;
-  std::string FLeading = " ";  // white space before the name
-  std::string FAssign = "=";   // "=" with the blanks around it
+  XmlSpan FLeading;   // white space before the name; a generated attribute has " "
+  XmlSpan FAssign;    // "=" with the blanks around it; "=" when generated
+  XmlSpan FRawValue;  // the value as written between the quotes
   char FQuote = '"';
-  std::string FRawValue;       // the value as written between the quotes
-  bool FModified = true;       // no source, or changed since loading
+  bool FModified = true;  // no source, or changed since loading
 };
 
 // The attributes of an element, in document order.
@@ -111,7 +151,7 @@ class TQelSimpleXMLProps {
  private:
   friend class XmlSourceReader;
   TQelSimpleXMLElem* FParent;
-  std::vector<std::unique_ptr<TQelSimpleXMLProp>> FItems;
+  std::vector<std::unique_ptr<TQelSimpleXMLProp, XmlNodeDelete>> FItems;
 };
 
 enum class TQelSimpleXMLElemKind { ekClassic, ekComment, ekCData, ekText, ekProcessingInstruction, ekHeader, ekDocType };
@@ -144,12 +184,13 @@ class TQelSimpleXMLElems {
 
  private:
   friend class XmlSourceReader;
-  TQelSimpleXMLElem& insertNode(int index, std::unique_ptr<TQelSimpleXMLElem> node);
+  friend class TQelSimpleXMLElem;
+  TQelSimpleXMLElem& insertNode(int index, std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete> node);
   bool sameName(std::string_view a, std::string_view b) const;
 
   TQelSimpleXML* FDocument;
   TQelSimpleXMLElem* FParent;  // nullptr at the top level
-  std::vector<std::unique_ptr<TQelSimpleXMLElem>> FItems;
+  std::vector<std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete>> FItems;
 };
 
 // An element; the other node kinds derive from it.
@@ -166,7 +207,7 @@ class TQelSimpleXMLElem : public TQelSimpleData {
   void SetValue(std::string value) override;
 
   TQelSimpleXMLElem* GetParent() const { return FParent; }
-  TQelSimpleXML* GetSimpleXML() const { return FDocument; }
+  TQelSimpleXML* GetSimpleXML() const { return FItems.FDocument; }
   TQelSimpleXMLElems& GetItems() { return FItems; }
   const TQelSimpleXMLElems& GetItems() const { return FItems; }
   int GetItemCount() const { return FItems.GetCount(); }
@@ -179,22 +220,28 @@ class TQelSimpleXMLElem : public TQelSimpleData {
 
  private:
   friend class TQelSimpleXMLElems;
+  friend class TQelSimpleXMLProps;
+  friend class TQelSimpleXMLProp;
   friend class TQelSimpleXML;
   friend class XmlSourceReader;
   friend class XmlWriter;
 
-  TQelSimpleXML* FDocument;
   TQelSimpleXMLElem* FParent;
   TQelSimpleXMLElems FItems;
   TQelSimpleXMLProps FProps;
 
+  // Marks this node and its ancestors as no longer their source text.
+  void markChanged();
+
   // The source pieces; a node without source has FHasSource false and is generated.
+  XmlSpan FSource;      // the whole node as read, written as it is while nothing in it changed
+  XmlSpan FLeading;     // white space before the node among its siblings
+  XmlSpan FTagTail;     // white space and ">" or "/>" ending the start tag; "/>" when generated
+  XmlSpan FRawContent;  // the content as written, for an element holding only text
+  XmlSpan FTrailing;    // white space between the last child and the end tag
+  XmlSpan FCloseTag;    // the end tag as written; empty for "<X/>"
   bool FHasSource = false;
-  std::string FLeading;           // white space before the node among its siblings
-  std::string FTagTail = "/>";    // white space and ">" or "/>" ending the start tag
-  std::string FRawContent;        // the content as written, for an element holding only text
-  std::string FTrailing;          // white space between the last child and the end tag
-  std::string FCloseTag;          // the end tag as written; empty for "<X/>"
+  bool FChanged = true;  // this node or one below it differs from FSource
   bool FNameModified = false;
   bool FValueModified = false;
 };
@@ -260,6 +307,9 @@ class TQelSimpleXML {
   // the bytes are valid UTF-8, else Windows-1252.
   void LoadFromFile(const std::string& fileName);
   void LoadFromBytes(std::string_view bytes);
+  // The same for bytes the document may keep: UTF-8 text becomes the document's text
+  // without a second copy, which matters for large files.
+  void LoadFromOwnedBytes(std::string bytes);
   void LoadFromString(std::string_view text);  // UTF-8 text
   // Saving writes the encoding and byte-order mark the document was loaded with (UTF-8
   // without mark for a new document); SaveToFile replaces the file only once written.
@@ -290,8 +340,18 @@ class TQelSimpleXML {
   friend class XmlSourceReader;
   friend class XmlWriter;
   friend class TQelSimpleXMLElems;
+  friend class TQelSimpleXMLProps;
 
   void clear();
+  void loadText(std::string text);
+  std::string_view text(XmlSpan span) const { return std::string_view(FText).substr(span.offset, span.length); }
+  // Appends generated text to the document's text and returns its span.
+  XmlSpan store(std::string_view generated);
+  // A node or attribute in the document's arena.
+  template <class T, class... Args>
+  std::unique_ptr<T, XmlNodeDelete> newNode(Args&&... args) {
+    return std::unique_ptr<T, XmlNodeDelete>(new (FArena.Allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...));
+  }
 
   TQelSimpleXMLOptions FOptions = DefaultOptions();
   TQelSimpleXMLValueEvent FOnEncodeValue;
@@ -300,8 +360,10 @@ class TQelSimpleXML {
   TTextEncoding FEncoding = TTextEncoding::teUtf8;
   std::string FLineBreak = "\r\n";
   std::string FIndent = "  ";
-  std::string FTrailing;  // white space after the last top-level node
+  std::string FText;     // the loaded text (without byte-order mark), then generated pieces
+  XmlSpan FTrailing;     // white space after the last top-level node
   bool FLoaded = false;
+  XmlNodeArena FArena;  // before the nodes, which are destroyed first
   TQelSimpleXMLElems FTopLevel;
 };
 

@@ -1,16 +1,9 @@
-// Loading: pugixml checks the text and gives the tree; this reader then walks the tree
-// alongside the source text and records, for every node, the exact source of its pieces
-// (leading white space, attribute spellings, tag endings, raw content), which the writer
-// copies back for everything that was not changed. pugixml runs without its own value
-// handling (no entity or line-break conversion), so every text it reports is the source
-// text itself and the walk can check each node against the source as it goes.
-#include <pugixml.hpp>
-
+// Loading: one pass over the text checks it and builds the tree, recording for every node
+// the spans of its pieces in the document's text (leading white space, attribute spellings,
+// tag endings, raw content, the whole node), which the writer copies back for everything
+// that was not changed. Values are decoded as they are met; nothing else is copied.
 #include <algorithm>
-#include <cstring>
-#include <stdexcept>
 #include <utility>
-#include <unordered_set>
 
 #include "qel/core/errors.h"
 #include "qel/core/format.h"
@@ -22,12 +15,11 @@ namespace qel {
 
 namespace {
 
-constexpr unsigned kParseFlags = pugi::parse_minimal | pugi::parse_pi | pugi::parse_comments | pugi::parse_cdata |
-                                 pugi::parse_declaration | pugi::parse_doctype | pugi::parse_ws_pcdata;
-
 // Nesting far beyond any real document; the tree is built and freed recursively, so deeper
 // input would exhaust the stack.
 constexpr int kMaxElementDepth = 256;
+// Attributes of one element compared pairwise up to this count, sorted beyond it.
+constexpr std::size_t kPairwiseAttributeCheck = 16;
 
 bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -37,52 +29,59 @@ bool isBlank(std::string_view text) {
   return true;
 }
 
+// Name characters as the XML reader of the library has always taken them: ASCII letters,
+// "_" and ":", and every byte of a multi-byte character; after the first also digits, "-"
+// and ".".
+bool isNameStart(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || byte == '_' || byte == ':' || byte >= 0x80;
+}
+
+bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+XmlSpan spanOf(std::size_t begin, std::size_t end) {
+  return {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin)};
+}
+
 }  // namespace
 
 class XmlSourceReader {
  public:
-  XmlSourceReader(TQelSimpleXML& document, std::string_view source, std::string_view origin)
-      : doc_(document), src_(source), origin_(origin) {}
+  XmlSourceReader(TQelSimpleXML& document, std::string_view origin)
+      : doc_(document), src_(document.FText), origin_(origin) {}
 
   void Read() {
-    // A walk that got out of step with pugixml's tree is malformed text too, not a fault
-    // for the caller to meet as a standard exception.
-    try {
-      readDocument();
-    } catch (const std::logic_error& e) {
-      fail(pos_, e.what());
-    }
-  }
-
- private:
-  void readDocument() {
-    pugi::xml_document tree;
-    const pugi::xml_parse_result result =
-        tree.load_buffer(src_.data(), src_.size(), kParseFlags, pugi::encoding_utf8);
-    if (!result) fail(static_cast<std::size_t>(result.offset), result.description());
     bool rootSeen = false;
-    for (pugi::xml_node node : tree.children()) {
+    while (true) {
       const std::size_t start = skipBlanks(pos_);
-      std::string leading(src_.substr(pos_, start - pos_));
+      const XmlSpan leading = spanOf(pos_, start);
       pos_ = start;
-      if (node.type() == pugi::node_pcdata) {
-        if (!isBlank(node.value())) fail(start, "text outside the root element");
-        passText(node.value());
-        continue;
+      if (pos_ == src_.size()) {
+        doc_.FTrailing = leading;
+        break;
       }
-      if (node.type() == pugi::node_element) {
+      if (src_[pos_] != '<') fail(pos_, rootSeen ? "text after the root element" : "text outside the root element");
+      if (isAt("</")) fail(pos_, "end tag without a start tag");
+      if (isAt("<![CDATA[")) fail(pos_, "CDATA outside the root element");
+      auto item = readMarkup(nullptr);
+      if (item->IsClassic()) {
         if (rootSeen) fail(start, "more than one root element");
         rootSeen = true;
       }
-      auto item = readNode(node, nullptr);
-      item->FLeading = std::move(leading);
+      item->FLeading = leading;
       doc_.FTopLevel.FItems.push_back(std::move(item));
     }
     if (!rootSeen) fail(0, SXmlNoRoot);
-    if (!isBlank(src_.substr(pos_))) fail(skipBlanks(pos_), "text after the root element");
-    doc_.FTrailing = std::string(src_.substr(pos_));
     detectLayout();
   }
+
+ private:
+  // A run of text or a CDATA section among the content of an element, held until the
+  // element turns out to have markup among its children or to hold only text.
+  struct TextRun {
+    XmlSpan span;
+    bool cdata;
+  };
 
   [[noreturn]] void fail(std::size_t offset, std::string_view message) const {
     const auto [line, column] = lineAndColumn(std::min(offset, src_.size()));
@@ -110,17 +109,12 @@ class XmlSourceReader {
     return pos;
   }
 
-  bool isAt(std::string_view text) const { return pos_ <= src_.size() && src_.substr(pos_, text.size()) == text; }
+  bool isAt(std::string_view text) const { return src_.compare(pos_, text.size(), text) == 0; }
+  char current() const { return pos_ < src_.size() ? src_[pos_] : '\0'; }
 
   void expect(std::string_view text) {
     if (!isAt(text)) fail(pos_, Format("expected \"%s\"", {text}));
     pos_ += text.size();
-  }
-
-  // Moves over the text pugixml reports for a node, which must be the source text here.
-  void passText(const char* text) {
-    if (!isAt(text)) fail(pos_, "unexpected text");
-    pos_ += std::strlen(text);
   }
 
   // Moves past `terminator`, returning the text before it.
@@ -132,60 +126,92 @@ class XmlSourceReader {
     return text;
   }
 
-  std::unique_ptr<TQelSimpleXMLElem> readNode(pugi::xml_node node, TQelSimpleXMLElem* parent) {
+  std::string_view readName(std::string_view what) {
     const std::size_t start = pos_;
-    std::unique_ptr<TQelSimpleXMLElem> item;
-    switch (node.type()) {
-      case pugi::node_element:
-        item = std::make_unique<TQelSimpleXMLElem>(&doc_, parent);
-        readElement(node, *item);
-        break;
-      case pugi::node_comment:
-        item = std::make_unique<TQelSimpleXMLElemComment>(&doc_, parent);
-        expect("<!--");
-        item->FValue = std::string(until("-->"));
-        break;
-      case pugi::node_cdata:
-        item = std::make_unique<TQelSimpleXMLElemCData>(&doc_, parent);
-        expect("<![CDATA[");
-        item->FValue = std::string(until("]]>"));
-        break;
-      case pugi::node_pcdata:
-        item = std::make_unique<TQelSimpleXMLElemText>(&doc_, parent);
-        passText(node.value());
-        item->FRawContent = std::string(src_.substr(start, pos_ - start));
-        item->FValue = doc_.DecodeValue(item->FRawContent);
-        break;
-      case pugi::node_declaration:
-      case pugi::node_pi: {
-        if (node.type() == pugi::node_declaration)
-          item = std::make_unique<TQelSimpleXMLElemHeader>(&doc_, parent);
-        else
-          item = std::make_unique<TQelSimpleXMLElemProcessingInstruction>(&doc_, parent);
-        item->FName = node.name();
-        item->FValue = node.value();
-        for (pugi::xml_attribute attribute : node.attributes())
-          item->FProps.Add(attribute.name(), attribute.value()).FModified = false;
-        expect("<?");
-        until("?>");
-        item->FRawContent = std::string(src_.substr(start, pos_ - start));
-        break;
-      }
-      case pugi::node_doctype:
-        item = std::make_unique<TQelSimpleXMLElemDocType>(&doc_, parent);
-        item->FValue = node.value();
-        skipDocType();
-        item->FRawContent = std::string(src_.substr(start, pos_ - start));
-        break;
-      default:
-        fail(start, "unexpected node");
+    if (!isNameStart(current())) fail(pos_, Format("expected the name of %s", {what}));
+    while (pos_ < src_.size() && isNameChar(src_[pos_])) ++pos_;
+    return src_.substr(start, pos_ - start);
+  }
+
+  // The node whose "<" stands at the current position (not an end tag).
+  std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete> readMarkup(TQelSimpleXMLElem* parent) {
+    const std::size_t start = pos_;
+    std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete> item;
+    if (isAt("<!--")) {
+      item = doc_.newNode<TQelSimpleXMLElemComment>(&doc_, parent);
+      pos_ += 4;
+      item->FValue = std::string(until("-->"));
+    } else if (isAt("<?")) {
+      item = readProcessingInstruction(parent);
+    } else if (isAt("<!DOCTYPE")) {
+      if (parent) fail(pos_, "document type inside an element");
+      item = doc_.newNode<TQelSimpleXMLElemDocType>(&doc_, parent);
+      readDocType(*item);
+    } else if (isAt("<!")) {
+      fail(pos_, "unknown markup");
+    } else {
+      item = doc_.newNode<TQelSimpleXMLElem>(&doc_, parent);
+      readElement(*item);
     }
+    item->FSource = spanOf(start, pos_);
     item->FHasSource = true;
+    item->FChanged = false;
     return item;
   }
 
-  void skipDocType() {
-    expect("<!DOCTYPE");
+  std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete> readProcessingInstruction(TQelSimpleXMLElem* parent) {
+    const std::size_t start = pos_;
+    pos_ += 2;
+    const std::string_view target = readName("a processing instruction");
+    const bool declaration = target.size() == 3 && SameText(target, "xml");
+    if (declaration && parent) fail(start, "XML declaration inside an element");
+    std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete> item;
+    if (declaration)
+      item = doc_.newNode<TQelSimpleXMLElemHeader>(&doc_, parent);
+    else
+      item = doc_.newNode<TQelSimpleXMLElemProcessingInstruction>(&doc_, parent);
+    item->FName = std::string(target);
+    if (!isAt("?>") && !isXmlSpace(current())) fail(pos_, "malformed processing instruction");
+    if (declaration) {
+      readDeclarationAttributes(*item);
+    } else {
+      pos_ = skipBlanks(pos_);
+      item->FValue = std::string(until("?>"));
+    }
+    item->FRawContent = spanOf(start, pos_);
+    return item;
+  }
+
+  // The pseudo-attributes of the declaration (version, encoding, standalone), kept as
+  // written between their quotes.
+  void readDeclarationAttributes(TQelSimpleXMLElem& item) {
+    while (true) {
+      pos_ = skipBlanks(pos_);
+      if (isAt("?>")) {
+        pos_ += 2;
+        return;
+      }
+      std::string name(readName("an attribute"));
+      pos_ = skipBlanks(pos_);
+      expect("=");
+      pos_ = skipBlanks(pos_);
+      const char quote = current();
+      if (quote != '"' && quote != '\'') fail(pos_, "expected a quote");
+      ++pos_;
+      auto prop = doc_.newNode<TQelSimpleXMLProp>();
+      prop->FParent = &item;
+      prop->FName = std::move(name);
+      prop->FValue = std::string(until(std::string_view(&quote, 1)));
+      prop->FModified = false;
+      item.FProps.FItems.push_back(std::move(prop));
+      if (!isAt("?>") && !isXmlSpace(current())) fail(pos_, "malformed XML declaration");
+    }
+  }
+
+  void readDocType(TQelSimpleXMLElem& item) {
+    const std::size_t start = pos_;
+    pos_ += 9;
+    const std::size_t valueStart = skipBlanks(pos_);
     int depth = 0;
     char quote = 0;
     for (; pos_ < src_.size(); ++pos_) {
@@ -199,101 +225,184 @@ class XmlSourceReader {
       } else if (c == ']') {
         --depth;
       } else if (c == '>' && depth <= 0) {
+        item.FValue = std::string(src_.substr(valueStart, pos_ - valueStart));
         ++pos_;
+        item.FRawContent = spanOf(start, pos_);
         return;
       }
     }
     fail(pos_, "unterminated document type");
   }
 
-  std::size_t nameEnd(std::size_t pos) const {
-    while (pos < src_.size() && !isXmlSpace(src_[pos]) && src_[pos] != '/' && src_[pos] != '>' && src_[pos] != '=')
-      ++pos;
-    return pos;
-  }
-
-  void readElement(pugi::xml_node node, TQelSimpleXMLElem& item) {
+  void readElement(TQelSimpleXMLElem& item) {
     if (depth_ >= kMaxElementDepth) fail(pos_, Format(SXmlTooDeep, {kMaxElementDepth}));
     ++depth_;
     struct Leave {
       int& depth;
       ~Leave() { --depth; }
     } leave{depth_};
-    expect("<");
-    item.FName = node.name();
-    expect(item.FName);
-    std::unordered_set<std::string_view> names;
-    for (pugi::xml_attribute attribute : node.attributes()) {
-      if (!names.insert(attribute.name()).second) fail(pos_, Format("duplicate attribute \"%s\"", {attribute.name()}));
-      readAttribute(attribute, item);
-    }
-    const std::size_t tailStart = pos_;
-    pos_ = skipBlanks(pos_);
-    const bool selfClosing = src_.substr(pos_, 2) == "/>";
-    expect(selfClosing ? "/>" : ">");
-    item.FTagTail = std::string(src_.substr(tailStart, pos_ - tailStart));
-    if (selfClosing) return;
-
-    const std::size_t contentStart = pos_;
-    if (isTextOnly(node)) {
-      std::string value;
-      for (pugi::xml_node child : node.children()) {
-        if (child.type() == pugi::node_cdata) {
-          expect("<![CDATA[");
-          value += until("]]>");
-        } else {
-          const std::size_t textStart = pos_;
-          passText(child.value());
-          value += doc_.DecodeValue(src_.substr(textStart, pos_ - textStart));
-        }
-      }
-      item.FRawContent = std::string(src_.substr(contentStart, pos_ - contentStart));
-      item.FValue = std::move(value);
-    } else {
-      std::string leading;
-      for (pugi::xml_node child : node.children()) {
-        if (child.type() == pugi::node_pcdata && isBlank(child.value())) {
-          leading += child.value();
-          passText(child.value());
-          continue;
-        }
-        auto childItem = readNode(child, &item);
-        childItem->FLeading = std::move(leading);
-        leading.clear();
-        item.FItems.FItems.push_back(std::move(childItem));
-      }
-      item.FTrailing = std::move(leading);
-    }
+    ++pos_;
+    const std::string_view name = readName("an element");
+    item.FName = std::string(name);
+    if (readStartTagRest(item)) return;
+    readContent(item);
     const std::size_t closeStart = pos_;
-    expect("</");
-    expect(item.FName);
-    pos_ = skipBlanks(pos_);
+    pos_ += 2;
+    if (!isAt(name) || (pos_ + name.size() < src_.size() && isNameChar(src_[pos_ + name.size()])))
+      fail(pos_, Format("end tag does not match the start tag \"%s\"", {name}));
+    pos_ = skipBlanks(pos_ + name.size());
     expect(">");
-    item.FCloseTag = std::string(src_.substr(closeStart, pos_ - closeStart));
+    item.FCloseTag = spanOf(closeStart, pos_);
   }
 
-  static bool isTextOnly(pugi::xml_node node) {
-    for (pugi::xml_node child : node.children())
-      if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) return false;
-    return true;
+  // The attributes and the end of the start tag; true when the element closes there.
+  bool readStartTagRest(TQelSimpleXMLElem& item) {
+    while (true) {
+      const std::size_t tailStart = pos_;
+      if (pos_ < src_.size() && !isXmlSpace(src_[pos_]) && src_[pos_] != '/' && src_[pos_] != '>')
+        fail(pos_, "malformed start tag");
+      pos_ = skipBlanks(pos_);
+      if (isNameStart(current())) {
+        readAttribute(item, tailStart);
+        continue;
+      }
+      checkDuplicateAttributes(item);
+      const bool selfClosing = isAt("/>");
+      if (!selfClosing && current() != '>') fail(pos_, "malformed start tag");
+      pos_ += selfClosing ? 2 : 1;
+      item.FTagTail = spanOf(tailStart, pos_);
+      return selfClosing;
+    }
   }
 
-  void readAttribute(pugi::xml_attribute attribute, TQelSimpleXMLElem& item) {
-    const std::size_t leadingStart = pos_;
-    pos_ = skipBlanks(pos_);
-    TQelSimpleXMLProp& prop = item.FProps.Add(attribute.name(), "");
-    prop.FLeading = std::string(src_.substr(leadingStart, pos_ - leadingStart));
-    expect(prop.FName);
+  void readAttribute(TQelSimpleXMLElem& item, std::size_t leadingStart) {
+    auto prop = doc_.newNode<TQelSimpleXMLProp>();
+    prop->FParent = &item;
+    prop->FLeading = spanOf(leadingStart, pos_);
+    prop->FName = std::string(readName("an attribute"));
     const std::size_t assignStart = pos_;
     pos_ = skipBlanks(pos_);
     expect("=");
     pos_ = skipBlanks(pos_);
-    prop.FAssign = std::string(src_.substr(assignStart, pos_ - assignStart));
-    if (pos_ >= src_.size() || (src_[pos_] != '"' && src_[pos_] != '\'')) fail(pos_, "expected a quote");
-    prop.FQuote = src_[pos_++];
-    prop.FRawValue = std::string(until(std::string_view(&prop.FQuote, 1)));
-    prop.FValue = doc_.DecodeValue(prop.FRawValue);
-    prop.FModified = false;
+    prop->FAssign = spanOf(assignStart, pos_);
+    const char quote = current();
+    if (quote != '"' && quote != '\'') fail(pos_, "expected a quote");
+    prop->FQuote = quote;
+    ++pos_;
+    const std::size_t valueStart = pos_;
+    const std::string_view raw = until(std::string_view(&quote, 1));
+    prop->FRawValue = spanOf(valueStart, valueStart + raw.size());
+    prop->FValue = doc_.DecodeValue(raw);
+    prop->FModified = false;
+    item.FProps.FItems.push_back(std::move(prop));
+  }
+
+  [[noreturn]] void duplicateAttribute(const TQelSimpleXMLProp& prop) const {
+    fail(prop.FLeading.offset, Format("duplicate attribute \"%s\"", {prop.FName}));
+  }
+
+  // The first attribute that repeats the name of an earlier one is an error; many
+  // attributes are sorted by name rather than compared pairwise.
+  void checkDuplicateAttributes(const TQelSimpleXMLElem& item) const {
+    const auto& props = item.FProps.FItems;
+    if (props.size() <= kPairwiseAttributeCheck) {
+      for (std::size_t later = 1; later < props.size(); ++later)
+        for (std::size_t earlier = 0; earlier < later; ++earlier)
+          if (props[earlier]->FName == props[later]->FName) duplicateAttribute(*props[later]);
+      return;
+    }
+    std::vector<const TQelSimpleXMLProp*> sorted;
+    sorted.reserve(props.size());
+    for (const auto& prop : props) sorted.push_back(prop.get());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->FName < b->FName; });
+    const TQelSimpleXMLProp* first = nullptr;
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+      if (sorted[i]->FName == sorted[i - 1]->FName && (!first || sorted[i]->FLeading.offset < first->FLeading.offset))
+        first = sorted[i];
+    if (first) duplicateAttribute(*first);
+  }
+
+  // The content up to the end tag, which is left at the current position. Text and CDATA
+  // are held as runs until markup shows that the element has children.
+  void readContent(TQelSimpleXMLElem& item) {
+    const std::size_t contentStart = pos_;
+    bool textOnly = true;
+    XmlSpan leading{};
+    while (true) {
+      if (pos_ >= src_.size()) fail(pos_, Format("element \"%s\" is not closed", {item.FName}));
+      if (current() != '<') {
+        const std::size_t end = std::min(src_.find('<', pos_), src_.size());
+        addRun(item, {spanOf(pos_, end), false}, textOnly, leading);
+        pos_ = end;
+      } else if (isAt("</")) {
+        break;
+      } else if (isAt("<![CDATA[")) {
+        const std::size_t start = pos_;
+        pos_ += 9;
+        until("]]>");
+        addRun(item, {spanOf(start, pos_), true}, textOnly, leading);
+      } else {
+        if (textOnly) {
+          textOnly = false;
+          for (const TextRun& run : runs_) addChildRun(item, run, leading);
+          runs_.clear();
+        }
+        auto child = readMarkup(&item);
+        child->FLeading = leading;
+        leading = {};
+        item.FItems.FItems.push_back(std::move(child));
+      }
+    }
+    if (!textOnly) {
+      item.FTrailing = leading;
+      return;
+    }
+    item.FRawContent = spanOf(contentStart, pos_);
+    item.FValue = textValue();
+  }
+
+  void addRun(TQelSimpleXMLElem& item, TextRun run, bool textOnly, XmlSpan& leading) {
+    if (textOnly)
+      runs_.push_back(run);
+    else
+      addChildRun(item, run, leading);
+  }
+
+  static std::string_view cdataText(std::string_view section) { return section.substr(9, section.size() - 12); }
+
+  // The value of an element holding only text: its runs decoded, CDATA as written.
+  std::string textValue() {
+    std::string value;
+    if (runs_.size() == 1 && !runs_[0].cdata) value = doc_.DecodeValue(doc_.text(runs_[0].span));
+    else
+      for (const TextRun& run : runs_)
+        value += run.cdata ? std::string(cdataText(doc_.text(run.span))) : doc_.DecodeValue(doc_.text(run.span));
+    runs_.clear();
+    return value;
+  }
+
+  // A run among child elements: white space is the layout before the next node, other text
+  // and CDATA are nodes of their own.
+  void addChildRun(TQelSimpleXMLElem& item, const TextRun& run, XmlSpan& leading) {
+    const std::string_view text = doc_.text(run.span);
+    std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete> child;
+    if (run.cdata) {
+      child = doc_.newNode<TQelSimpleXMLElemCData>(&doc_, &item);
+      child->FValue = std::string(cdataText(text));
+    } else if (isBlank(text)) {
+      leading = leading.empty() ? run.span : spanOf(leading.offset, run.span.offset + run.span.length);
+      return;
+    } else {
+      child = doc_.newNode<TQelSimpleXMLElemText>(&doc_, &item);
+      child->FRawContent = run.span;
+      child->FValue = doc_.DecodeValue(text);
+    }
+    child->FSource = run.span;
+    child->FLeading = leading;
+    child->FHasSource = true;
+    child->FChanged = false;
+    leading = {};
+    item.FItems.FItems.push_back(std::move(child));
   }
 
   // The line break and indent unit that new nodes copy.
@@ -305,13 +414,14 @@ class XmlSourceReader {
       if (top->IsClassic() && findIndent(*top, "")) return;
   }
 
-  bool findIndent(const TQelSimpleXMLElem& element, const std::string& indent) {
+  bool findIndent(const TQelSimpleXMLElem& element, std::string_view indent) {
     for (const auto& child : element.FItems) {
-      const std::size_t lineBreak = child->FLeading.find_last_of("\r\n");
-      if (lineBreak == std::string::npos) continue;
-      const std::string childIndent = child->FLeading.substr(lineBreak + 1);
+      const std::string_view leading = doc_.text(child->FLeading);
+      const std::size_t lineBreak = leading.find_last_of("\r\n");
+      if (lineBreak == std::string_view::npos) continue;
+      const std::string_view childIndent = leading.substr(lineBreak + 1);
       if (childIndent.size() > indent.size() && StrHasPrefix(childIndent, indent)) {
-        doc_.FIndent = childIndent.substr(indent.size());
+        doc_.FIndent = std::string(childIndent.substr(indent.size()));
         return true;
       }
     }
@@ -323,6 +433,7 @@ class XmlSourceReader {
   std::string_view origin_;
   std::size_t pos_ = 0;
   int depth_ = 0;  // elements open at pos_
+  std::vector<TextRun> runs_;  // of the element being read, while it holds only text
 };
 
 namespace {
@@ -347,26 +458,45 @@ bool isSingleByteWesternEncoding(const std::string& name) {
 
 }  // namespace
 
-void TQelSimpleXML::LoadFromBytes(std::string_view bytes) {
-  TTextEncoding encoding = DetectTextEncoding(bytes);
+namespace {
+
+TTextEncoding documentEncoding(std::string_view bytes) {
+  const TTextEncoding encoding = DetectTextEncoding(bytes);
   // Without a byte-order mark, a declared Western single-byte encoding wins over the
   // guess, so that text which happens to be valid UTF-8 is still read as declared.
   if (encoding == TTextEncoding::teUtf8 && isSingleByteWesternEncoding(declaredEncoding(bytes)))
-    encoding = TTextEncoding::teWindows1252;
-  const std::string text =
-      encoding == TTextEncoding::teWindows1252 ? Windows1252ToUtf8(bytes) : DecodeText(bytes, &encoding);
-  LoadFromString(text);
+    return TTextEncoding::teWindows1252;
+  return encoding;
+}
+
+}  // namespace
+
+void TQelSimpleXML::LoadFromBytes(std::string_view bytes) {
+  const TTextEncoding encoding = documentEncoding(bytes);
+  loadText(encoding == TTextEncoding::teUtf8 ? std::string(bytes) : DecodeTextAs(bytes.substr(ByteOrderMarkLength(encoding)), encoding));
   FEncoding = encoding;
 }
 
-void TQelSimpleXML::LoadFromString(std::string_view text) {
-  const std::string fileName = FFileName;
+void TQelSimpleXML::LoadFromOwnedBytes(std::string bytes) {
+  const TTextEncoding encoding = documentEncoding(bytes);
+  if (encoding != TTextEncoding::teUtf8) return LoadFromBytes(bytes);
+  loadText(std::move(bytes));  // valid UTF-8 as it is: the bytes become the document's text
+  FEncoding = encoding;
+}
+
+void TQelSimpleXML::LoadFromString(std::string_view text) { loadText(std::string(text)); }
+
+void TQelSimpleXML::loadText(std::string text) {
   clear();
   // A byte-order mark in the text itself is the text's, not part of the markup.
   const bool bom = StrHasPrefix(text, "\xEF\xBB\xBF");
-  if (bom) text.remove_prefix(3);
+  if (bom) text.erase(0, 3);
+  const std::string_view origin = FFileName.empty() ? std::string_view("XML text") : std::string_view(FFileName);
+  if (text.size() > kMaxXmlText)
+    throw EQelXmlError(Format(SXmlParseError, {std::string(origin), 1, 1, Format(SXmlTooLarge, {std::int64_t{kMaxXmlText >> 20}})}));
+  FText = std::move(text);
   try {
-    XmlSourceReader(*this, text, fileName.empty() ? std::string_view("XML text") : std::string_view(fileName)).Read();
+    XmlSourceReader(*this, origin).Read();
   } catch (...) {
     clear();
     throw;

@@ -71,6 +71,39 @@ TEST(Xml, ChangesTouchOnlyTheirOwnBytes) {
   EXPECT_EQ(xml.SaveToString(), expected);
 }
 
+// Unchanged nodes are saved as one copy of their source: every kind of change deep in the
+// tree must still reach the saved text.
+TEST(Xml, ChangesDeepInTheTreeAreSaved) {
+  const std::string text = "<a>\n <b>\n  <c x='1' y='2'><d/></c>\n </b>\n</a>";
+  struct Case {
+    void (*change)(TQelSimpleXMLElem& c);
+    const char* expected;
+  };
+  const Case kCases[] = {
+      {[](TQelSimpleXMLElem& c) { c.SetName("e"); }, "<e x='1' y='2'><d/></e>"},
+      {[](TQelSimpleXMLElem& c) { c.GetProperties().ItemNamed("y")->SetName("z"); }, "<c x='1' z='2'><d/></c>"},
+      {[](TQelSimpleXMLElem& c) { c.GetProperties().Delete("x"); }, "<c y='2'><d/></c>"},
+      {[](TQelSimpleXMLElem& c) { c.GetProperties().Delete(1); }, "<c x='1'><d/></c>"},
+      {[](TQelSimpleXMLElem& c) { c.GetProperties().Clear(); }, "<c><d/></c>"},
+      {[](TQelSimpleXMLElem& c) { c.GetItems().Delete(0); }, "<c x='1' y='2'></c>"},
+      {[](TQelSimpleXMLElem& c) { c.GetItems().Clear(); }, "<c x='1' y='2'></c>"},
+      {[](TQelSimpleXMLElem& c) { c.GetItems()[0].GetProperties().Add("n", "v"); }, "<c x='1' y='2'><d n=\"v\"/></c>"},
+      {[](TQelSimpleXMLElem& c) { c.GetItems().AddComment("k"); }, "<c x='1' y='2'><d/><!--k--></c>"},
+  };
+  for (const Case& c : kCases) {
+    TQelSimpleXML xml;
+    xml.LoadFromString(text);
+    c.change(xml.GetRoot().GetItems()[0].GetItems()[0]);
+    std::string expected = text;
+    expected.replace(expected.find("<c"), std::strlen("<c x='1' y='2'><d/></c>"), c.expected);
+    EXPECT_EQ(xml.SaveToString(), expected) << c.expected;
+  }
+  TQelSimpleXML owned;
+  owned.LoadFromOwnedBytes("\xEF\xBB\xBF" + text);
+  EXPECT_EQ(owned.GetEncoding(), TTextEncoding::teUtf8Bom);
+  EXPECT_EQ(owned.SaveToBytes(), "\xEF\xBB\xBF" + text);
+}
+
 TEST(Xml, AddedElementsAreIndentedLikeTheirSiblings) {
   TQelSimpleXML xml;
   xml.LoadFromString("<Project>\n\t<PropertyGroup>\n\t\t<A>1</A>\n\t</PropertyGroup>\n\t<ItemGroup/>\n</Project>");

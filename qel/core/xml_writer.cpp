@@ -1,5 +1,6 @@
-// Saving: every node writes the source of its unchanged pieces as it was read and
-// generates only what changed or is new (see xml.h).
+// Saving: a node with nothing changed in it is one copy of its source text; any other node
+// writes the source of its unchanged pieces as they were read and generates only what
+// changed or is new (see xml.h).
 #include "qel/core/xml.h"
 
 namespace qel {
@@ -10,6 +11,7 @@ class XmlWriter {
 
   std::string Document() {
     const bool rootOnly = doc_.HasOption(TQelSimpleXMLOption::sxoDoNotSaveProlog);
+    out_.reserve(doc_.FText.size() + doc_.FText.size() / 8);
     if (!doc_.FLoaded && !rootOnly) {
       bool hasHeader = false;
       for (const auto& node : doc_.FTopLevel)
@@ -18,10 +20,15 @@ class XmlWriter {
     }
     for (const auto& node : doc_.FTopLevel) {
       if (rootOnly && !node->IsClassic()) continue;
-      if (!rootOnly) out_ += node->FLeading;
+      if (!rootOnly) piece(node->FLeading);
       Node(*node);
     }
-    if (!rootOnly) out_ += doc_.FLoaded ? doc_.FTrailing : doc_.FLineBreak;
+    if (!rootOnly) {
+      if (doc_.FLoaded)
+        piece(doc_.FTrailing);
+      else
+        out_ += doc_.FLineBreak;
+    }
     return std::move(out_);
   }
 
@@ -31,7 +38,10 @@ class XmlWriter {
   }
 
  private:
+  void piece(XmlSpan span) { out_.append(doc_.text(span)); }
+
   void Node(const TQelSimpleXMLElem& node) {
+    if (node.FHasSource && !node.FChanged) return piece(node.FSource);
     const bool unchanged = node.FHasSource && !node.FValueModified && !node.FNameModified;
     switch (node.GetKind()) {
       case TQelSimpleXMLElemKind::ekClassic:
@@ -44,12 +54,15 @@ class XmlWriter {
         out_ += "<![CDATA[" + node.FValue + "]]>";
         break;
       case TQelSimpleXMLElemKind::ekText:
-        out_ += unchanged ? node.FRawContent : doc_.EncodeValue(node.FValue, 0);
+        if (unchanged)
+          piece(node.FRawContent);
+        else
+          out_ += doc_.EncodeValue(node.FValue, 0);
         break;
       case TQelSimpleXMLElemKind::ekHeader:
       case TQelSimpleXMLElemKind::ekProcessingInstruction:
         if (unchanged && !propsModified(node)) {
-          out_ += node.FRawContent;
+          piece(node.FRawContent);
         } else {
           out_ += "<?" + (node.FName.empty() ? std::string("xml") : node.FName);
           for (const auto& prop : node.FProps) out_ += " " + prop->FName + "=\"" + prop->FValue + "\"";
@@ -58,7 +71,10 @@ class XmlWriter {
         }
         break;
       case TQelSimpleXMLElemKind::ekDocType:
-        out_ += unchanged ? node.FRawContent : "<!DOCTYPE " + node.FValue + ">";
+        if (unchanged)
+          piece(node.FRawContent);
+        else
+          out_ += "<!DOCTYPE " + node.FValue + ">";
         break;
     }
   }
@@ -70,42 +86,62 @@ class XmlWriter {
   }
 
   void Attribute(const TQelSimpleXMLProp& prop) {
-    if (!prop.FModified) {
-      out_ += prop.FLeading + prop.FName + prop.FAssign + prop.FQuote + prop.FRawValue + prop.FQuote;
-      return;
-    }
-    out_ += prop.FLeading.empty() ? std::string(" ") : prop.FLeading;
-    out_ += prop.FName + prop.FAssign + prop.FQuote + doc_.EncodeValue(prop.FValue, prop.FQuote) + prop.FQuote;
+    if (prop.FLeading.empty())
+      out_ += ' ';
+    else
+      piece(prop.FLeading);
+    out_ += prop.FName;
+    if (prop.FAssign.empty())
+      out_ += '=';
+    else
+      piece(prop.FAssign);
+    out_ += prop.FQuote;
+    if (prop.FModified)
+      out_ += doc_.EncodeValue(prop.FValue, prop.FQuote);
+    else
+      piece(prop.FRawValue);
+    out_ += prop.FQuote;
   }
 
   void Classic(const TQelSimpleXMLElem& element) {
-    out_ += '<' + element.FName;
+    out_ += '<';
+    out_ += element.FName;
     for (const auto& prop : element.FProps) Attribute(*prop);
     const bool hasChildren = element.FItems.GetCount() > 0;
     const bool hasText = element.FValueModified ? !element.FValue.empty() : !element.FRawContent.empty();
     const bool wasSelfClosing = element.FHasSource ? element.FCloseTag.empty() : true;
+    const std::string_view tagTail = element.FHasSource ? doc_.text(element.FTagTail) : std::string_view("/>");
     if (wasSelfClosing && !hasChildren && !hasText) {
-      out_ += element.FTagTail;  // "/>" with the blanks before it as written
+      out_ += tagTail;  // "/>" with the blanks before it as written
       return;
     }
     if (wasSelfClosing) {
       // "<X />" that gains content becomes "<X>...</X>".
-      std::string tail = element.FTagTail.substr(0, element.FTagTail.size() - 2);
-      while (!tail.empty() && (tail.back() == ' ' || tail.back() == '\t')) tail.pop_back();
-      out_ += tail + ">";
+      std::string_view blanks = tagTail.substr(0, tagTail.size() - 2);
+      while (!blanks.empty() && (blanks.back() == ' ' || blanks.back() == '\t')) blanks.remove_suffix(1);
+      out_ += blanks;
+      out_ += '>';
     } else {
-      out_ += element.FTagTail;
+      out_ += tagTail;
     }
-    if (hasText) out_ += element.FValueModified ? doc_.EncodeValue(element.FValue, 0) : element.FRawContent;
+    if (hasText) {
+      if (element.FValueModified)
+        out_ += doc_.EncodeValue(element.FValue, 0);
+      else
+        piece(element.FRawContent);
+    }
     for (const auto& child : element.FItems) {
-      out_ += child->FLeading;
+      piece(child->FLeading);
       Node(*child);
     }
-    if (hasChildren) out_ += element.FTrailing;
-    if (!element.FCloseTag.empty() && !element.FNameModified)
-      out_ += element.FCloseTag;
-    else
-      out_ += "</" + element.FName + ">";
+    if (hasChildren) piece(element.FTrailing);
+    if (!element.FCloseTag.empty() && !element.FNameModified) {
+      piece(element.FCloseTag);
+    } else {
+      out_ += "</";
+      out_ += element.FName;
+      out_ += '>';
+    }
   }
 
   TQelSimpleXML& doc_;
@@ -114,6 +150,6 @@ class XmlWriter {
 
 std::string TQelSimpleXML::SaveToString() const { return XmlWriter(const_cast<TQelSimpleXML&>(*this)).Document(); }
 
-std::string TQelSimpleXMLElem::SaveToString() const { return XmlWriter(*FDocument).Element(*this); }
+std::string TQelSimpleXMLElem::SaveToString() const { return XmlWriter(*GetSimpleXML()).Element(*this); }
 
 }  // namespace qel

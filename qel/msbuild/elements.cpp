@@ -204,7 +204,7 @@ void TQelMsBuildParser::ParseImport(TQelSimpleXMLElem& element) {
     auto loaded = std::make_unique<TQelSimpleXML>();
     SetUpDocument(*loaded);
     loaded->SetFileName(fileName);
-    loaded->LoadFromBytes(FPlatform.GetFileSystem().ReadFile(fileName));
+    loaded->LoadFromOwnedBytes(FPlatform.GetFileSystem().ReadFile(fileName));
     subXml = MaybeOwned<TQelSimpleXML>(std::move(loaded));
   }
   const std::string savedFile = FCurrentFileName;

@@ -36,7 +36,7 @@ std::unique_ptr<TQelSimpleXML> loadDocument(Platform& platform, const std::strin
   auto xml = std::make_unique<TQelSimpleXML>();
   TQelMsBuildParser::SetUpDocument(*xml);
   xml->SetFileName(fileName);
-  xml->LoadFromBytes(platform.GetFileSystem().ReadFile(fileName));
+  xml->LoadFromOwnedBytes(platform.GetFileSystem().ReadFile(fileName));
   return xml;
 }
 

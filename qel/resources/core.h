@@ -27,6 +27,7 @@ inline constexpr const char* SFNoSpace = "no space left on device";
 inline constexpr const char* SFLinkLoop = "too many levels of symbolic links";
 inline constexpr const char* SXmlParseError = "%s, line %d, column %d: %s";
 inline constexpr const char* SXmlTooDeep = "elements nested more than %d levels deep";
+inline constexpr const char* SXmlTooLarge = "XML text larger than %d MB";
 inline constexpr const char* SXmlNoRoot = "XML document has no root element";
 inline constexpr const char* SXmlNoChild = "Element \"%s\" has no child \"%s\"";
 

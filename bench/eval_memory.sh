@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Peak memory of `qeldev msbuild eval` against the size of the project it reads: a generated
+# project of 100,000 properties and 10,000 items (as bench/msbuild_bench.cpp builds, at 10x)
+# and the largest corpus project. The peak resident size of a tiny project is the constant
+# that is subtracted; what remains, divided by the file's size, is the figure printed.
+#   bench/eval_memory.sh build/linux/tools/qeldev/qeldev [CORPUS_DIR]
+set -euo pipefail
+qeldev=$1
+corpus=${2:-../shared/corpus}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+peakKiB() {
+  /usr/bin/time -f %M -o "$work/peak" "$qeldev" msbuild eval "$@" --msbuild-bin-path "$work" >/dev/null
+  cat "$work/peak"
+}
+
+printf '<Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003"><PropertyGroup><A>1</A></PropertyGroup></Project>\n' \
+  >"$work/tiny.dproj"
+awk 'BEGIN {
+  print "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\n<PropertyGroup>"
+  for (i = 0; i < 100000; ++i)
+    printf "  <Prop%d Condition=\"'"'"'$(Config)'"'"'=='"'"'Debug'"'"'\">value %d;$(Prop%d)</Prop%d>\n", i, i, int(i / 2), i
+  print "</PropertyGroup>\n<ItemGroup>"
+  for (i = 0; i < 10000; ++i) printf "  <DCCReference Include=\"Unit%d.pas\"/>\n", i
+  print "</ItemGroup>\n</Project>"
+}' >"$work/generated.dproj"
+
+base=$(peakKiB "$work/tiny.dproj")
+report() {
+  local file=$1 label=$2
+  shift 2
+  local size peak
+  size=$(stat -c %s "$file")
+  peak=$(peakKiB "$file" "$@")
+  awk -v label="$label" -v size="$size" -v peak="$peak" -v base="$base" 'BEGIN {
+    printf "%-34s %9d bytes, peak %7d KiB (%d over a tiny project): %5.2fx the file\n",
+           label, size, peak, peak - base, (peak - base) * 1024 / size }'
+}
+report "$work/generated.dproj" "generated, 100,000 properties"
+report "$work/generated.dproj" "generated, --config Debug" --config Debug
+largest="$corpus/dproj/HemulGM_ChatGPT_ChatGPT.dproj"
+if [ -f "$largest" ]; then
+  report "$largest" "largest corpus project"
+  report "$largest" "largest corpus project, Debug" --config Debug --platform Win32
+fi
