@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "qel/core/format.h"
 #include "qel/expreval/lexer.h"
@@ -19,6 +20,9 @@ constexpr int dispatch(TExprVmOpcode code, int sourceA = kFromSlot, int sourceB 
 }
 
 constexpr int sourceOf(std::uint16_t sources, int operand) { return (sources >> (3 * operand)) & 7; }
+
+// The bytes of an 80-bit value that hold it; the rest is padding.
+constexpr std::size_t kExtendedBytes = LDBL_MANT_DIG == 64 ? 10 : sizeof(Extended);
 
 // Stores `v` widened to 80 bits with integer stores: the x87 80-bit store is the slowest step
 // of an operation, and a variable load, which computes nothing, can do without it.
@@ -47,62 +51,54 @@ inline void storeWidened(double v, Extended* out) {
 #endif
 }
 
-// Reads an operand from where `Source` says; one that reads a variable also fills the slot
-// of the load it stands for.
+// Reads an operand from where `Source` says.
 template <int Source>
-inline __attribute__((always_inline)) Extended load(const void* p, PFloat copy, Extended previous) {
+inline __attribute__((always_inline)) Extended load(const void* p, Extended last, Extended beforeLast) {
   if constexpr (Source == kFromSlot) return *static_cast<const Extended*>(p);
-  if constexpr (Source == kFromPrevious) return previous;
-  if constexpr (Source == kFromVar80) {
-    std::memcpy(copy, p, sizeof(Extended));
-    return *static_cast<const Extended*>(p);
-  }
-  if constexpr (Source == kFromVar64 || Source == kFromVar32) {
-    using T = std::conditional_t<Source == kFromVar64, double, float>;
-    const T v = *static_cast<const T*>(p);
-    storeWidened(v, copy);
-    return v;
-  }
+  if constexpr (Source == kFromLast) return last;
+  if constexpr (Source == kFromBeforeLast) return beforeLast;
+  if constexpr (Source == kFromDouble) return *static_cast<const double*>(p);
+  if constexpr (Source == kFromFloat) return *static_cast<const float*>(p);
 }
 
-// The operand reader of a call, whose own cost dwarfs the test. Its third operand, which has
-// no copy slot in the record, comes from a slot or at hand only.
-inline __attribute__((always_inline)) Extended loadForCall(int source, const void* p, PFloat copy, Extended previous) {
+// The operand reader of a call, whose own cost dwarfs the test.
+inline __attribute__((always_inline)) Extended loadForCall(int source, const void* p, Extended last,
+                                                           Extended beforeLast) {
   switch (source) {
-    case kFromPrevious: return previous;
-    case kFromVar80: return load<kFromVar80>(p, copy, previous);
-    case kFromVar64: return load<kFromVar64>(p, copy, previous);
-    case kFromVar32: return load<kFromVar32>(p, copy, previous);
-    default: return load<kFromSlot>(p, copy, previous);
+    case kFromLast: return last;
+    case kFromBeforeLast: return beforeLast;
+    case kFromDouble: return load<kFromDouble>(p, last, beforeLast);
+    case kFromFloat: return load<kFromFloat>(p, last, beforeLast);
+    default: return load<kFromSlot>(p, last, beforeLast);
   }
 }
 
 template <typename T, int Arity>
-inline __attribute__((always_inline)) Extended call(const TExprVmInstr& in, Extended previous) {
+inline __attribute__((always_inline)) Extended call(const TExprVmInstr& in, Extended last, Extended beforeLast) {
   const auto f = reinterpret_cast<typename TExprFuncPtr<T, Arity>::Type>(in.func);
-  const auto arg = [&](int n, const void* p, PFloat copy) {
-    return static_cast<T>(loadForCall(sourceOf(in.sources, n), p, copy, previous));
+  const auto arg = [&](int n, const void* p) {
+    return static_cast<T>(loadForCall(sourceOf(in.sources, n), p, last, beforeLast));
   };
   if constexpr (Arity == 0) return f();
-  if constexpr (Arity == 1) return f(arg(0, in.a, in.copyA));
-  if constexpr (Arity == 2) return f(arg(0, in.a, in.copyA), arg(1, in.b, in.copyB));
-  if constexpr (Arity == 3) return f(arg(0, in.a, in.copyA), arg(1, in.b, in.copyB), arg(2, in.c, nullptr));
+  if constexpr (Arity == 1) return f(arg(0, in.a));
+  if constexpr (Arity == 2) return f(arg(0, in.a), arg(1, in.b));
+  if constexpr (Arity == 3) return f(arg(0, in.a), arg(1, in.b), arg(2, in.c));
 }
 
-// Runs one record from its inputs (or `previous`, the value the last computing record left)
-// and returns the value the next record has at hand. The switch is over the opcode and the
-// operand sources together, so an operation is one dispatch and no further test. Inlined
-// into the run loop.
-inline __attribute__((always_inline)) Extended run(const TExprVmInstr& in, Extended previous) {
+// Runs one record from its inputs (or the values the last two computing records left at
+// hand) and, for a computing record, makes its value the last one at hand. The switch is
+// over the opcode and the operand sources together, so an operation is one dispatch and no
+// further test. Inlined into the run loop.
+inline __attribute__((always_inline)) void run(const TExprVmInstr& in, Extended& last, Extended& beforeLast) {
   using C = TExprVmOpcode;
   using namespace exprops;
   Extended out = 0;
   switch (in.dispatch) {
-#define QEL_UNARY_FROM(Name, Expr, S)                          \
-  case dispatch(C::Name, S): {                                 \
-    const Extended v = load<S>(in.a, in.copyA, previous);      \
-    out = Expr;                                                \
-    break;                                                     \
+#define QEL_UNARY_FROM(Name, Expr, S)                        \
+  case dispatch(C::Name, S): {                               \
+    const Extended v = load<S>(in.a, last, beforeLast);      \
+    out = Expr;                                              \
+    break;                                                   \
   }
 // One case per operand source; a second copy for the inner of two nested enumerations.
 #define QEL_SOURCES(Macro, ...) \
@@ -110,18 +106,18 @@ inline __attribute__((always_inline)) Extended run(const TExprVmInstr& in, Exten
 #define QEL_SOURCES_INNER(Macro, ...) \
   Macro(__VA_ARGS__, 0) Macro(__VA_ARGS__, 1) Macro(__VA_ARGS__, 2) Macro(__VA_ARGS__, 3) Macro(__VA_ARGS__, 4)
 #define QEL_UNARY(Name, Expr) QEL_SOURCES(QEL_UNARY_FROM, Name, Expr)
-#define QEL_BINARY_FROM(Name, Expr, SA, SB)                                                        \
-  case dispatch(C::Name, SA, SB): {                                                                \
-    const Extended l = load<SA>(in.a, in.copyA, previous), r = load<SB>(in.b, in.copyB, previous); \
-    out = Expr;                                                                                    \
-    break;                                                                                         \
+#define QEL_BINARY_FROM(Name, Expr, SA, SB)                                                    \
+  case dispatch(C::Name, SA, SB): {                                                            \
+    const Extended l = load<SA>(in.a, last, beforeLast), r = load<SB>(in.b, last, beforeLast); \
+    out = Expr;                                                                                \
+    break;                                                                                     \
   }
 #define QEL_BINARY_A(Name, Expr, SA) QEL_SOURCES_INNER(QEL_BINARY_FROM, Name, Expr, SA)
 #define QEL_BINARY(Name, Expr) QEL_SOURCES(QEL_BINARY_A, Name, Expr)
-    case dispatch(C::Nop): return previous;
-    case dispatch(C::Var32): storeWidened(*static_cast<const float*>(in.a), in.out); return previous;
-    case dispatch(C::Var64): storeWidened(*static_cast<const double*>(in.a), in.out); return previous;
-    case dispatch(C::Var80): std::memcpy(in.out, in.a, sizeof(Extended)); return previous;
+    case dispatch(C::Nop): return;
+    case dispatch(C::Var32): storeWidened(*static_cast<const float*>(in.a), in.out); return;
+    case dispatch(C::Var64): storeWidened(*static_cast<const double*>(in.a), in.out); return;
+    case dispatch(C::Var80): std::memcpy(in.out, in.a, sizeof(Extended)); return;
     QEL_UNARY(Negate, -v)
     QEL_UNARY(LogicalNot, LogicalNot(v))
     QEL_UNARY(BitwiseNot, BitwiseNot(v))
@@ -153,22 +149,23 @@ inline __attribute__((always_inline)) Extended run(const TExprVmInstr& in, Exten
 #undef QEL_BINARY_FROM
 #undef QEL_BINARY_A
 #undef QEL_BINARY
-    case dispatch(C::Call0x80): out = call<Extended, 0>(in, previous); break;
-    case dispatch(C::Call0x32): out = call<float, 0>(in, previous); break;
-    case dispatch(C::Call0x64): out = call<double, 0>(in, previous); break;
-    case dispatch(C::Call1x80): out = call<Extended, 1>(in, previous); break;
-    case dispatch(C::Call1x32): out = call<float, 1>(in, previous); break;
-    case dispatch(C::Call1x64): out = call<double, 1>(in, previous); break;
-    case dispatch(C::Call2x80): out = call<Extended, 2>(in, previous); break;
-    case dispatch(C::Call2x32): out = call<float, 2>(in, previous); break;
-    case dispatch(C::Call2x64): out = call<double, 2>(in, previous); break;
-    case dispatch(C::Call3x80): out = call<Extended, 3>(in, previous); break;
-    case dispatch(C::Call3x32): out = call<float, 3>(in, previous); break;
-    case dispatch(C::Call3x64): out = call<double, 3>(in, previous); break;
+    case dispatch(C::Call0x80): out = call<Extended, 0>(in, last, beforeLast); break;
+    case dispatch(C::Call0x32): out = call<float, 0>(in, last, beforeLast); break;
+    case dispatch(C::Call0x64): out = call<double, 0>(in, last, beforeLast); break;
+    case dispatch(C::Call1x80): out = call<Extended, 1>(in, last, beforeLast); break;
+    case dispatch(C::Call1x32): out = call<float, 1>(in, last, beforeLast); break;
+    case dispatch(C::Call1x64): out = call<double, 1>(in, last, beforeLast); break;
+    case dispatch(C::Call2x80): out = call<Extended, 2>(in, last, beforeLast); break;
+    case dispatch(C::Call2x32): out = call<float, 2>(in, last, beforeLast); break;
+    case dispatch(C::Call2x64): out = call<double, 2>(in, last, beforeLast); break;
+    case dispatch(C::Call3x80): out = call<Extended, 3>(in, last, beforeLast); break;
+    case dispatch(C::Call3x32): out = call<float, 3>(in, last, beforeLast); break;
+    case dispatch(C::Call3x64): out = call<double, 3>(in, last, beforeLast); break;
     default: __builtin_unreachable();  // dispatchOf makes no other value
   }
-  *in.out = out;
-  return out;
+  if (in.out) *in.out = out;
+  beforeLast = last;
+  last = out;
 }
 
 bool isVarLoad(TExprVmOpcode code) { return code >= TExprVmOpcode::Var32 && code <= TExprVmOpcode::Var80; }
@@ -203,84 +200,162 @@ void RunVmInstr(const TExprVmInstr& instr) {
   TExprVmInstr alone = instr;
   alone.sources = 0;
   alone.dispatch = static_cast<std::uint16_t>(dispatchOf(alone));
-  run(alone, 0);
+  Extended last = 0, beforeLast = 0;
+  run(alone, last, beforeLast);
 }
 
 void TExprVirtMach::Add(std::unique_ptr<TExprVirtMachOp> op) {
   FCodeList.push_back(std::move(op));
+  SetOperationsPrivate(false);
+}
+
+void TExprVirtMach::AddConst(std::unique_ptr<TExprVirtMachOp> op) {
+  FConstList.push_back(std::move(op));
+  SetOperationsPrivate(false);
+}
+
+void TExprVirtMach::SetOperationsPrivate(bool operationsPrivate) {
+  FOperationsPrivate = operationsPrivate;
   FPrepared = false;
 }
 
 void TExprVirtMach::Prepare() {
-  // A variable load not yet consumed, by its output slot: its variable, how wide, its record.
-  struct TVarLoad {
-    const void* loc;
-    TExprVmSource source;
-    std::size_t record;
-  };
-  std::unordered_map<const void*, TVarLoad> loads;
-  std::vector<bool> absorbed;  // by record: a load whose copy its consumer makes
   std::vector<TExprVmInstr> records;
   records.reserve(FCodeList.size());
-  PFloat lastComputed = nullptr;
-  std::size_t callsBefore = 0;  // records before the last call, and the call
   for (const auto& op : FCodeList) {
     TExprVmInstr in = op->Instruction();
     checkOpcode(in.code);
     in.sources = 0;  // chosen here, whatever the operation says
-    const void** operand[] = {&in.a, &in.b, &in.c};
-    PFloat* copy[] = {&in.copyA, &in.copyB};
-    bool previousTaken = false;
-    for (int n = 0; n < operandCount(in.code); ++n) {
-      int source = kFromSlot;
-      const auto load = loads.find(*operand[n]);
-      if (*operand[n] == lastComputed && !previousTaken) {
-        source = kFromPrevious;
-        previousTaken = true;
-      } else if (n < 2 && load != loads.end() && load->second.record >= callsBefore) {
-        *copy[n] = static_cast<PFloat>(const_cast<void*>(*operand[n]));
-        *operand[n] = load->second.loc;
-        source = load->second.source;
-        absorbed[load->second.record] = true;
-        loads.erase(load);
-      }
-      in.sources = static_cast<std::uint16_t>(in.sources | source << (3 * n));
-    }
     in.dispatch = static_cast<std::uint16_t>(dispatchOf(in));
-    if (isVarLoad(in.code)) {
-      const TExprVmSource source = in.code == TExprVmOpcode::Var32   ? kFromVar32
-                                   : in.code == TExprVmOpcode::Var64 ? kFromVar64
-                                                                     : kFromVar80;
-      loads[in.out] = {in.a, source, records.size()};
-    } else if (computes(in.code)) {
-      lastComputed = in.out;
-    }
-    if (isCall(in.code)) callsBefore = records.size() + 1;
     records.push_back(in);
-    absorbed.push_back(false);
   }
-  FProgram.clear();
-  for (std::size_t i = 0; i < records.size(); ++i)
-    if (!absorbed[i]) FProgram.push_back(records[i]);
   const TExprVmInstr& last = records.back();
   FResultSlot = computes(last.code) ? nullptr : last.out;
+  if (FOperationsPrivate) PrepareOwn(records);
+  FProgram = std::move(records);
   FPrepared = true;
+}
+
+namespace {
+
+bool sameBits(Extended a, Extended b) { return std::memcmp(&a, &b, kExtendedBytes) == 0; }
+
+// Chooses, for a machine whose operations are its own, where each operand of the records
+// comes from, and which records still write their slots or run at all.
+class TOwnSources {
+ public:
+  TOwnSources(std::vector<TExprVmInstr>& records, const std::unordered_map<const void*, const double*>& constDoubles)
+      : FRecords(records), FConstDoubles(constDoubles), FAbsorbed(records.size()) {}
+
+  void Choose() {
+    for (std::size_t i = 0; i < FRecords.size(); ++i) ChooseFor(i);
+  }
+
+  // Drops the absorbed loads, and the slot writes that nothing reads.
+  void Trim() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < FRecords.size(); ++i) {
+      TExprVmInstr& in = FRecords[i];
+      const bool read = FReadFromSlot.count(in.out) != 0;
+      if (FAbsorbed[i] && !read) continue;
+      if (computes(in.code) && !read) in.out = nullptr;
+      FRecords[kept++] = in;
+    }
+    FRecords.resize(kept);
+  }
+
+ private:
+  // A variable load not yet used, by its slot: the variable, how it is read, its record.
+  struct TPendingLoad {
+    const void* var;
+    TExprVmSource source;
+    std::size_t record;
+  };
+
+  void ChooseFor(std::size_t index) {
+    TExprVmInstr& in = FRecords[index];
+    const void** operand[] = {&in.a, &in.b, &in.c};
+    for (int n = 0; n < operandCount(in.code); ++n)
+      in.sources = static_cast<std::uint16_t>(in.sources | SourceOf(*operand[n]) << (3 * n));
+    in.dispatch = static_cast<std::uint16_t>(dispatchOf(in));
+    if (isVarLoad(in.code)) FLoads[in.out] = {in.a, loadSource(in.code), index};
+    if (isCall(in.code)) FCallsBefore = index + 1;
+    if (computes(in.code)) {
+      FBeforeLastSlot = FLastSlot;
+      FLastSlot = in.out;
+    }
+  }
+
+  // Where the operand at `operand` is taken from; repoints it where that is not its slot.
+  TExprVmSource SourceOf(const void*& operand) {
+    if (operand == FLastSlot) return kFromLast;
+    if (operand == FBeforeLastSlot) return kFromBeforeLast;
+    if (const auto constant = FConstDoubles.find(operand); constant != FConstDoubles.end()) {
+      operand = constant->second;
+      return kFromDouble;
+    }
+    // A call between the load and this use may have changed the variable: the load runs.
+    if (const auto load = FLoads.find(operand); load != FLoads.end() && load->second.record >= FCallsBefore) {
+      operand = load->second.var;
+      FAbsorbed[load->second.record] = true;
+      const TExprVmSource source = load->second.source;
+      FLoads.erase(load);
+      return source;
+    }
+    FReadFromSlot.insert(operand);
+    return kFromSlot;
+  }
+
+  static TExprVmSource loadSource(TExprVmOpcode code) {
+    return code == TExprVmOpcode::Var32 ? kFromFloat : code == TExprVmOpcode::Var64 ? kFromDouble : kFromSlot;
+  }
+
+  std::vector<TExprVmInstr>& FRecords;
+  const std::unordered_map<const void*, const double*>& FConstDoubles;
+  std::vector<bool> FAbsorbed;  // by record: a load whose use reads the variable itself
+  std::unordered_map<const void*, TPendingLoad> FLoads;
+  std::unordered_set<const void*> FReadFromSlot;
+  const void* FLastSlot = nullptr;
+  const void* FBeforeLastSlot = nullptr;
+  std::size_t FCallsBefore = 0;  // records before the last call, and the call
+};
+
+}  // namespace
+
+void TExprVirtMach::PrepareOwn(std::vector<TExprVmInstr>& records) {
+  // The constants that a Double holds exactly are read as Doubles: an 80-bit load costs
+  // several times a 64-bit one.
+  std::unordered_map<const void*, const double*> constDoubles;
+  FConstDoubles.clear();
+  FConstDoubles.reserve(FConstList.size());
+  for (const auto& op : FConstList) {
+    const Extended value = *op->GetOutputLoc();
+    const double narrow = static_cast<double>(value);
+    if (!sameBits(narrow, value)) continue;
+    FConstDoubles.push_back(narrow);
+    constDoubles[op->GetOutputLoc()] = &FConstDoubles.back();
+  }
+  TOwnSources sources(records, constDoubles);
+  sources.Choose();
+  sources.Trim();
 }
 
 void TExprVirtMach::Clear() {
   FProgram.clear();
   FCodeList.clear();
   FConstList.clear();
-  FPrepared = false;
+  FConstDoubles.clear();
+  SetOperationsPrivate(false);
 }
 
 Extended TExprVirtMach::Execute() {
   if (!FCodeList.empty()) {
     if (!FPrepared) Prepare();
     // One pass over the prepared records.
-    Extended value = 0;
-    for (const TExprVmInstr* in = FProgram.data(), *end = in + FProgram.size(); in != end; ++in) value = run(*in, value);
-    return FResultSlot ? *FResultSlot : value;
+    Extended last = 0, beforeLast = 0;
+    for (const TExprVmInstr* in = FProgram.data(), *end = in + FProgram.size(); in != end; ++in)
+      run(*in, last, beforeLast);
+    return FResultSlot ? *FResultSlot : last;
   }
   if (FConstList.size() == 1) return *FConstList.front()->GetOutputLoc();
   return 0;

@@ -26,28 +26,26 @@ enum class TExprVmOpcode : std::uint8_t {
   Call3x64,
 };
 
-// Where an operation takes an operand from: a fixed pointer to an 80-bit slot, the value
-// the last computing record left at hand, or a caller's variable read in place, whose copy
-// into the slot of the load that the operand names is then made by this record.
-enum TExprVmSource : std::uint8_t { kFromSlot, kFromPrevious, kFromVar80, kFromVar64, kFromVar32, kSourceCount };
+// Where an operation takes an operand from: a fixed pointer to an 80-bit slot (or variable),
+// one of the two values the last computing records left at hand, or a pointer to a Double or
+// Single (a variable read in place, or a constant that a Double holds exactly).
+enum TExprVmSource : std::uint8_t { kFromSlot, kFromLast, kFromBeforeLast, kFromDouble, kFromFloat, kSourceCount };
 
 struct TExprVmInstr {
   TExprVmOpcode code;
   // Three bits per operand (a, then b, then c), each a TExprVmSource. The machine fills
-  // them in when it prepares its program: an operand that the last computing record
-  // produced is taken as it is at hand (a fresh 80-bit store does not forward to a load,
-  // and the stall would cost more than the work); an operation whose operand a variable
-  // load copied, with no call in between that could have changed the variable, reads the
-  // variable itself and makes the load's copy, and the load needs no record of its own.
+  // them in when it prepares its program, and only for a machine whose operations are its
+  // own (SetOperationsPrivate): a value the last two computing records produced is taken as
+  // it is at hand (a fresh 80-bit store does not forward to a load, and the stall would
+  // cost more than the work); a variable whose load has no call between it and the use is
+  // read in place, and the load needs no record of its own.
   std::uint16_t sources = 0;
   std::uint16_t dispatch = 0;  // the case of the run loop: opcode and operand sources
-  PFloat out;
+  PFloat out;  // empty in a prepared record whose value no later record reads from its slot
   const void* a;
   const void* b;
   const void* c;
   void (*func)();
-  PFloat copyA = nullptr;  // the load slots that operands a and b read through
-  PFloat copyB = nullptr;
 };
 
 // Runs one record as it stands, every operand from its slot; an operation's own Execute.
@@ -201,10 +199,18 @@ class TExprVirtMach {
   TExprVirtMach(const TExprVirtMach&) = delete;
   TExprVirtMach& operator=(const TExprVirtMach&) = delete;
 
-  // The machine takes ownership of what it is given.
+  // The machine takes ownership of what it is given. Adding or clearing makes the
+  // operations public again: their maker may hold them.
   void Add(std::unique_ptr<TExprVirtMachOp> op);
-  void AddConst(std::unique_ptr<TExprVirtMachOp> op) { FConstList.push_back(std::move(op)); }
+  void AddConst(std::unique_ptr<TExprVirtMachOp> op);
   void Clear();
+  // Tells the machine that nothing outside it reaches its operations (their maker kept no
+  // link, as CompileExpression keeps none), so that no one can read an output slot or change
+  // a constant. The machine then keeps intermediate values at hand instead of in their
+  // slots, reads variables in place and takes constants into its program; results, calls
+  // and the reading of variables stay as the operations' order says, bit for bit. A public
+  // machine writes every slot at every run and reads every operand from its slot.
+  void SetOperationsPrivate(bool operationsPrivate);
   // Runs every operation in order and returns the last one's output; a machine of one
   // constant returns it; an empty machine returns 0.
   Extended Execute();
@@ -215,6 +221,10 @@ class TExprVirtMach {
  private:
   // Turns the code list into the run loop's records.
   void Prepare();
+  void PrepareOwn(std::vector<TExprVmInstr>& records);
+
+  bool FOperationsPrivate = false;
+  std::vector<double> FConstDoubles;  // the constants that Doubles hold exactly, when private
 
   std::vector<std::unique_ptr<TExprVirtMachOp>> FCodeList;
   std::vector<TExprVmInstr> FProgram;  // what Execute runs; made again after a change
