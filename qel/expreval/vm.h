@@ -13,24 +13,35 @@
 
 namespace qel {
 
-// What the machine runs: one small record per operation, kept in one array, dispatched by a
-// switch in a single loop (no call per operation). The record points at the operation's
-// output slot and its inputs; `func` is the caller's function of a call operation.
+// The opcodes in the order of the enumeration, each with the shape of its operands (a call
+// also with its argument width and count). End closes a prepared program; no operation has it.
+#define QEL_EXPR_VM_OPCODES(Plain, Unary, Binary, Call)                                                   \
+  Plain(Nop) Plain(Var32) Plain(Var64) Plain(Var80) Unary(Negate) Unary(LogicalNot) Unary(BitwiseNot)     \
+  Binary(Add) Binary(Subtract) Binary(Multiply) Binary(Divide) Binary(IntegerDivide) Binary(Modulo)       \
+  Binary(ShiftLeft) Binary(ShiftRight) Binary(BitwiseAnd) Binary(BitwiseOr) Binary(BitwiseXor)            \
+  Binary(LogicalAnd) Binary(LogicalOr) Binary(LogicalXor) Binary(Compare) Binary(Equal) Binary(NotEqual)  \
+  Binary(Less) Binary(LessEqual) Binary(Greater) Binary(GreaterEqual)                                     \
+  Call(Call0x80, Extended, 0) Call(Call0x32, float, 0) Call(Call0x64, double, 0)                          \
+  Call(Call1x80, Extended, 1) Call(Call1x32, float, 1) Call(Call1x64, double, 1)                          \
+  Call(Call2x80, Extended, 2) Call(Call2x32, float, 2) Call(Call2x64, double, 2)                          \
+  Call(Call3x80, Extended, 3) Call(Call3x32, float, 3) Call(Call3x64, double, 3)                          \
+  Plain(End)
+
+#define QEL_EXPR_VM_NAME(Name, ...) Name,
 enum class TExprVmOpcode : std::uint8_t {
-  Nop, Var32, Var64, Var80,
-  Negate, LogicalNot, BitwiseNot,
-  Add, Subtract, Multiply, Divide, IntegerDivide, Modulo, ShiftLeft, ShiftRight, BitwiseAnd, BitwiseOr,
-  BitwiseXor, LogicalAnd, LogicalOr, LogicalXor, Compare, Equal, NotEqual, Less, LessEqual, Greater,
-  GreaterEqual,
-  Call0x80, Call0x32, Call0x64, Call1x80, Call1x32, Call1x64, Call2x80, Call2x32, Call2x64, Call3x80, Call3x32,
-  Call3x64,
+  QEL_EXPR_VM_OPCODES(QEL_EXPR_VM_NAME, QEL_EXPR_VM_NAME, QEL_EXPR_VM_NAME, QEL_EXPR_VM_NAME)
 };
+#undef QEL_EXPR_VM_NAME
 
 // Where an operation takes an operand from: a fixed pointer to an 80-bit slot (or variable),
 // one of the two values the last computing records left at hand, or a pointer to a Double or
 // Single (a variable read in place, or a constant that a Double holds exactly).
 enum TExprVmSource : std::uint8_t { kFromSlot, kFromLast, kFromBeforeLast, kFromDouble, kFromFloat, kSourceCount };
 
+// What the machine runs: one small record per operation, kept in one array; each record's
+// code jumps straight to the next record's (no call and no loop test per operation). The
+// record points at the operation's output slot and its inputs; `func` is the caller's
+// function of a call operation.
 struct TExprVmInstr {
   TExprVmOpcode code;
   // Three bits per operand (a, then b, then c), each a TExprVmSource. The machine fills
@@ -40,8 +51,10 @@ struct TExprVmInstr {
   // cost more than the work); a variable whose load has no call between it and the use is
   // read in place, and the load needs no record of its own.
   std::uint16_t sources = 0;
-  std::uint16_t dispatch = 0;  // the case of the run loop: opcode and operand sources
-  PFloat out;  // empty in a prepared record whose value no later record reads from its slot
+  std::uint16_t dispatch = 0;  // the code that runs the record: opcode and operand sources
+  // Empty in a prepared record whose value no later record reads from its slot; a Double,
+  // for a Single or Double call whose value a Double holds.
+  PFloat out;
   const void* a;
   const void* b;
   const void* c;
@@ -224,7 +237,9 @@ class TExprVirtMach {
   void PrepareOwn(std::vector<TExprVmInstr>& records);
 
   bool FOperationsPrivate = false;
-  std::vector<double> FConstDoubles;  // the constants that Doubles hold exactly, when private
+  // When private: the constants that Doubles hold exactly, and the slots of the Single and
+  // Double calls whose values later records read.
+  std::vector<double> FDoubles;
 
   std::vector<std::unique_ptr<TExprVirtMachOp>> FCodeList;
   std::vector<TExprVmInstr> FProgram;  // what Execute runs; made again after a change
