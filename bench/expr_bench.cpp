@@ -1,12 +1,16 @@
 // Expression evaluation over a set of typical expressions, each run by our compiled machine,
 // our direct evaluator, muparser (compile once and evaluate; and parse and evaluate each
-// time) and plain C++ over long double, the limit. ratios.sh prints each ratio and, per
-// pair of engines, the geometric mean over the set.
+// time) and plain C++ over long double, the limit. In its console output the program ends
+// with each ratio and, per pair of engines, the geometric mean over the set (medians when
+// repeated), as ratios.sh prints them from its CSV output.
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -154,11 +158,60 @@ void RegisterAll() {
   }
 }
 
+// The console table, then the ratio of each benchmark to its "_Peer_" twin, both measured
+// in this run, and the geometric mean of the ratios per pair of engines.
+class RatioReporter final : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& reports) override {
+    ConsoleReporter::ReportRuns(reports);
+    for (const Run& run : reports) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Iteration || median) times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+    }
+  }
+
+  void Finalize() override {
+    std::map<std::string, std::pair<double, int>> logsByGroup;
+    for (const auto& [name, time] : times_) {
+      const std::size_t peerAt = name.find("_Peer_");
+      const auto ours = times_.find(name.substr(0, peerAt));
+      if (peerAt == std::string::npos || ours == times_.end()) continue;
+      const std::string peer = name.substr(peerAt + 6);
+      const double ratio = ours->second / time;
+      std::printf("%-40s %6.2fx the time of %s\n", ours->first.c_str(), ratio, peer.c_str());
+      auto& [logs, count] = logsByGroup[withoutDigits(ours->first) + " / " + peer];
+      logs += std::log(ratio);
+      ++count;
+    }
+    for (const auto& [group, sum] : logsByGroup)
+      std::printf("geometric mean over %d: %-32s %6.3fx\n", sum.second, group.c_str(), std::exp(sum.first / sum.second));
+  }
+
+ private:
+  static std::string withoutDigits(std::string text) {
+    std::erase_if(text, [](char c) { return c >= '0' && c <= '9'; });
+    return text;
+  }
+
+  std::map<std::string, double> times_;
+};
+
+bool consoleOutput(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0) return std::strcmp(argv[i] + 19, "console") == 0;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   RegisterAll();
+  const bool console = consoleOutput(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter ratios;
+  if (console)
+    benchmark::RunSpecifiedBenchmarks(&ratios);
+  else
+    benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 }

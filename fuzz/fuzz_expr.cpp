@@ -1,5 +1,6 @@
 // Expressions: any text evaluates or raises an error of the library, never crashes; where the
-// direct evaluator succeeds, the compiled machine gives the same value.
+// direct evaluator succeeds, the compiled machine gives the same value, and a machine of its
+// own operations gives the bits, the calls and the variables of one built by hand.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +8,8 @@
 
 #include "qel/core/errors.h"
 #include "qel/expreval/compiled.h"
+#include "qel/expreval/compileparser.h"
+#include "qel/expreval/vmfactory.h"
 
 namespace {
 qel::Extended Half(qel::Extended x) { return x / 2; }
@@ -17,11 +20,39 @@ qel::Extended Pick(qel::Extended a, qel::Extended b, qel::Extended c) { return a
 qel::Extended gX;
 double gD;
 float gF;
-qel::Extended Bump() { return gX += 1, 0; }
+int gBumps;
+qel::Extended Bump() { return ++gBumps, gX += 1, 0; }
 void ResetVariables() {
   gX = 1.5;
   gD = 0.1;
   gF = 1e-40f;  // subnormal
+  gBumps = 0;
+}
+
+// A run's result bits, or that it failed, with the calls and the variable they change.
+std::string TraceOf(qel::TExprVirtMach& machine) {
+  ResetVariables();
+  std::string trace;
+  try {
+    const qel::Extended value = machine.Execute();
+    trace.assign(reinterpret_cast<const char*>(&value), 10);
+  } catch (const qel::EQelError& e) {
+    trace = e.what();
+  }
+  return trace + std::to_string(gBumps) + std::string(reinterpret_cast<const char*>(&gX), 10);
+}
+
+// The machine CompileExpression makes against one generated into a machine by hand.
+void CompareWithHandBuilt(const std::string& text, qel::TExprContext* context) {
+  qel::TExprVirtMach own, byHand;
+  qel::CompileExpression(text, context, own);
+  qel::TExprSimpleLexer lexer(text);
+  qel::TExprVirtMachNodeFactory factory;
+  qel::TExprCompileParser parser(&lexer, &factory);
+  parser.SetContext(context);
+  parser.Compile();
+  factory.GenCode(byHand);
+  if (TraceOf(own) != TraceOf(byHand)) std::abort();
 }
 
 template <typename Evaluator>
@@ -49,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const qel::EQelError&) {
     return 0;
   }
+  CompareWithHandBuilt(text, compiled.InternalContext());
   try {
     compiled.Compile(text);
     ResetVariables();

@@ -52,6 +52,7 @@ bool CompileExpression(const std::string& expr, TExprContext* context, TExprVirt
   parser.SetContext(context);
   parser.Compile();
   factory.GenCode(virtMach);
+  virtMach.SetOperationsPrivate(true);  // the factory, the one other holder, goes now
   if (lexer.GetCurrTok() == TExprToken::etEof) return true;
   if (leftover) *leftover = lexer.GetTokenAsString();
   if (leftoverStart) *leftoverStart = lexer.GetTokenStart();

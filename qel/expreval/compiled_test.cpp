@@ -251,6 +251,79 @@ Outcome outcomeOf(F run) {
   }
 }
 
+// Variables of the three widths and calls that write down their order and change the
+// variables, for comparing a machine of its own operations with one built by hand.
+Extended gW80;
+double gW64;
+float gW32;
+std::string gCalls;
+
+Extended tick() { return gCalls += 't', gW80 += 0.25L; }
+double triple64(double v) { return gCalls += 'd', gW64 = v * 3; }
+float half32(float v) { return gCalls += 'f', gW32 = v / 2; }
+Extended mix(Extended a, Extended b, Extended c) { return gCalls += 'm', a - b * c; }
+
+void setVariables(int round) {
+  const Extended values80[] = {0.1L, -3, 1e-4940L};
+  const double values64[] = {2.5, 1e-310, -0.0};
+  const float values32[] = {0.1f, 1e-44f, 7};
+  gW80 = values80[round];
+  gW64 = values64[round];
+  gW32 = values32[round];
+  gCalls.clear();
+}
+
+// Compiles into a machine as a caller building it by hand would: every operation runs
+// from its slots.
+void compileByHand(const std::string& expr, TExprContext* context, TExprVirtMach& machine) {
+  TExprSimpleLexer lexer(expr);
+  TExprVirtMachNodeFactory factory;
+  TExprCompileParser parser(&lexer, &factory);
+  parser.SetContext(context);
+  parser.Compile();
+  factory.GenCode(machine);
+}
+
+// One run: the result's bits or the error, the calls in order, the variables afterwards.
+std::string traceOf(TExprVirtMach& machine, int round) {
+  setVariables(round);
+  const Outcome outcome = outcomeOf([&] { return machine.Execute(); });
+  return (outcome.value ? bitsOf(*outcome.value) : outcome.error) + "|" + gCalls + "|" + bitsOf(gW80) +
+         bitsOf(gW64) + bitsOf(gW32);
+}
+
+TEST(ExprVirtMach, OwnOperationsRunAsTheOperationsSay) {
+  TExprHashContext context(false, 16);
+  context.Add(std::make_unique<TExprVar80Sym>("x", &gW80));
+  context.Add(std::make_unique<TExprVar64Sym>("y", &gW64));
+  context.Add(std::make_unique<TExprVar32Sym>("s", &gW32));
+  context.Add(std::make_unique<TExprConst80Sym>("tenth", 0.1L));
+  context.Add(std::make_unique<TExprFuncSym>("tick", tick));
+  context.Add(std::make_unique<TExprUnary64FuncSym>("triple", triple64));
+  context.Add(std::make_unique<TExprUnary32FuncSym>("half", half32));
+  context.Add(std::make_unique<TExprTernaryFuncSym>("mix", mix));
+  const char* cases[] = {
+      // chains, whose intermediates stay at hand
+      "x + y + s", "x * y * s - 1", "x * x * x * x - 3 * x * x * y + 2 * y * y - s",
+      // a variable or a constant with an operator, constants a Double holds and one it does not
+      "x * 2", "2.5 * y", "tenth * x", "0.1 + s", "-x", "not s", "bnot 3", "x < tenth",
+      // two values at hand, and a value that has to wait in its slot
+      "(x + 1) * (y - 2)", "((x + 1) * (y - 2)) / (s + 3)", "(x - y) - (s - x) * (y - s)",
+      "x cmp y", "(x > y) + (y < s)", "7 div 2 + (x band 6)", "1 shl 3 shl 2",
+      // calls, with results that wait for later records, and variables they change
+      "triple(y) + half(s)", "triple(x) * triple(y) + half(s) * half(x)", "y + triple(y) + y",
+      "x + tick + x", "tick - x * tick", "mix(x, tick, y)", "mix(triple(y), y, half(s))",
+      "half(half(s)) - s", "triple(tick) - x", "x * (y + s * (x - y * (s + 1)))",
+      // errors in the middle of a run
+      "x + (1 div (x - x)) * tick", "triple(y) + (y shl 64)"};
+  for (const char* expr : cases) {
+    TExprVirtMach own, byHand;
+    CompileExpression(expr, &context, own);
+    compileByHand(expr, &context, byHand);
+    for (int round : {0, 1, 2, 0}) EXPECT_EQ(traceOf(own, round), traceOf(byHand, round)) << expr << ", round " << round;
+  }
+}
+
 float gSingle = 0.1f;
 double gDouble = 1.5;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "qel/core/format.h"
 #include "qel/expreval/lexer.h"
@@ -19,6 +20,9 @@ constexpr int dispatch(TExprVmOpcode code, int sourceA = kFromSlot, int sourceB 
 }
 
 constexpr int sourceOf(std::uint16_t sources, int operand) { return (sources >> (3 * operand)) & 7; }
+
+// The bytes of an 80-bit value that hold it; the rest is padding.
+constexpr std::size_t kExtendedBytes = LDBL_MANT_DIG == 64 ? 10 : sizeof(Extended);
 
 // Stores `v` widened to 80 bits with integer stores: the x87 80-bit store is the slowest step
 // of an operation, and a variable load, which computes nothing, can do without it.
@@ -47,62 +51,59 @@ inline void storeWidened(double v, Extended* out) {
 #endif
 }
 
-// Reads an operand from where `Source` says; one that reads a variable also fills the slot
-// of the load it stands for.
+// Reads an operand from where `Source` says.
 template <int Source>
-inline __attribute__((always_inline)) Extended load(const void* p, PFloat copy, Extended previous) {
+inline __attribute__((always_inline)) Extended load(const void* p, Extended last, Extended beforeLast) {
   if constexpr (Source == kFromSlot) return *static_cast<const Extended*>(p);
-  if constexpr (Source == kFromPrevious) return previous;
-  if constexpr (Source == kFromVar80) {
-    std::memcpy(copy, p, sizeof(Extended));
-    return *static_cast<const Extended*>(p);
-  }
-  if constexpr (Source == kFromVar64 || Source == kFromVar32) {
-    using T = std::conditional_t<Source == kFromVar64, double, float>;
-    const T v = *static_cast<const T*>(p);
-    storeWidened(v, copy);
-    return v;
-  }
+  if constexpr (Source == kFromLast) return last;
+  if constexpr (Source == kFromBeforeLast) return beforeLast;
+  if constexpr (Source == kFromDouble) return *static_cast<const double*>(p);
+  if constexpr (Source == kFromFloat) return *static_cast<const float*>(p);
 }
 
-// The operand reader of a call, whose own cost dwarfs the test. Its third operand, which has
-// no copy slot in the record, comes from a slot or at hand only.
-inline __attribute__((always_inline)) Extended loadForCall(int source, const void* p, PFloat copy, Extended previous) {
+// The operand reader of a call, whose own cost dwarfs the test.
+inline __attribute__((always_inline)) Extended loadForCall(int source, const void* p, Extended last,
+                                                           Extended beforeLast) {
   switch (source) {
-    case kFromPrevious: return previous;
-    case kFromVar80: return load<kFromVar80>(p, copy, previous);
-    case kFromVar64: return load<kFromVar64>(p, copy, previous);
-    case kFromVar32: return load<kFromVar32>(p, copy, previous);
-    default: return load<kFromSlot>(p, copy, previous);
+    case kFromLast: return last;
+    case kFromBeforeLast: return beforeLast;
+    case kFromDouble: return load<kFromDouble>(p, last, beforeLast);
+    case kFromFloat: return load<kFromFloat>(p, last, beforeLast);
+    default: return load<kFromSlot>(p, last, beforeLast);
   }
 }
 
 template <typename T, int Arity>
-inline __attribute__((always_inline)) Extended call(const TExprVmInstr& in, Extended previous) {
+inline __attribute__((always_inline)) Extended call(const TExprVmInstr& in, Extended last, Extended beforeLast) {
   const auto f = reinterpret_cast<typename TExprFuncPtr<T, Arity>::Type>(in.func);
-  const auto arg = [&](int n, const void* p, PFloat copy) {
-    return static_cast<T>(loadForCall(sourceOf(in.sources, n), p, copy, previous));
+  const auto arg = [&](int n, const void* p) {
+    return static_cast<T>(loadForCall(sourceOf(in.sources, n), p, last, beforeLast));
   };
   if constexpr (Arity == 0) return f();
-  if constexpr (Arity == 1) return f(arg(0, in.a, in.copyA));
-  if constexpr (Arity == 2) return f(arg(0, in.a, in.copyA), arg(1, in.b, in.copyB));
-  if constexpr (Arity == 3) return f(arg(0, in.a, in.copyA), arg(1, in.b, in.copyB), arg(2, in.c, nullptr));
+  if constexpr (Arity == 1) return f(arg(0, in.a));
+  if constexpr (Arity == 2) return f(arg(0, in.a), arg(1, in.b));
+  if constexpr (Arity == 3) return f(arg(0, in.a), arg(1, in.b), arg(2, in.c));
 }
 
-// Runs one record from its inputs (or `previous`, the value the last computing record left)
-// and returns the value the next record has at hand. The switch is over the opcode and the
-// operand sources together, so an operation is one dispatch and no further test. Inlined
-// into the run loop.
-inline __attribute__((always_inline)) Extended run(const TExprVmInstr& in, Extended previous) {
+// Runs a prepared program from its first record to its End and returns the value the last
+// computing record left. Each record reads its operands from where its sources say (a slot,
+// or one of the two values the last computing records left at hand) and writes its slot if
+// it has one. One switch over the opcode and the operand sources together runs a record, so
+// an operation is one dispatch and no further test (not even a range test: the program's
+// makers make no other case). A switch rather than threaded code: the compiler keeps the
+// two values at hand in x87 registers across a switch, and spills them across computed jumps.
+Extended runProgram(const TExprVmInstr* in) {
   using C = TExprVmOpcode;
   using namespace exprops;
-  Extended out = 0;
-  switch (in.dispatch) {
-#define QEL_UNARY_FROM(Name, Expr, S)                          \
-  case dispatch(C::Name, S): {                                 \
-    const Extended v = load<S>(in.a, in.copyA, previous);      \
-    out = Expr;                                                \
-    break;                                                     \
+  Extended last = 0, beforeLast = 0;
+  for (;; ++in) {
+    Extended out;
+    switch (in->dispatch) {
+#define QEL_UNARY_FROM(Name, Expr, S)                      \
+  case dispatch(C::Name, S): {                             \
+    const Extended v = load<S>(in->a, last, beforeLast);   \
+    out = Expr;                                            \
+    break;                                                 \
   }
 // One case per operand source; a second copy for the inner of two nested enumerations.
 #define QEL_SOURCES(Macro, ...) \
@@ -112,40 +113,58 @@ inline __attribute__((always_inline)) Extended run(const TExprVmInstr& in, Exten
 #define QEL_UNARY(Name, Expr) QEL_SOURCES(QEL_UNARY_FROM, Name, Expr)
 #define QEL_BINARY_FROM(Name, Expr, SA, SB)                                                        \
   case dispatch(C::Name, SA, SB): {                                                                \
-    const Extended l = load<SA>(in.a, in.copyA, previous), r = load<SB>(in.b, in.copyB, previous); \
+    const Extended l = load<SA>(in->a, last, beforeLast), r = load<SB>(in->b, last, beforeLast);   \
     out = Expr;                                                                                    \
     break;                                                                                         \
   }
 #define QEL_BINARY_A(Name, Expr, SA) QEL_SOURCES_INNER(QEL_BINARY_FROM, Name, Expr, SA)
 #define QEL_BINARY(Name, Expr) QEL_SOURCES(QEL_BINARY_A, Name, Expr)
-    case dispatch(C::Nop): return previous;
-    case dispatch(C::Var32): storeWidened(*static_cast<const float*>(in.a), in.out); return previous;
-    case dispatch(C::Var64): storeWidened(*static_cast<const double*>(in.a), in.out); return previous;
-    case dispatch(C::Var80): std::memcpy(in.out, in.a, sizeof(Extended)); return previous;
-    QEL_UNARY(Negate, -v)
-    QEL_UNARY(LogicalNot, LogicalNot(v))
-    QEL_UNARY(BitwiseNot, BitwiseNot(v))
-    QEL_BINARY(Add, l + r)
-    QEL_BINARY(Subtract, l - r)
-    QEL_BINARY(Multiply, l * r)
-    QEL_BINARY(Divide, l / r)
-    QEL_BINARY(IntegerDivide, IntegerDivide(l, r))
-    QEL_BINARY(Modulo, Modulo(l, r))
-    QEL_BINARY(ShiftLeft, ShiftLeft(l, r))
-    QEL_BINARY(ShiftRight, ShiftRight(l, r))
-    QEL_BINARY(BitwiseAnd, BitwiseAnd(l, r))
-    QEL_BINARY(BitwiseOr, BitwiseOr(l, r))
-    QEL_BINARY(BitwiseXor, BitwiseXor(l, r))
-    QEL_BINARY(LogicalAnd, LogicalAnd(l, r))
-    QEL_BINARY(LogicalOr, LogicalOr(l, r))
-    QEL_BINARY(LogicalXor, LogicalXor(l, r))
-    QEL_BINARY(Compare, Compare(l, r))
-    QEL_BINARY(Equal, Equal(l, r))
-    QEL_BINARY(NotEqual, NotEqual(l, r))
-    QEL_BINARY(Less, Less(l, r))
-    QEL_BINARY(LessEqual, LessEqual(l, r))
-    QEL_BINARY(Greater, Greater(l, r))
-    QEL_BINARY(GreaterEqual, GreaterEqual(l, r))
+// A call leaves only its own value at hand: the values before it would have to be saved
+// around the call, which costs what their slots cost. A Single or Double result is exact in
+// a Double slot, whose write and read cost less than an 80-bit slot's.
+#define QEL_CALL(Name, T, Arity)                                                      \
+  case dispatch(C::Name):                                                             \
+    out = call<T, Arity>(*in, last, beforeLast);                                      \
+    if (in->out) *in->out = out;                                                      \
+    last = beforeLast = out;                                                          \
+    continue;                                                                         \
+  case dispatch(C::Name, 1):                                                          \
+    out = call<T, Arity>(*in, last, beforeLast);                                      \
+    *static_cast<double*>(static_cast<void*>(in->out)) = static_cast<double>(out);    \
+    last = beforeLast = out;                                                          \
+    continue;
+      case dispatch(C::Nop): continue;
+      case dispatch(C::Var32): storeWidened(*static_cast<const float*>(in->a), in->out); continue;
+      case dispatch(C::Var64): storeWidened(*static_cast<const double*>(in->a), in->out); continue;
+      case dispatch(C::Var80): std::memcpy(in->out, in->a, sizeof(Extended)); continue;
+      QEL_UNARY(Negate, -v)
+      QEL_UNARY(LogicalNot, LogicalNot(v))
+      QEL_UNARY(BitwiseNot, BitwiseNot(v))
+      QEL_BINARY(Add, l + r)
+      QEL_BINARY(Subtract, l - r)
+      QEL_BINARY(Multiply, l * r)
+      QEL_BINARY(Divide, l / r)
+      QEL_BINARY(IntegerDivide, IntegerDivide(l, r))
+      QEL_BINARY(Modulo, Modulo(l, r))
+      QEL_BINARY(ShiftLeft, ShiftLeft(l, r))
+      QEL_BINARY(ShiftRight, ShiftRight(l, r))
+      QEL_BINARY(BitwiseAnd, BitwiseAnd(l, r))
+      QEL_BINARY(BitwiseOr, BitwiseOr(l, r))
+      QEL_BINARY(BitwiseXor, BitwiseXor(l, r))
+      QEL_BINARY(LogicalAnd, LogicalAnd(l, r))
+      QEL_BINARY(LogicalOr, LogicalOr(l, r))
+      QEL_BINARY(LogicalXor, LogicalXor(l, r))
+      QEL_BINARY(Compare, Compare(l, r))
+      QEL_BINARY(Equal, Equal(l, r))
+      QEL_BINARY(NotEqual, NotEqual(l, r))
+      QEL_BINARY(Less, Less(l, r))
+      QEL_BINARY(LessEqual, LessEqual(l, r))
+      QEL_BINARY(Greater, Greater(l, r))
+      QEL_BINARY(GreaterEqual, GreaterEqual(l, r))
+      QEL_CALL(Call0x80, Extended, 0) QEL_CALL(Call0x32, float, 0) QEL_CALL(Call0x64, double, 0)
+      QEL_CALL(Call1x80, Extended, 1) QEL_CALL(Call1x32, float, 1) QEL_CALL(Call1x64, double, 1)
+      QEL_CALL(Call2x80, Extended, 2) QEL_CALL(Call2x32, float, 2) QEL_CALL(Call2x64, double, 2)
+      QEL_CALL(Call3x80, Extended, 3) QEL_CALL(Call3x32, float, 3) QEL_CALL(Call3x64, double, 3)
 #undef QEL_SOURCES
 #undef QEL_SOURCES_INNER
 #undef QEL_UNARY_FROM
@@ -153,26 +172,22 @@ inline __attribute__((always_inline)) Extended run(const TExprVmInstr& in, Exten
 #undef QEL_BINARY_FROM
 #undef QEL_BINARY_A
 #undef QEL_BINARY
-    case dispatch(C::Call0x80): out = call<Extended, 0>(in, previous); break;
-    case dispatch(C::Call0x32): out = call<float, 0>(in, previous); break;
-    case dispatch(C::Call0x64): out = call<double, 0>(in, previous); break;
-    case dispatch(C::Call1x80): out = call<Extended, 1>(in, previous); break;
-    case dispatch(C::Call1x32): out = call<float, 1>(in, previous); break;
-    case dispatch(C::Call1x64): out = call<double, 1>(in, previous); break;
-    case dispatch(C::Call2x80): out = call<Extended, 2>(in, previous); break;
-    case dispatch(C::Call2x32): out = call<float, 2>(in, previous); break;
-    case dispatch(C::Call2x64): out = call<double, 2>(in, previous); break;
-    case dispatch(C::Call3x80): out = call<Extended, 3>(in, previous); break;
-    case dispatch(C::Call3x32): out = call<float, 3>(in, previous); break;
-    case dispatch(C::Call3x64): out = call<double, 3>(in, previous); break;
-    default: __builtin_unreachable();  // dispatchOf makes no other value
+#undef QEL_CALL
+      case dispatch(C::End): return last;
+      default: __builtin_unreachable();  // dispatchOf makes no other value
+    }
+    if (in->out) *in->out = out;
+    beforeLast = last;
+    last = out;
   }
-  *in.out = out;
-  return out;
 }
 
 bool isVarLoad(TExprVmOpcode code) { return code >= TExprVmOpcode::Var32 && code <= TExprVmOpcode::Var80; }
-bool isCall(TExprVmOpcode code) { return code >= TExprVmOpcode::Call0x80; }
+bool isCall(TExprVmOpcode code) { return code >= TExprVmOpcode::Call0x80 && code < TExprVmOpcode::End; }
+// A Single or Double call: CallOpcode puts the widths 80, 32, 64 in turn.
+bool isNarrowCall(TExprVmOpcode code) {
+  return isCall(code) && (static_cast<int>(code) - static_cast<int>(TExprVmOpcode::Call0x80)) % 3 != 0;
+}
 bool computes(TExprVmOpcode code) { return code > TExprVmOpcode::Var80; }
 
 // How many operands a record reads.
@@ -187,7 +202,7 @@ int operandCount(TExprVmOpcode code) {
 // The run loop has a case for every dispatch dispatchOf makes and no test for any other, so
 // an opcode from outside the enumeration is refused before anything runs.
 void checkOpcode(TExprVmOpcode code) {
-  if (code > TExprVmOpcode::Call3x64)
+  if (code >= TExprVmOpcode::End)
     throw EQelExprEvalError(Format(RsExprEvalBadOperation, {static_cast<int>(code)}));
 }
 
@@ -196,90 +211,205 @@ int dispatchOf(const TExprVmInstr& in) {
   return dispatch(in.code, sourceOf(in.sources, 0), sourceOf(in.sources, 1));
 }
 
+TExprVmInstr endRecord() {
+  return {TExprVmOpcode::End, 0, static_cast<std::uint16_t>(dispatch(TExprVmOpcode::End)), nullptr, nullptr, nullptr,
+          nullptr, nullptr};
+}
+
 }  // namespace
 
 void RunVmInstr(const TExprVmInstr& instr) {
   checkOpcode(instr.code);
-  TExprVmInstr alone = instr;
-  alone.sources = 0;
-  alone.dispatch = static_cast<std::uint16_t>(dispatchOf(alone));
-  run(alone, 0);
+  TExprVmInstr program[] = {instr, endRecord()};
+  program[0].sources = 0;
+  program[0].dispatch = static_cast<std::uint16_t>(dispatchOf(program[0]));
+  runProgram(program);
 }
 
 void TExprVirtMach::Add(std::unique_ptr<TExprVirtMachOp> op) {
   FCodeList.push_back(std::move(op));
+  SetOperationsPrivate(false);
+}
+
+void TExprVirtMach::AddConst(std::unique_ptr<TExprVirtMachOp> op) {
+  FConstList.push_back(std::move(op));
+  SetOperationsPrivate(false);
+}
+
+void TExprVirtMach::SetOperationsPrivate(bool operationsPrivate) {
+  FOperationsPrivate = operationsPrivate;
   FPrepared = false;
 }
 
 void TExprVirtMach::Prepare() {
-  // A variable load not yet consumed, by its output slot: its variable, how wide, its record.
-  struct TVarLoad {
-    const void* loc;
-    TExprVmSource source;
-    std::size_t record;
-  };
-  std::unordered_map<const void*, TVarLoad> loads;
-  std::vector<bool> absorbed;  // by record: a load whose copy its consumer makes
   std::vector<TExprVmInstr> records;
   records.reserve(FCodeList.size());
-  PFloat lastComputed = nullptr;
-  std::size_t callsBefore = 0;  // records before the last call, and the call
   for (const auto& op : FCodeList) {
     TExprVmInstr in = op->Instruction();
     checkOpcode(in.code);
     in.sources = 0;  // chosen here, whatever the operation says
-    const void** operand[] = {&in.a, &in.b, &in.c};
-    PFloat* copy[] = {&in.copyA, &in.copyB};
-    bool previousTaken = false;
-    for (int n = 0; n < operandCount(in.code); ++n) {
-      int source = kFromSlot;
-      const auto load = loads.find(*operand[n]);
-      if (*operand[n] == lastComputed && !previousTaken) {
-        source = kFromPrevious;
-        previousTaken = true;
-      } else if (n < 2 && load != loads.end() && load->second.record >= callsBefore) {
-        *copy[n] = static_cast<PFloat>(const_cast<void*>(*operand[n]));
-        *operand[n] = load->second.loc;
-        source = load->second.source;
-        absorbed[load->second.record] = true;
-        loads.erase(load);
-      }
-      in.sources = static_cast<std::uint16_t>(in.sources | source << (3 * n));
-    }
     in.dispatch = static_cast<std::uint16_t>(dispatchOf(in));
-    if (isVarLoad(in.code)) {
-      const TExprVmSource source = in.code == TExprVmOpcode::Var32   ? kFromVar32
-                                   : in.code == TExprVmOpcode::Var64 ? kFromVar64
-                                                                     : kFromVar80;
-      loads[in.out] = {in.a, source, records.size()};
-    } else if (computes(in.code)) {
-      lastComputed = in.out;
-    }
-    if (isCall(in.code)) callsBefore = records.size() + 1;
     records.push_back(in);
-    absorbed.push_back(false);
   }
-  FProgram.clear();
-  for (std::size_t i = 0; i < records.size(); ++i)
-    if (!absorbed[i]) FProgram.push_back(records[i]);
   const TExprVmInstr& last = records.back();
   FResultSlot = computes(last.code) ? nullptr : last.out;
+  if (FOperationsPrivate) PrepareOwn(records);
+  records.push_back(endRecord());
+  FProgram = std::move(records);
   FPrepared = true;
+}
+
+namespace {
+
+bool sameBits(Extended a, Extended b) { return std::memcmp(&a, &b, kExtendedBytes) == 0; }
+
+const void*& operandOf(TExprVmInstr& in, int n) { return n == 0 ? in.a : n == 1 ? in.b : in.c; }
+
+void setSource(TExprVmInstr& in, int n, TExprVmSource source) {
+  in.sources = static_cast<std::uint16_t>((in.sources & ~(7u << (3 * n))) | unsigned{source} << (3 * n));
+  if (!isCall(in.code)) in.dispatch = static_cast<std::uint16_t>(dispatchOf(in));
+}
+
+// Chooses, for a machine whose operations are its own, where each operand of the records
+// comes from, and which records still write their slots or run at all.
+class TOwnSources {
+ public:
+  // `doubles` has room for a Double per record.
+  TOwnSources(std::vector<TExprVmInstr>& records, const std::unordered_map<const void*, const double*>& constDoubles,
+              std::vector<double>& doubles)
+      : FRecords(records), FConstDoubles(constDoubles), FDoubles(doubles), FAbsorbed(records.size()) {}
+
+  void Choose() {
+    for (std::size_t i = 0; i < FRecords.size(); ++i) ChooseFor(i);
+  }
+
+  // Gives each Single or Double call whose value a later record reads from its slot a
+  // Double slot instead, and points the readers there.
+  void NarrowCallSlots() {
+    std::unordered_map<const void*, const double*> narrowed;
+    for (TExprVmInstr& in : FRecords) {
+      if (!isNarrowCall(in.code) || !FReadFromSlot.count(in.out)) continue;
+      double* slot = &FDoubles.emplace_back(0);
+      narrowed[in.out] = slot;
+      in.out = static_cast<PFloat>(static_cast<void*>(slot));
+      in.dispatch = static_cast<std::uint16_t>(dispatch(in.code, 1));
+      FReadFromSlot.insert(in.out);
+    }
+    for (const auto& [record, n] : FSlotReads) {
+      const void*& operand = operandOf(FRecords[record], n);
+      const auto slot = narrowed.find(operand);
+      if (slot == narrowed.end()) continue;
+      operand = slot->second;
+      setSource(FRecords[record], n, kFromDouble);
+    }
+  }
+
+  // Drops the absorbed loads, and the slot writes that nothing reads.
+  void Trim() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < FRecords.size(); ++i) {
+      TExprVmInstr& in = FRecords[i];
+      const bool read = FReadFromSlot.count(in.out) != 0;
+      if (FAbsorbed[i] && !read) continue;
+      if (computes(in.code) && !read) in.out = nullptr;
+      FRecords[kept++] = in;
+    }
+    FRecords.resize(kept);
+  }
+
+ private:
+  // A variable load not yet used, by its slot: the variable, how it is read, its record.
+  struct TPendingLoad {
+    const void* var;
+    TExprVmSource source;
+    std::size_t record;
+  };
+
+  void ChooseFor(std::size_t index) {
+    TExprVmInstr& in = FRecords[index];
+    for (int n = 0; n < operandCount(in.code); ++n) setSource(in, n, SourceOf(index, n));
+    in.dispatch = static_cast<std::uint16_t>(dispatchOf(in));
+    if (isVarLoad(in.code)) FLoads[in.out] = {in.a, loadSource(in.code), index};
+    if (computes(in.code)) {
+      FBeforeLastSlot = FLastSlot;
+      FLastSlot = in.out;
+    }
+    if (isCall(in.code)) {
+      FCallsBefore = index + 1;
+      FBeforeLastSlot = nullptr;  // a call leaves only its own value at hand
+    }
+  }
+
+  // Where operand `n` of the record is taken from; repoints it where that is not its slot.
+  TExprVmSource SourceOf(std::size_t record, int n) {
+    const void*& operand = operandOf(FRecords[record], n);
+    if (operand == FLastSlot) return kFromLast;
+    if (operand == FBeforeLastSlot) return kFromBeforeLast;
+    if (const auto constant = FConstDoubles.find(operand); constant != FConstDoubles.end()) {
+      operand = constant->second;
+      return kFromDouble;
+    }
+    // A call between the load and this use may have changed the variable: the load runs.
+    if (const auto load = FLoads.find(operand); load != FLoads.end() && load->second.record >= FCallsBefore) {
+      operand = load->second.var;
+      FAbsorbed[load->second.record] = true;
+      const TExprVmSource source = load->second.source;
+      FLoads.erase(load);
+      return source;
+    }
+    FReadFromSlot.insert(operand);
+    FSlotReads.emplace_back(record, n);
+    return kFromSlot;
+  }
+
+  static TExprVmSource loadSource(TExprVmOpcode code) {
+    return code == TExprVmOpcode::Var32 ? kFromFloat : code == TExprVmOpcode::Var64 ? kFromDouble : kFromSlot;
+  }
+
+  std::vector<TExprVmInstr>& FRecords;
+  const std::unordered_map<const void*, const double*>& FConstDoubles;
+  std::vector<double>& FDoubles;
+  std::vector<bool> FAbsorbed;  // by record: a load whose use reads the variable itself
+  std::unordered_map<const void*, TPendingLoad> FLoads;
+  std::unordered_set<const void*> FReadFromSlot;
+  std::vector<std::pair<std::size_t, int>> FSlotReads;  // record and operand
+  const void* FLastSlot = nullptr;
+  const void* FBeforeLastSlot = nullptr;
+  std::size_t FCallsBefore = 0;  // records before the last call, and the call
+};
+
+}  // namespace
+
+void TExprVirtMach::PrepareOwn(std::vector<TExprVmInstr>& records) {
+  // The constants that a Double holds exactly are read as Doubles: an 80-bit load costs
+  // several times a 64-bit one. The room reserved keeps every Double where it is.
+  std::unordered_map<const void*, const double*> constDoubles;
+  FDoubles.clear();
+  FDoubles.reserve(FConstList.size() + records.size());
+  for (const auto& op : FConstList) {
+    const Extended value = *op->GetOutputLoc();
+    const double narrow = static_cast<double>(value);
+    if (!sameBits(narrow, value)) continue;
+    constDoubles[op->GetOutputLoc()] = &FDoubles.emplace_back(narrow);
+  }
+  TOwnSources sources(records, constDoubles, FDoubles);
+  sources.Choose();
+  sources.NarrowCallSlots();
+  sources.Trim();
 }
 
 void TExprVirtMach::Clear() {
   FProgram.clear();
   FCodeList.clear();
   FConstList.clear();
-  FPrepared = false;
+  FDoubles.clear();
+  SetOperationsPrivate(false);
 }
 
 Extended TExprVirtMach::Execute() {
   if (!FCodeList.empty()) {
     if (!FPrepared) Prepare();
-    // One pass over the prepared records.
-    Extended value = 0;
-    for (const TExprVmInstr* in = FProgram.data(), *end = in + FProgram.size(); in != end; ++in) value = run(*in, value);
+    const Extended value = runProgram(FProgram.data());
     return FResultSlot ? *FResultSlot : value;
   }
   if (FConstList.size() == 1) return *FConstList.front()->GetOutputLoc();

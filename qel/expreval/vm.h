@@ -13,41 +13,52 @@
 
 namespace qel {
 
-// What the machine runs: one small record per operation, kept in one array, dispatched by a
-// switch in a single loop (no call per operation). The record points at the operation's
-// output slot and its inputs; `func` is the caller's function of a call operation.
+// The opcodes in the order of the enumeration, each with the shape of its operands (a call
+// also with its argument width and count). End closes a prepared program; no operation has it.
+#define QEL_EXPR_VM_OPCODES(Plain, Unary, Binary, Call)                                                   \
+  Plain(Nop) Plain(Var32) Plain(Var64) Plain(Var80) Unary(Negate) Unary(LogicalNot) Unary(BitwiseNot)     \
+  Binary(Add) Binary(Subtract) Binary(Multiply) Binary(Divide) Binary(IntegerDivide) Binary(Modulo)       \
+  Binary(ShiftLeft) Binary(ShiftRight) Binary(BitwiseAnd) Binary(BitwiseOr) Binary(BitwiseXor)            \
+  Binary(LogicalAnd) Binary(LogicalOr) Binary(LogicalXor) Binary(Compare) Binary(Equal) Binary(NotEqual)  \
+  Binary(Less) Binary(LessEqual) Binary(Greater) Binary(GreaterEqual)                                     \
+  Call(Call0x80, Extended, 0) Call(Call0x32, float, 0) Call(Call0x64, double, 0)                          \
+  Call(Call1x80, Extended, 1) Call(Call1x32, float, 1) Call(Call1x64, double, 1)                          \
+  Call(Call2x80, Extended, 2) Call(Call2x32, float, 2) Call(Call2x64, double, 2)                          \
+  Call(Call3x80, Extended, 3) Call(Call3x32, float, 3) Call(Call3x64, double, 3)                          \
+  Plain(End)
+
+#define QEL_EXPR_VM_NAME(Name, ...) Name,
 enum class TExprVmOpcode : std::uint8_t {
-  Nop, Var32, Var64, Var80,
-  Negate, LogicalNot, BitwiseNot,
-  Add, Subtract, Multiply, Divide, IntegerDivide, Modulo, ShiftLeft, ShiftRight, BitwiseAnd, BitwiseOr,
-  BitwiseXor, LogicalAnd, LogicalOr, LogicalXor, Compare, Equal, NotEqual, Less, LessEqual, Greater,
-  GreaterEqual,
-  Call0x80, Call0x32, Call0x64, Call1x80, Call1x32, Call1x64, Call2x80, Call2x32, Call2x64, Call3x80, Call3x32,
-  Call3x64,
+  QEL_EXPR_VM_OPCODES(QEL_EXPR_VM_NAME, QEL_EXPR_VM_NAME, QEL_EXPR_VM_NAME, QEL_EXPR_VM_NAME)
 };
+#undef QEL_EXPR_VM_NAME
 
-// Where an operation takes an operand from: a fixed pointer to an 80-bit slot, the value
-// the last computing record left at hand, or a caller's variable read in place, whose copy
-// into the slot of the load that the operand names is then made by this record.
-enum TExprVmSource : std::uint8_t { kFromSlot, kFromPrevious, kFromVar80, kFromVar64, kFromVar32, kSourceCount };
+// Where an operation takes an operand from: a fixed pointer to an 80-bit slot (or variable),
+// one of the two values the last computing records left at hand, or a pointer to a Double or
+// Single (a variable read in place, or a constant that a Double holds exactly).
+enum TExprVmSource : std::uint8_t { kFromSlot, kFromLast, kFromBeforeLast, kFromDouble, kFromFloat, kSourceCount };
 
+// What the machine runs: one small record per operation, kept in one array and closed by an
+// End record, dispatched by a switch in a single loop (no call and no loop test per
+// operation). The record points at the operation's output slot and its inputs; `func` is the caller's
+// function of a call operation.
 struct TExprVmInstr {
   TExprVmOpcode code;
   // Three bits per operand (a, then b, then c), each a TExprVmSource. The machine fills
-  // them in when it prepares its program: an operand that the last computing record
-  // produced is taken as it is at hand (a fresh 80-bit store does not forward to a load,
-  // and the stall would cost more than the work); an operation whose operand a variable
-  // load copied, with no call in between that could have changed the variable, reads the
-  // variable itself and makes the load's copy, and the load needs no record of its own.
+  // them in when it prepares its program, and only for a machine whose operations are its
+  // own (SetOperationsPrivate): a value the last two computing records produced is taken as
+  // it is at hand (a fresh 80-bit store does not forward to a load, and the stall would
+  // cost more than the work); a variable whose load has no call between it and the use is
+  // read in place, and the load needs no record of its own.
   std::uint16_t sources = 0;
-  std::uint16_t dispatch = 0;  // the case of the run loop: opcode and operand sources
+  std::uint16_t dispatch = 0;  // the code that runs the record: opcode and operand sources
+  // Empty in a prepared record whose value no later record reads from its slot; a Double,
+  // for a Single or Double call whose value a Double holds.
   PFloat out;
   const void* a;
   const void* b;
   const void* c;
   void (*func)();
-  PFloat copyA = nullptr;  // the load slots that operands a and b read through
-  PFloat copyB = nullptr;
 };
 
 // Runs one record as it stands, every operand from its slot; an operation's own Execute.
@@ -201,10 +212,18 @@ class TExprVirtMach {
   TExprVirtMach(const TExprVirtMach&) = delete;
   TExprVirtMach& operator=(const TExprVirtMach&) = delete;
 
-  // The machine takes ownership of what it is given.
+  // The machine takes ownership of what it is given. Adding or clearing makes the
+  // operations public again: their maker may hold them.
   void Add(std::unique_ptr<TExprVirtMachOp> op);
-  void AddConst(std::unique_ptr<TExprVirtMachOp> op) { FConstList.push_back(std::move(op)); }
+  void AddConst(std::unique_ptr<TExprVirtMachOp> op);
   void Clear();
+  // Tells the machine that nothing outside it reaches its operations (their maker kept no
+  // link, as CompileExpression keeps none), so that no one can read an output slot or change
+  // a constant. The machine then keeps intermediate values at hand instead of in their
+  // slots, reads variables in place and takes constants into its program; results, calls
+  // and the reading of variables stay as the operations' order says, bit for bit. A public
+  // machine writes every slot at every run and reads every operand from its slot.
+  void SetOperationsPrivate(bool operationsPrivate);
   // Runs every operation in order and returns the last one's output; a machine of one
   // constant returns it; an empty machine returns 0.
   Extended Execute();
@@ -215,6 +234,12 @@ class TExprVirtMach {
  private:
   // Turns the code list into the run loop's records.
   void Prepare();
+  void PrepareOwn(std::vector<TExprVmInstr>& records);
+
+  bool FOperationsPrivate = false;
+  // When private: the constants that Doubles hold exactly, and the slots of the Single and
+  // Double calls whose values later records read.
+  std::vector<double> FDoubles;
 
   std::vector<std::unique_ptr<TExprVirtMachOp>> FCodeList;
   std::vector<TExprVmInstr> FProgram;  // what Execute runs; made again after a change
