@@ -72,6 +72,7 @@ WineHiveIndex::WineHiveIndex(std::string_view text, const std::string& fileName)
   if (!text_.starts_with(kWineHeader))
     fail(preambleEnd_ == 0 ? 0 : preambleEnd_ - 1, "no \"WINE REGISTRY Version 2\" header");
   for (; header != std::string_view::npos; header = nextHeader(header)) addBlock(header);
+  endsInValue_ = endsInValue();
 }
 
 std::size_t WineHiveIndex::BlockEnd(std::uint32_t block) const {
@@ -118,6 +119,23 @@ std::size_t WineHiveIndex::walkLines(std::size_t from, std::size_t target) const
     pos = value ? WineValueEnd(text_, pos) : end;
   }
   return pos;
+}
+
+// Only the last block can end inside a value: a continued value takes in every line after it.
+bool WineHiveIndex::endsInValue() const {
+  if (blocks_.empty()) return false;
+  for (std::size_t pos = WineLineEnd(text_, blocks_.back().start); pos < text_.size();) {
+    const std::size_t end = WineLineEnd(text_, pos);
+    const std::string_view content = WineTrimLineBreak(text_.substr(pos, end - pos));
+    if (content.empty() || content[0] == '#' || content[0] == ';') {
+      pos = end;
+      continue;
+    }
+    const std::size_t valueEnd = WineValueEnd(text_, pos);
+    if (valueEnd == text_.size()) return WineTrimLineBreak(text_.substr(pos)).ends_with('\\');
+    pos = valueEnd;
+  }
+  return false;
 }
 
 // A header "[path] seconds": the key it names gets the block that starts here. Most paths

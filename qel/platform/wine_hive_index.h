@@ -48,6 +48,9 @@ class WineHiveIndex {
   const std::vector<Block>& GetBlocks() const { return blocks_; }
   std::size_t BlockEnd(std::uint32_t block) const;
   std::size_t KeyCount() const { return keys_.size(); }
+  // Whether the text ends inside a value that a trailing backslash continues: whatever
+  // follows it would continue that value.
+  bool EndsInValue() const { return endsInValue_; }
   const Key& GetKey(std::uint32_t key) const { return keys_[key]; }
 
   // The key of a path, kNone when absent; "" is the root.
@@ -74,6 +77,7 @@ class WineHiveIndex {
   std::size_t nextBracketLine(std::size_t from) const;
   std::size_t nextHeader(std::size_t header) const;
   std::size_t walkLines(std::size_t from, std::size_t target) const;
+  bool endsInValue() const;
   void addBlock(std::size_t header);
   std::uint32_t resolveFastPath(std::string_view path, std::size_t header);
   std::uint32_t resolveEscapedPath(std::string_view path, std::size_t header);
@@ -82,6 +86,7 @@ class WineHiveIndex {
   std::string_view text_;
   std::string fileName_;
   std::size_t preambleEnd_ = 0;
+  bool endsInValue_ = false;
   std::vector<Key> keys_;
   std::vector<Block> blocks_;
   std::vector<std::uint32_t> slots_;  // open addressing by Key::hash: key + 1, 0 when free

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
+#include <utility>
 
 #include "qel/core/fileio.h"
 #include "qel/core/format.h"
@@ -359,21 +360,44 @@ std::string formatKeyHeader(const std::string& path, std::string_view source, co
   return out;
 }
 
-// A changed key in full: its header, its values (those that did not change as they were
-// read) and the lines after them, or a blank line.
-std::string formatKey(const std::string& path, const WineKeyContent& content, const std::string& lineBreak) {
-  std::string out = formatKeyHeader(path, content.source, lineBreak);
-  for (const WineKeyValue& value : content.values)
-    out += value.source.empty() ? formatValue(value, lineBreak) : std::string(value.source);
-  out += content.trailer.empty() ? lineBreak : content.trailer;
-  return out;
-}
+// The text of a hive being written, piece by piece; each piece starts a line. A file read
+// without a final line break gets one before new text, and a file that ends inside a value
+// continued with a backslash gets a line of blanks first, which ends that value without
+// changing it (only hexadecimal data continues, and it ignores blanks).
+class HiveWriter {
+ public:
+  HiveWriter(const WineHiveIndex& index, std::string lineBreak) : index_(index), lineBreak_(std::move(lineBreak)) {
+    out_.reserve(index.GetText().size() + index.GetText().size() / 8 + 4096);
+  }
 
-// Appends text that starts a line: a file read without a final line break gets one first.
-void appendLines(std::string& out, std::string_view text, const std::string& lineBreak) {
-  if (!text.empty() && !out.empty() && out.back() != '\n') out += lineBreak;
-  out += text;
-}
+  void Append(std::string_view piece) {
+    if (piece.empty()) return;
+    if (std::exchange(openValue_, false)) appendLine("  " + lineBreak_);
+    appendLine(piece);
+    const std::string_view text = index_.GetText();
+    openValue_ = index_.EndsInValue() && piece.data() + piece.size() == text.data() + text.size();
+  }
+  // A changed key in full: its header, its values (those that did not change as they were
+  // read) and the lines after them, or a blank line.
+  void AppendKey(const std::string& path, const WineKeyContent& content) {
+    Append(formatKeyHeader(path, content.source, lineBreak_));
+    for (const WineKeyValue& value : content.values)
+      Append(value.source.empty() ? std::string_view(formatValue(value, lineBreak_)) : value.source);
+    Append(content.trailer.empty() ? lineBreak_ : content.trailer);
+  }
+  std::string& Text() { return out_; }
+
+ private:
+  void appendLine(std::string_view text) {
+    if (!out_.empty() && out_.back() != '\n') out_ += lineBreak_;
+    out_ += text;
+  }
+
+  const WineHiveIndex& index_;
+  std::string lineBreak_;
+  std::string out_;
+  bool openValue_ = false;
+};
 
 // Whether the bytes are ASCII, eight at a time: such a file is its own UTF-8 text and is
 // taken as it is, without a copy.
@@ -575,30 +599,26 @@ bool WineHives::DeleteKeyTree(TRootKey root, std::string_view key) {
 void WineHives::save(Hive& hive) {
   const WineHiveIndex& index = *hive.index;
   const std::string_view text = hive.text;
-  const std::string lineBreak = text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
-  std::string out;
-  out.reserve(text.size() + text.size() / 8 + 4096);
-  out.append(text.substr(0, index.PreambleEnd()));
+  HiveWriter writer(index, text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n");
+  writer.Append(text.substr(0, index.PreambleEnd()));
   const auto& blocks = index.GetBlocks();
   for (std::uint32_t block = 0; block < blocks.size(); ++block) {
     const std::uint32_t key = blocks[block].key;
     if (index.GetKey(key).deleted) continue;
-    if (!isModified(hive, key)) {
-      appendLines(out, text.substr(blocks[block].start, index.BlockEnd(block) - blocks[block].start), lineBreak);
-      continue;
-    }
-    if (index.GetKey(key).lastBlock == block) appendLines(out, formatKey(index.PathOf(key), contentOf(hive, key), lineBreak), lineBreak);
+    if (!isModified(hive, key))
+      writer.Append(text.substr(blocks[block].start, index.BlockEnd(block) - blocks[block].start));
+    else if (index.GetKey(key).lastBlock == block)
+      writer.AppendKey(index.PathOf(key), contentOf(hive, key));
   }
   for (std::uint32_t key = 1; key < index.KeyCount(); ++key) {
     const WineHiveIndex::Key& entry = index.GetKey(key);
     if (entry.deleted || entry.firstBlock != WineHiveIndex::kNone || !isModified(hive, key)) continue;
-    WineKeyContent& content = contentOf(hive, key);
-    if (content.values.empty() && index.HasChildren(key)) continue;
-    appendLines(out, formatKey(index.PathOf(key), content, lineBreak), lineBreak);
+    const WineKeyContent& content = contentOf(hive, key);
+    if (!content.values.empty() || !index.HasChildren(key)) writer.AppendKey(index.PathOf(key), content);
   }
-  WriteFileAtomic(hive.fileName, out);
+  WriteFileAtomic(hive.fileName, writer.Text());
   hive.changed = false;
-  reindex(hive, std::move(out));
+  reindex(hive, std::move(writer.Text()));
 }
 
 // Written under Wine's own lock, so that no server starts and reads the old files while

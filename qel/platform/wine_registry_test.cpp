@@ -122,6 +122,26 @@ TEST_F(WinePrefix, AFileWithoutAFinalLineBreakGetsOneBeforeNewText) {
   EXPECT_EQ(ReadFileBytes(folder.File("user.reg")).substr(0, kept.size()), kept);
 }
 
+// The last value of a file ends before what is written after it: one without a line
+// break, and a hexadecimal one that a trailing backslash continues to the end.
+TEST_F(WinePrefix, TheLastValueOfAFileEndsBeforeNewText) {
+  for (const char* last : {"\"x\"=hex:01", "\"x\"=hex:01,\\\n\n", "\"x\"=hex:01,\\"}) {
+    for (const bool changeItsKey : {false, true}) {
+      testing::WriteBytes(folder.File("user.reg"), std::string("WINE REGISTRY Version 2\n\n[Software\\\\A] 1\n") + last);
+      {
+        WineRegistry registry(HostPathText(folder.Path()));
+        if (changeItsKey) RegWriteString(registry, HKCU, "Software\\A", "z", "3");
+        RegWriteString(registry, HKCU, "Software\\B", "y", "2");
+        registry.Flush();
+      }
+      WineRegistry registry(HostPathText(folder.Path()));
+      EXPECT_EQ(registry.ReadValue(HKCU, "Software\\A", "x")->data, "\x01") << last;
+      EXPECT_EQ(registry.GetValueNames(HKCU, "Software\\A").size(), changeItsKey ? 2u : 1u) << last;
+      EXPECT_EQ(RegReadString(registry, HKCU, "Software\\B", "y"), "2") << last;
+    }
+  }
+}
+
 TEST_F(WinePrefix, MalformedFilesAreErrorsWithTheirLine) {
   // Values are decoded when their key is read: the error comes then, and a change to
   // another key leaves the malformed one as it was.
