@@ -204,6 +204,39 @@ TEST_F(WineInterop, NoServerStartsWhileTheHivesAreWritten) {
   EXPECT_TRUE(WineRegistry::ServerRunning(prefixDir()));
 }
 
+// Wine's regedit exports what its server read from the files; every key the files hold
+// reads the same through the backend: the same subkeys, values, order and data. Wine
+// follows its links (a key with a REG_LINK value) and adds volatile keys that are not in
+// the files; these are left out.
+void expectSameKey(Registry& files, MemoryRegistry& exported, TRootKey root, const std::string& key, int& compared) {
+  const std::optional<TRegValue> link = files.ReadValue(root, key, "SymbolicLinkValue");
+  if (link && link->GetType() == TRegValueType::rvLink) return;
+  ++compared;
+  ASSERT_TRUE(exported.KeyExists(root, key)) << key;
+  const std::vector<std::string> names = files.GetValueNames(root, key);
+  EXPECT_EQ(names, exported.GetValueNames(root, key)) << key;
+  for (const std::string& name : names) EXPECT_EQ(files.ReadValue(root, key, name), exported.ReadValue(root, key, name)) << key << " " << name;
+  const std::vector<std::string> subkeys = files.GetKeyNames(root, key);
+  std::vector<std::string> exportedSubkeys = exported.GetKeyNames(root, key);
+  std::erase_if(exportedSubkeys, [&](const std::string& name) { return !files.KeyExists(root, key + "\\" + name); });
+  EXPECT_EQ(subkeys, exportedSubkeys) << key;
+  for (const std::string& subkey : subkeys) expectSameKey(files, exported, root, key.empty() ? subkey : key + "\\" + subkey, compared);
+}
+
+TEST_F(WineInterop, EveryKeyOfThePrefixReadsAsWineExportsIt) {
+  MemoryRegistry exported;
+  for (const char* root : {"HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER"}) {
+    const std::string file = HostPathText(prefix->Path() / "all.reg");
+    ASSERT_TRUE(run("wine regedit /E \"" + file + "\" " + root));
+    ApplyRegFile(ParseRegFile(ReadFileBytes(file), "all.reg"), exported);
+  }
+  stopServer();
+  WineRegistry registry(prefixDir());
+  int compared = 0;
+  for (const TRootKey root : {HKLM, HKCU}) expectSameKey(registry.View64(), exported, root, "", compared);
+  EXPECT_GT(compared, 1000);
+}
+
 TEST_F(WineInterop, AnInstanceRunsWhenItsExecutableDoes) {
   stopServer();
   // An installation whose IDE executable is Wine's ping, spelt in other letter case than

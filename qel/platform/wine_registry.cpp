@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <unordered_map>
+#include <utility>
 
 #include "qel/core/fileio.h"
 #include "qel/core/format.h"
 #include "qel/core/text.h"
 #include "qel/core/textfile.h"
 #include "qel/platform/registry_tree.h"
+#include "qel/platform/wine_hive_index.h"
 #include "qel/resources/platform.h"
 
 namespace qel {
@@ -107,81 +111,104 @@ std::string WineEscape(std::string_view utf16le, std::string_view alsoEscaped) {
   return out;
 }
 
-// ---- reading ----
+// ---- a key's content, decoded from its blocks on first use ----
 
 namespace {
 
 constexpr std::string_view kSoftware = "Software";
 constexpr std::string_view kWow = "Wow6432Node";
 
-class WineFileReader {
- public:
-  WineFileReader(std::string_view text, const std::string& fileName, RegistryTree& tree)
-      : text_(text), fileName_(fileName), tree_(tree) {}
+struct WineKeyValue {
+  std::string name;
+  TRegValue value;
+  std::string_view source;  // the lines the value was read from; empty once changed or when new
+};
 
-  // Returns the preamble (everything before the first key).
-  std::string Read() {
-    std::size_t pos = 0;
-    std::string preamble;
-    while (pos < text_.size() && text_[pos] != '[') {
-      const std::size_t end = lineEnd(pos);
-      preamble.append(text_.substr(pos, end - pos));
-      pos = end;
-      ++line_;
+// What a key holds: its values in the order the file gives them (a name given again
+// replaces the earlier value in its place), its header with the metadata lines after it,
+// and the blank and comment lines after its values.
+struct WineKeyContent {
+  std::vector<WineKeyValue> values;
+  std::unordered_map<std::string, std::size_t> positions;  // by folded name
+  std::string source;
+  std::string trailer;
+  bool modified = false;
+
+  WineKeyValue* Find(std::string_view name) {
+    const auto it = positions.find(FoldCase(name));
+    return it == positions.end() ? nullptr : &values[it->second];
+  }
+  void Load(std::string name, TRegValue value, std::string_view text) {
+    std::string folded = FoldCase(name);
+    const auto it = positions.find(folded);
+    if (it != positions.end()) {
+      values[it->second] = WineKeyValue{std::move(name), std::move(value), text};
+      return;
     }
-    if (!StrHasPrefix(preamble, "WINE REGISTRY Version 2")) fail("no \"WINE REGISTRY Version 2\" header");
-    RegistryKeyNode* key = nullptr;
-    while (pos < text_.size()) {
-      ++line_;
-      std::size_t end = lineEnd(pos);
-      const std::string_view line = text_.substr(pos, end - pos);
-      const std::string_view content = StrTrimLineBreak(line);
+    positions.emplace(std::move(folded), values.size());
+    values.push_back(WineKeyValue{std::move(name), std::move(value), text});
+  }
+  void Set(std::string_view name, const TRegValue& value) {
+    modified = true;
+    if (WineKeyValue* existing = Find(name)) {
+      existing->value = value;
+      existing->source = {};
+      return;
+    }
+    positions.emplace(FoldCase(name), values.size());
+    values.push_back(WineKeyValue{std::string(name), value, {}});
+  }
+  bool Erase(std::string_view name) {
+    const auto it = positions.find(FoldCase(name));
+    if (it == positions.end()) return false;
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(it->second));
+    positions.clear();
+    for (std::size_t i = 0; i < values.size(); ++i) positions.emplace(FoldCase(values[i].name), i);
+    modified = true;
+    return true;
+  }
+};
+
+// Reads the lines of a key's blocks into its content, as Wine writes them.
+class WineKeyReader {
+ public:
+  WineKeyReader(const WineHiveIndex& index, const std::string& fileName, WineKeyContent& content)
+      : index_(index), text_(index.GetText()), fileName_(fileName), content_(content) {}
+
+  void ReadBlock(std::uint32_t block) {
+    std::size_t pos = index_.GetBlocks()[block].start;
+    const std::size_t end = index_.BlockEnd(block);
+    std::size_t lineEnd = WineLineEnd(text_, pos);
+    content_.source = std::string(text_.substr(pos, lineEnd - pos));
+    for (pos = lineEnd; pos < end; pos = lineEnd) {
+      lineStart_ = pos;
+      lineEnd = WineLineEnd(text_, pos);
+      const std::string_view line = text_.substr(pos, lineEnd - pos);
+      const std::string_view content = WineTrimLineBreak(line);
       if (content.empty()) {
         // Blank lines belong to the block they end.
-        if (key) key->Trailer() += std::string(line);
-        pos = end;
+        content_.trailer += line;
         continue;
       }
-      switch (content[0]) {
-        case '[':
-          key = &readKey(content);
-          key->Source() = std::string(line);
-          break;
-        case '#':
-        case ';':
-          if (!key) fail("metadata before the first key");
-          (key->GetValues().empty() && key->Trailer().empty() ? key->Source() : key->Trailer()) += std::string(line);
-          break;
-        default: {
-          if (!key) fail("a value before the first key");
-          // A value continues on the next line after a trailing backslash.
-          std::size_t valueEnd = end;
-          while (StrTrimLineBreak(text_.substr(pos, valueEnd - pos)).ends_with('\\') && valueEnd < text_.size()) {
-            valueEnd = lineEnd(valueEnd);
-            ++line_;
-          }
-          readValue(*key, text_.substr(pos, valueEnd - pos));
-          end = valueEnd;
-        }
+      if (content[0] == '#' || content[0] == ';') {
+        (content_.values.empty() && content_.trailer.empty() ? content_.source : content_.trailer) += line;
+        continue;
       }
-      pos = end;
+      lineEnd = std::min(WineValueEnd(text_, pos), end);
+      lineStart_ = lastLineStart(pos, lineEnd);
+      readValue(text_.substr(pos, lineEnd - pos));
     }
-    return preamble;
   }
 
  private:
-  static std::string_view StrTrimLineBreak(std::string_view line) {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-    return line;
-  }
-
-  std::size_t lineEnd(std::size_t pos) const {
-    const std::size_t newline = text_.find('\n', pos);
-    return newline == std::string_view::npos ? text_.size() : newline + 1;
+  std::size_t lastLineStart(std::size_t start, std::size_t end) const {
+    std::size_t pos = start;
+    for (std::size_t next = WineLineEnd(text_, pos); next < end; next = WineLineEnd(text_, next)) pos = next;
+    return pos;
   }
 
   [[noreturn]] void fail(std::string_view message) const {
-    throw EQelRegistryError(Format(RsEWineRegSyntax, {fileName_, line_, message}));
+    throw EQelRegistryError(Format(RsEWineRegSyntax, {fileName_, index_.LineOf(lineStart_), std::string(message)}));
   }
 
   // A quoted string at `pos` (at the quote): its UTF-16LE content; moves past it.
@@ -194,19 +221,6 @@ class WineFileReader {
     if (!ok) fail("a malformed escape");
     ++pos;
     return units;
-  }
-
-  RegistryKeyNode& readKey(std::string_view line) {
-    std::size_t pos = 1;
-    while (pos < line.size() && line[pos] != ']') pos += line[pos] == '\\' ? 2 : 1;
-    if (pos >= line.size()) fail("a key without its closing \"]\"");
-    bool ok;
-    const std::string path = Utf16LEToUtf8(WineUnescape(line.substr(1, pos - 1), ok));
-    if (!ok) fail("a malformed escape in a key name");
-    if (KeyPathDepth(path) > kMaxKeyDepth) fail(Format(RsERegKeyTooDeep, {kMaxKeyDepth}));
-    RegistryKeyNode& node = tree_.FindOrCreate(path);
-    node.SetSequence(tree_.NextSequence());
-    return node;
   }
 
   std::string hexBytes(std::string_view data) const {
@@ -230,8 +244,8 @@ class WineFileReader {
     return bytes;
   }
 
-  void readValue(RegistryKeyNode& key, std::string_view source) {
-    std::string_view text = StrTrimLineBreak(source);
+  void readValue(std::string_view source) {
+    std::string_view text = WineTrimLineBreak(source);
     std::size_t pos = 0;
     std::string name;
     if (text[0] == '@') {
@@ -242,8 +256,7 @@ class WineFileReader {
       fail("a line that is no key, value or comment");
     }
     if (pos >= text.size() || text[pos] != '=') fail("a value without \"=\"");
-    const std::string_view data = text.substr(pos + 1);
-    key.LoadValue(std::move(name), parseData(data), std::string(source));
+    content_.Load(std::move(name), parseData(text.substr(pos + 1)), source);
   }
 
   TRegValue parseData(std::string_view data) const {
@@ -256,48 +269,41 @@ class WineFileReader {
     if (StrHasPrefix(data, "str(")) {
       const std::size_t close = data.find("):");
       if (close == std::string_view::npos) fail("a malformed str(type)");
-      return stringValue(data.substr(close + 2), parseType(data.substr(4, close - 4)));
+      return stringValue(data.substr(close + 2), parseHex(data.substr(4, close - 4), "a malformed value type"));
     }
-    if (StrHasPrefix(data, "dword:")) {
-      const std::string_view digits = data.substr(6);
-      if (digits.empty() || digits.size() > 8) fail("a malformed dword");
-      std::uint32_t value = 0;
-      for (char c : digits) {
-        if (HexDigitValue(c) < 0) fail("a malformed dword");
-        value = value * 16 + HexDigitValue(c);
-      }
-      return TRegValue::Dword(value);
-    }
+    if (StrHasPrefix(data, "dword:")) return TRegValue::Dword(parseHex(data.substr(6), "a malformed dword"));
     if (StrHasPrefix(data, "hex:")) return TRegValue::Binary(hexBytes(data.substr(4)));
     if (StrHasPrefix(data, "hex(")) {
       const std::size_t close = data.find("):");
       if (close == std::string_view::npos) fail("a malformed hex(type)");
-      return TRegValue::Binary(hexBytes(data.substr(close + 2)), parseType(data.substr(4, close - 4)));
+      return TRegValue::Binary(hexBytes(data.substr(close + 2)), parseHex(data.substr(4, close - 4), "a malformed value type"));
     }
     fail(Format("unknown value data \"%s\"", {data.substr(0, 40)}));
   }
 
-  std::uint32_t parseType(std::string_view digits) const {
-    if (digits.empty() || digits.size() > 8) fail("a malformed value type");
-    std::uint32_t type = 0;
+  // One to eight hexadecimal digits (a dword or a type number).
+  std::uint32_t parseHex(std::string_view digits, std::string_view malformed) const {
+    if (digits.empty() || digits.size() > 8) fail(malformed);
+    std::uint32_t number = 0;
     for (char c : digits) {
-      if (HexDigitValue(c) < 0) fail("a malformed value type");
-      type = type * 16 + HexDigitValue(c);
+      if (HexDigitValue(c) < 0) fail(malformed);
+      number = number * 16 + HexDigitValue(c);
     }
-    return type;
+    return number;
   }
 
+  const WineHiveIndex& index_;
   std::string_view text_;
   const std::string& fileName_;
-  RegistryTree& tree_;
-  int line_ = 0;
+  WineKeyContent& content_;
+  std::size_t lineStart_ = 0;
 };
 
 // ---- writing ----
 
 std::string lowerHex(std::uint64_t value, int digits) { return LowerCase(Format("%.*x", {digits, value})); }
 
-std::string formatValue(const RegistryValueNode& value, const std::string& lineBreak) {
+std::string formatValue(const WineKeyValue& value, const std::string& lineBreak) {
   std::string out = value.name.empty() ? "@=" : "\"" + WineEscape(Utf8ToUtf16LE(value.name)) + "\"=";
   const TRegValue& v = value.value;
   const bool terminated = v.data.size() >= 2 && v.data.size() % 2 == 0 && v.data[v.data.size() - 1] == '\0' &&
@@ -337,130 +343,282 @@ std::string formatValue(const RegistryValueNode& value, const std::string& lineB
 
 // The header of a changed key: its escaped path with the modification time in seconds,
 // "#time=" with the FILETIME, and the key's other metadata lines as they were.
-std::string formatKeyHeader(const RegistryKeyNode& key, const std::string& lineBreak) {
+std::string formatKeyHeader(const std::string& path, std::string_view source, const std::string& lineBreak) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now).count();
   const auto fileTime = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100) +
                         116444736000000000ULL;
-  std::string out = "[" + WineEscape(Utf8ToUtf16LE(key.GetPath()), "[]") + "] " + std::to_string(seconds) + lineBreak;
+  std::string out = "[" + WineEscape(Utf8ToUtf16LE(path), "[]") + "] " + std::to_string(seconds) + lineBreak;
   out += "#time=" + lowerHex(fileTime, 1) + lineBreak;
-  const std::string& source = key.Source();
   const std::size_t headerEnd = source.find('\n');
   for (std::size_t pos = headerEnd == std::string::npos ? source.size() : headerEnd + 1; pos < source.size();) {
     const std::size_t end = std::min(source.find('\n', pos), source.size() - 1) + 1;
-    const std::string_view line = std::string_view(source).substr(pos, end - pos);
+    const std::string_view line = source.substr(pos, end - pos);
     if (StrHasPrefix(line, "#") && !StrHasPrefix(line, "#time=")) out += line;
     pos = end;
   }
   return out;
 }
 
-void collectKeys(RegistryKeyNode& node, std::vector<RegistryKeyNode*>& keys) {
-  for (const auto& child : node.GetChildren()) {
-    keys.push_back(child.get());
-    collectKeys(*child, keys);
+// The text of a hive being written, piece by piece; each piece starts a line. A file read
+// without a final line break gets one before new text, and a file that ends inside a value
+// continued with a backslash gets a line of blanks first, which ends that value without
+// changing it (only hexadecimal data continues, and it ignores blanks).
+class HiveWriter {
+ public:
+  HiveWriter(const WineHiveIndex& index, std::string lineBreak) : index_(index), lineBreak_(std::move(lineBreak)) {
+    out_.reserve(index.GetText().size() + index.GetText().size() / 8 + 4096);
   }
-}
 
-// A key is written when it came from the file, or when it changed and holds values (or
-// nothing at all); like Wine, keys that only hold subkeys are implied by their paths.
-bool writesKey(const RegistryKeyNode& key) {
-  if (!key.Source().empty()) return true;
-  return key.IsModified() && (!key.GetValues().empty() || key.GetChildren().empty());
+  void Append(std::string_view piece) {
+    if (piece.empty()) return;
+    if (std::exchange(openValue_, false)) appendLine("  " + lineBreak_);
+    appendLine(piece);
+    const std::string_view text = index_.GetText();
+    openValue_ = index_.EndsInValue() && piece.data() + piece.size() == text.data() + text.size();
+  }
+  // A changed key in full: its header, its values (those that did not change as they were
+  // read) and the lines after them, or a blank line.
+  void AppendKey(const std::string& path, const WineKeyContent& content) {
+    Append(formatKeyHeader(path, content.source, lineBreak_));
+    for (const WineKeyValue& value : content.values)
+      Append(value.source.empty() ? std::string_view(formatValue(value, lineBreak_)) : value.source);
+    Append(content.trailer.empty() ? lineBreak_ : content.trailer);
+  }
+  std::string& Text() { return out_; }
+
+ private:
+  void appendLine(std::string_view text) {
+    if (!out_.empty() && out_.back() != '\n') out_ += lineBreak_;
+    out_ += text;
+  }
+
+  const WineHiveIndex& index_;
+  std::string lineBreak_;
+  std::string out_;
+  bool openValue_ = false;
+};
+
+// Whether the bytes are ASCII, eight at a time: such a file is its own UTF-8 text and is
+// taken as it is, without a copy.
+bool isAsciiText(std::string_view bytes) {
+  std::uint64_t high = 0;
+  std::size_t pos = 0;
+  for (; pos + 8 <= bytes.size(); pos += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + pos, 8);
+    high |= word;
+  }
+  for (; pos < bytes.size(); ++pos) high |= static_cast<unsigned char>(bytes[pos]);
+  return (high & 0x8080808080808080ULL) == 0;
 }
 
 }  // namespace
 
 // ---- the hives and the 32-bit view over them ----
 
-// Both hive files in memory, in the prefix's own layout. Writing keeps every key, value,
-// comment and timestamp that did not change.
-class WineHives final : public MemoryRegistry {
+// Both hive files in the prefix's own layout. Each is read as bytes and indexed by its key
+// headers; a key's values are decoded when it is first asked for. Writing copies every
+// block of a key that did not change as it was and writes the changed keys anew.
+// Root keys without a file (HKEY_USERS, HKEY_CLASSES_ROOT) live in memory only.
+class WineHives final : public Registry {
  public:
   explicit WineHives(std::string prefixDir);
 
+  bool KeyExists(TRootKey root, std::string_view key) override;
+  std::vector<std::string> GetKeyNames(TRootKey root, std::string_view key) override;
+  std::vector<std::string> GetValueNames(TRootKey root, std::string_view key) override;
+  std::optional<TRegValue> ReadValue(TRootKey root, std::string_view key, std::string_view name) override;
+  void WriteValue(TRootKey root, std::string_view key, std::string_view name, const TRegValue& value) override;
+  bool DeleteValue(TRootKey root, std::string_view key, std::string_view name) override;
+  void CreateKey(TRootKey root, std::string_view key) override;
+  bool DeleteKeyTree(TRootKey root, std::string_view key) override;
   // Writes the files that changed, each through a temporary file.
   void Flush() override;
 
   const std::string& GetPrefixDir() const { return prefixDir_; }
   bool Is64Bit() const { return win64_; }
 
- protected:
-  void BeforeChange(TRootKey root) override;
-
  private:
   struct Hive {
     TRootKey root;
     std::string fileName;
-    std::string preamble;  // the lines before the first key
-    std::string lineBreak = "\n";
+    std::string text;
+    std::unique_ptr<WineHiveIndex> index;
+    std::unordered_map<std::uint32_t, std::unique_ptr<WineKeyContent>> contents;
     bool changed = false;
   };
+  Hive* hiveOf(TRootKey root);
+  WineKeyContent& contentOf(Hive& hive, std::uint32_t key);
+  bool isModified(const Hive& hive, std::uint32_t key) const;
   void load(Hive& hive);
+  void reindex(Hive& hive, std::string text);
   void save(Hive& hive);
 
   std::string prefixDir_;
   bool win64_ = false;
   Hive machine_;
   Hive user_;
+  MemoryRegistry others_;
 };
 
 WineHives::WineHives(std::string prefixDir) : prefixDir_(std::move(prefixDir)) {
-  machine_ = Hive{TRootKey::rkLocalMachine, HostPathText(HostPath(prefixDir_) / "system.reg"), {}, "\n", false};
-  user_ = Hive{TRootKey::rkCurrentUser, HostPathText(HostPath(prefixDir_) / "user.reg"), {}, "\n", false};
+  machine_.root = TRootKey::rkLocalMachine;
+  machine_.fileName = HostPathText(HostPath(prefixDir_) / "system.reg");
+  user_.root = TRootKey::rkCurrentUser;
+  user_.fileName = HostPathText(HostPath(prefixDir_) / "user.reg");
   load(machine_);
   load(user_);
-  win64_ = machine_.preamble.find("#arch=win64") != std::string::npos;
+  const std::string_view preamble = std::string_view(machine_.text).substr(0, machine_.index->PreambleEnd());
+  win64_ = preamble.find("#arch=win64") != std::string_view::npos;
 }
+
 void WineHives::load(Hive& hive) {
   std::error_code error;
   if (!std::filesystem::exists(HostPath(hive.fileName), error)) {
-    hive.preamble = "WINE REGISTRY Version 2\n;; All keys relative to " +
+    reindex(hive, "WINE REGISTRY Version 2\n;; All keys relative to " +
                     std::string(hive.root == TRootKey::rkLocalMachine ? "\\\\Machine" : "\\\\User\\\\S-1-5-21-0-0-0-1000") +
-                    "\n\n";
+                    "\n\n");
     return;
   }
-  const std::string text = DecodeText(ReadFileBytes(hive.fileName));
-  if (text.find("\r\n") != std::string::npos) hive.lineBreak = "\r\n";
-  RegistryTree& tree = Tree(hive.root);
-  hive.preamble = WineFileReader(text, hive.fileName, tree).Read();
-  std::vector<RegistryKeyNode*> keys;
-  collectKeys(tree.Root(), keys);
-  for (RegistryKeyNode* key : keys) key->SetModified(false);
+  std::string bytes = ReadFileBytes(hive.fileName);
+  reindex(hive, isAsciiText(bytes) ? std::move(bytes) : DecodeText(bytes));
 }
 
-namespace {
-
-// Appends text that starts a line: a file read without a final line break gets one first.
-void appendLines(std::string& out, std::string_view text, const std::string& lineBreak) {
-  if (!text.empty() && !out.empty() && out.back() != '\n') out += lineBreak;
-  out += text;
+void WineHives::reindex(Hive& hive, std::string text) {
+  hive.contents.clear();
+  hive.index.reset();
+  hive.text = std::move(text);
+  hive.index = std::make_unique<WineHiveIndex>(hive.text, hive.fileName);
 }
 
-}  // namespace
+WineHives::Hive* WineHives::hiveOf(TRootKey root) {
+  if (root == TRootKey::rkLocalMachine) return &machine_;
+  if (root == TRootKey::rkCurrentUser) return &user_;
+  return nullptr;
+}
 
+WineKeyContent& WineHives::contentOf(Hive& hive, std::uint32_t key) {
+  auto& slot = hive.contents[key];
+  if (slot) return *slot;
+  auto content = std::make_unique<WineKeyContent>();
+  WineKeyReader reader(*hive.index, hive.fileName, *content);
+  for (std::uint32_t block = hive.index->GetKey(key).firstBlock; block != WineHiveIndex::kNone;
+       block = hive.index->GetBlocks()[block].nextOfKey)
+    reader.ReadBlock(block);
+  slot = std::move(content);
+  return *slot;
+}
+
+bool WineHives::isModified(const Hive& hive, std::uint32_t key) const {
+  if (hive.index->GetKey(key).created) return true;
+  const auto it = hive.contents.find(key);
+  return it != hive.contents.end() && it->second->modified;
+}
+
+bool WineHives::KeyExists(TRootKey root, std::string_view key) {
+  Hive* hive = hiveOf(root);
+  if (!hive) return others_.KeyExists(root, key);
+  return hive->index->Find(key) != WineHiveIndex::kNone;
+}
+
+std::vector<std::string> WineHives::GetKeyNames(TRootKey root, std::string_view key) {
+  Hive* hive = hiveOf(root);
+  if (!hive) return others_.GetKeyNames(root, key);
+  std::vector<std::string> names;
+  const std::uint32_t found = hive->index->Find(key);
+  if (found == WineHiveIndex::kNone) return names;
+  for (std::uint32_t child : hive->index->Children(found)) names.emplace_back(hive->index->GetKey(child).name);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; });
+  return names;
+}
+
+std::vector<std::string> WineHives::GetValueNames(TRootKey root, std::string_view key) {
+  Hive* hive = hiveOf(root);
+  if (!hive) return others_.GetValueNames(root, key);
+  std::vector<std::string> names;
+  const std::uint32_t found = hive->index->Find(key);
+  if (found == WineHiveIndex::kNone) return names;
+  for (const WineKeyValue& value : contentOf(*hive, found).values) names.push_back(value.name);
+  return names;
+}
+
+std::optional<TRegValue> WineHives::ReadValue(TRootKey root, std::string_view key, std::string_view name) {
+  Hive* hive = hiveOf(root);
+  if (!hive) return others_.ReadValue(root, key, name);
+  const std::uint32_t found = hive->index->Find(key);
+  if (found == WineHiveIndex::kNone) return std::nullopt;
+  const WineKeyValue* value = contentOf(*hive, found).Find(name);
+  if (!value) return std::nullopt;
+  return value->value;
+}
+
+void WineHives::WriteValue(TRootKey root, std::string_view key, std::string_view name, const TRegValue& value) {
+  Hive* hive = hiveOf(root);
+  if (!hive) return others_.WriteValue(root, key, name, value);
+  hive->changed = true;
+  bool added;
+  const std::uint32_t found = hive->index->FindOrAdd(key, added);
+  contentOf(*hive, found).Set(name, value);
+}
+
+bool WineHives::DeleteValue(TRootKey root, std::string_view key, std::string_view name) {
+  Hive* hive = hiveOf(root);
+  if (!hive) return others_.DeleteValue(root, key, name);
+  const std::uint32_t found = hive->index->Find(key);
+  if (found == WineHiveIndex::kNone) return false;
+  WineKeyContent& content = contentOf(*hive, found);
+  if (!content.Find(name)) return false;
+  hive->changed = true;
+  return content.Erase(name);
+}
+
+void WineHives::CreateKey(TRootKey root, std::string_view key) {
+  Hive* hive = hiveOf(root);
+  if (!hive) return others_.CreateKey(root, key);
+  bool added;
+  if (hive->index->Find(key) != WineHiveIndex::kNone) return;
+  hive->changed = true;
+  hive->index->FindOrAdd(key, added);
+}
+
+bool WineHives::DeleteKeyTree(TRootKey root, std::string_view key) {
+  Hive* hive = hiveOf(root);
+  if (!hive) return others_.DeleteKeyTree(root, key);
+  const std::uint32_t found = hive->index->Find(key);
+  if (found == WineHiveIndex::kNone) return false;
+  hive->changed = true;
+  if (found == WineHiveIndex::kRoot) return false;
+  hive->index->Remove(found);
+  return true;
+}
+
+// Every block of an unchanged key is copied as it is; a changed key is written in full
+// where its last block was, and keys new to the file follow at the end. Like Wine, keys
+// that only hold subkeys are left to be implied by their paths.
 void WineHives::save(Hive& hive) {
-  std::vector<RegistryKeyNode*> keys;
-  collectKeys(Tree(hive.root).Root(), keys);
-  std::erase_if(keys, [](const RegistryKeyNode* key) { return !writesKey(*key); });
-  std::sort(keys.begin(), keys.end(),
-            [](const RegistryKeyNode* a, const RegistryKeyNode* b) { return a->GetSequence() < b->GetSequence(); });
-  std::string out = hive.preamble;
-  const auto append = [&](std::string_view text) { appendLines(out, text, hive.lineBreak); };
-  for (const RegistryKeyNode* key : keys) {
-    if (!key->IsModified()) {
-      append(key->Source());
-      for (const RegistryValueNode& value : key->GetValues()) append(value.source);
-      append(key->Trailer());
-      continue;
-    }
-    append(formatKeyHeader(*key, hive.lineBreak));
-    for (const RegistryValueNode& value : key->GetValues())
-      append(value.source.empty() ? formatValue(value, hive.lineBreak) : value.source);
-    append(key->Trailer().empty() ? hive.lineBreak : key->Trailer());
+  const WineHiveIndex& index = *hive.index;
+  const std::string_view text = hive.text;
+  HiveWriter writer(index, text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n");
+  writer.Append(text.substr(0, index.PreambleEnd()));
+  const auto& blocks = index.GetBlocks();
+  for (std::uint32_t block = 0; block < blocks.size(); ++block) {
+    const std::uint32_t key = blocks[block].key;
+    if (index.GetKey(key).deleted) continue;
+    if (!isModified(hive, key))
+      writer.Append(text.substr(blocks[block].start, index.BlockEnd(block) - blocks[block].start));
+    else if (index.GetKey(key).lastBlock == block)
+      writer.AppendKey(index.PathOf(key), contentOf(hive, key));
   }
-  WriteFileAtomic(hive.fileName, out);
+  for (std::uint32_t key = 1; key < index.KeyCount(); ++key) {
+    const WineHiveIndex::Key& entry = index.GetKey(key);
+    if (entry.deleted || entry.firstBlock != WineHiveIndex::kNone || !isModified(hive, key)) continue;
+    const WineKeyContent& content = contentOf(hive, key);
+    if (!content.values.empty() || !index.HasChildren(key)) writer.AppendKey(index.PathOf(key), content);
+  }
+  WriteFileAtomic(hive.fileName, writer.Text());
   hive.changed = false;
+  reindex(hive, std::move(writer.Text()));
 }
 
 // Written under Wine's own lock, so that no server starts and reads the old files while
@@ -476,11 +634,6 @@ void WineHives::Flush() {
   }
   if (WineRegistry::ServerRunning(prefixDir_))
     throw EQelRegistryBusy(Format(RsEWineServerStarted, {prefixDir_, prefixDir_}));
-}
-
-void WineHives::BeforeChange(TRootKey root) {
-  if (root == TRootKey::rkLocalMachine) machine_.changed = true;
-  if (root == TRootKey::rkCurrentUser) user_.changed = true;
 }
 
 WineRegistry::WineRegistry(std::string prefixDir) : WineRegistry(std::make_unique<WineHives>(std::move(prefixDir))) {}

@@ -122,14 +122,41 @@ TEST_F(WinePrefix, AFileWithoutAFinalLineBreakGetsOneBeforeNewText) {
   EXPECT_EQ(ReadFileBytes(folder.File("user.reg")).substr(0, kept.size()), kept);
 }
 
+// The last value of a file ends before what is written after it: one without a line
+// break, and a hexadecimal one that a trailing backslash continues to the end.
+TEST_F(WinePrefix, TheLastValueOfAFileEndsBeforeNewText) {
+  for (const char* last : {"\"x\"=hex:01", "\"x\"=hex:01,\\\n\n", "\"x\"=hex:01,\\"}) {
+    for (const bool changeItsKey : {false, true}) {
+      testing::WriteBytes(folder.File("user.reg"), std::string("WINE REGISTRY Version 2\n\n[Software\\\\A] 1\n") + last);
+      {
+        WineRegistry registry(HostPathText(folder.Path()));
+        if (changeItsKey) RegWriteString(registry, HKCU, "Software\\A", "z", "3");
+        RegWriteString(registry, HKCU, "Software\\B", "y", "2");
+        registry.Flush();
+      }
+      WineRegistry registry(HostPathText(folder.Path()));
+      EXPECT_EQ(registry.ReadValue(HKCU, "Software\\A", "x")->data, "\x01") << last;
+      EXPECT_EQ(registry.GetValueNames(HKCU, "Software\\A").size(), changeItsKey ? 2u : 1u) << last;
+      EXPECT_EQ(RegReadString(registry, HKCU, "Software\\B", "y"), "2") << last;
+    }
+  }
+}
+
 TEST_F(WinePrefix, MalformedFilesAreErrorsWithTheirLine) {
-  testing::WriteBytes(folder.File("user.reg"), "WINE REGISTRY Version 2\n\n[Software] 1\n\"a\"=dword:zz\n");
+  // Values are decoded when their key is read: the error comes then, and a change to
+  // another key leaves the malformed one as it was.
+  const std::string malformed = "WINE REGISTRY Version 2\n\n[Software] 1\n\"a\"=dword:zz\n";
+  testing::WriteBytes(folder.File("user.reg"), malformed);
   try {
     WineRegistry registry(HostPathText(folder.Path()));
+    RegWriteString(registry, HKCU, "Other", "b", "2");
+    registry.Flush();
+    registry.GetValueNames(HKCU, "Software");
     FAIL();
   } catch (const EQelRegistryError& e) {
     EXPECT_NE(std::string(e.what()).find("user.reg, line 4: a malformed dword"), std::string::npos) << e.what();
   }
+  EXPECT_EQ(ReadFileBytes(folder.File("user.reg")).substr(0, malformed.size()), malformed);
   testing::WriteBytes(folder.File("user.reg"), "WINE REGISTRY Version 2\n\n[Software" + StrRepeat("\\\\a", 200000) + "] 1\n");
   try {
     WineRegistry registry(HostPathText(folder.Path()));
@@ -139,6 +166,128 @@ TEST_F(WinePrefix, MalformedFilesAreErrorsWithTheirLine) {
   }
   testing::WriteBytes(folder.File("user.reg"), "not a registry\n");
   EXPECT_THROW(WineRegistry(HostPathText(folder.Path())), EQelRegistryError);
+}
+
+// Layouts that a scan for key headers must not misread: headers that share a prefix,
+// letter case and doubled separators, escaped names, a key given twice, and lines that
+// start with "[" after a line ending with a backslash.
+const char kLayouts[] = R"(WINE REGISTRY Version 2
+;; All keys relative to \\User\\S-1-5-21-0-0-0-1000
+
+[Software\\Borland\\Delphi\\7.0] 1700000000
+#time=1d9
+"a"="1"
+"b"=dword:00000002
+
+[Software\\Borland\\Delphi\\7.0BC] 1700000000
+"c"="3"
+
+[Software\\Borland\\Delphi\\7.0\\Library] 1700000000
+"Search Path"="$(DELPHI)\\Lib"
+
+[software\\BORLAND\\delphi\\6.0\\\\Deep] 1700000000
+"d"=hex:01,02,\
+  03
+
+[Software\\Esc\\A\[1\]\\\x00c9t\xe9] 1700000000
+"\x00c9"="e"
+
+[Software\\Cont] 1700000000
+"v"=hex:01,\
+
+[Software\\Swallowed] 1700000000
+#a comment ending with a backslash \
+[Software\\AfterComment] 1700000000\
+[Software\\AfterHeader] 1700000000
+"x"=str(2):"%PATH%"
+
+[Software\\Borland\\Delphi\\7.0] 1700000001
+"a"="replaced"
+"e"=str(7):"m\0n\0"
+)";
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ",") + name;
+  return text;
+}
+
+struct LayoutCase {
+  const char* key;
+  const char* subkeys;  // joined by commas; nullptr: the key does not exist
+  const char* values;
+};
+
+const LayoutCase kLayoutCases[] = {
+    {"", "Software", ""},
+    {"Software", "AfterComment,AfterHeader,Borland,Cont,Esc", ""},
+    {"SOFTWARE\\borland", "Delphi", ""},
+    {"Software\\Borland\\Delphi", "6.0,7.0,7.0BC", ""},
+    {"\\Software\\Borland\\Delphi\\7.0\\", "Library", "a,b,e"},
+    {"Software\\Borland\\Delphi\\7.0bc", "", "c"},
+    {"Software\\Borland\\Delphi\\6.0\\deep", "", "d"},
+    {"Software\\Esc\\a[1]\\\xC3\xA9T\xC3\x89", "", "\xC3\x89"},
+    {"Software\\AfterComment", "", ""},
+    {"Software\\AfterHeader", "", "x"},
+    {"Software\\Swallowed", nullptr, ""},
+};
+
+TEST_F(WinePrefix, ReadsEveryKeyOfTrickyLayouts) {
+  for (const std::string_view lineBreak : {"\n", "\r\n"}) {
+    testing::WriteBytes(folder.File("user.reg"), StringReplace(kLayouts, "\n", lineBreak, {TReplaceFlag::rfReplaceAll}));
+    WineRegistry registry(HostPathText(folder.Path()));
+    for (const LayoutCase& c : kLayoutCases) {
+      EXPECT_EQ(registry.KeyExists(HKCU, c.key), c.subkeys != nullptr) << c.key;
+      EXPECT_EQ(joined(registry.GetKeyNames(HKCU, c.key)), c.subkeys ? c.subkeys : "") << c.key;
+      EXPECT_EQ(joined(registry.GetValueNames(HKCU, c.key)), c.values) << c.key;
+    }
+    const std::string delphi7 = "Software\\Borland\\Delphi\\7.0";
+    EXPECT_EQ(RegReadString(registry, HKCU, delphi7, "A"), "replaced");
+    EXPECT_EQ(registry.ReadValue(HKCU, delphi7, "e")->AsMultiString(), (std::vector<std::string>{"m", "n"}));
+    EXPECT_EQ(registry.ReadValue(HKCU, "Software\\Borland\\Delphi\\6.0\\Deep", "d")->data, "\x01\x02\x03");
+    EXPECT_EQ(RegReadString(registry, HKCU, "Software\\Esc\\A[1]\\\xC3\x89t\xC3\xA9", "\xC3\xA9"), "e");
+    EXPECT_EQ(registry.ReadValue(HKCU, "Software\\AfterHeader", "x")->GetType(), TRegValueType::rvExpandString);
+    EXPECT_THROW(registry.GetValueNames(HKCU, "Software\\Cont"), EQelRegistryError);  // "[" in its hex data
+  }
+}
+
+// A hive of some megabytes in Wine's layout, with what a rewrite of the whole file would
+// move: comments between values and a key given twice.
+std::string largeHive(int keys) {
+  std::string text = "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win64\n\n";
+  for (int i = 0; i < keys; ++i) {
+    const std::string n = std::to_string(i);
+    text += "[Software\\\\Vendor" + std::to_string(i / 100) + "\\\\Product" + n + "] 1700000000\n#time=1d9a\n";
+    text += "\"Name\"=\"Product " + n + " \\\\ \\xe9\"\n;; kept here\n\"Count\"=dword:0000" + std::to_string(1000 + i % 9000) +
+            "\n\"Data\"=hex:" + StrRepeat("0a,", 30) + "\\\n  0b\n\"Path\"=str(2):\"%ProgramFiles%\\\\P" + n + "\"\n\n";
+    if (i % 1000 == 999) text += "[Software\\\\Vendor0\\\\Product0] 1700000001\n\"Again\"=\"1\"\n\n";
+  }
+  return text;
+}
+
+TEST_F(WinePrefix, AChangeRewritesOnlyTheChangedKey) {
+  const std::string before = largeHive(20000);
+  ASSERT_GT(before.size(), 4u << 20);
+  testing::WriteBytes(folder.File("user.reg"), before);
+  WineRegistry registry(HostPathText(folder.Path()));
+  const std::string header = "[Software\\\\Vendor100\\\\Product10000] 1700000000\n";
+  const std::size_t start = before.find(header);
+  const std::size_t end = before.find("\n[", start) + 1;
+  // Twice through the same registry: what a flush wrote is what the next one starts from.
+  for (const std::uint32_t count : {7u, 8u}) {
+    registry.WriteValue(HKCU, "software\\vendor100\\product10000", "count", TRegValue::Dword(count));
+    registry.Flush();
+    const std::string after = ReadFileBytes(folder.File("user.reg"));
+    const std::size_t tail = before.size() - end;
+    ASSERT_GT(after.size(), start + tail);
+    EXPECT_TRUE(after.compare(0, start, before, 0, start) == 0);
+    EXPECT_TRUE(after.compare(after.size() - tail, tail, before, end, tail) == 0);
+    const std::string changed = after.substr(start, after.size() - tail - start);
+    EXPECT_NE(changed.find("\"Count\"=dword:0000000" + std::to_string(count) + "\n"), std::string::npos) << changed;
+    EXPECT_NE(changed.find("\"Path\"=str(2):\"%ProgramFiles%\\\\P10000\"\n"), std::string::npos) << changed;
+  }
+  EXPECT_EQ(RegReadString(registry, HKCU, "Software\\Vendor0\\Product0", "Again"), "1");
+  EXPECT_EQ(registry.GetValueNames(HKCU, "Software\\Vendor0\\Product0").size(), 5u);
 }
 
 TEST(WineEscapes, RoundTrip) {
