@@ -14,6 +14,7 @@
 #include "qel/ide/installations.h"
 #include "qel/platform/forwarding.h"
 #include "qel/platform/native.h"
+#include "qel/platform/reg_file.h"
 #include "qel/platform/wine_registry.h"
 #include "qel/resources/platform.h"
 #include "tools/qeldev/command.h"
@@ -153,8 +154,11 @@ MachineSession::MachineSession(const GlobalOptions& global, MachineNeed need,
     if (!source.empty()) lock(source);
   }
   machine_ = chosen ? options.Open() : qel::CreateNativeMachine();
-  if (global.output.verbose)
+  if (global.output.verbose) {
     machine_->SetNoteHook([](const std::string& note) { std::cerr << "qeldev: " << note << "\n"; });
+    if (chosen && !options.registryFile.empty())
+      for (const std::string& line : qel::RegFileSkippedLines(options.registryFile)) machine_->Note(line + " (line skipped)");
+  }
   for (const std::string& file : filesToChange)
     if (const auto host = GetFileSystem().HostPathOf(file)) lock(*host);
 }
