@@ -126,6 +126,15 @@ void expectEndOfData(LineCursor& cursor) {
   if (!cursor.AtEndOfData()) malformed(Format("text after the value: \"%s\"", {cursor.Rest()}));
 }
 
+// The character that "\\" and `next` stand for.
+char escaped(char next, bool lineBreakEscapes) {
+  if (next == '\\' || next == '"') return next;
+  if (lineBreakEscapes && next == 'n') return '\n';
+  if (lineBreakEscapes && next == 'r') return '\r';
+  if (lineBreakEscapes && next == '0') return '\0';
+  malformed(Format("an escape other than \\\\ and \\\": \"\\%s\"", {std::string(1, next)}));
+}
+
 // A quoted text, the cursor at its opening quote. Windows knows two escapes, \\ and \";
 // `lineBreakEscapes` adds \n, \r and \0, which our export writes for names that hold them.
 std::string quoted(LineCursor& cursor, bool lineBreakEscapes) {
@@ -140,11 +149,10 @@ std::string quoted(LineCursor& cursor, bool lineBreakEscapes) {
       out += c;
       continue;
     }
+    if (cursor.AtEnd()) malformed("a text without its closing quote");
     const char next = cursor.Peek();
     cursor.Advance();
-    if (next == '\\' || next == '"') out += next;
-    else if (lineBreakEscapes && (next == 'n' || next == 'r' || next == '0')) out += next == 'n' ? '\n' : next == 'r' ? '\r' : '\0';
-    else malformed(Format("an escape other than \\\\ and \\\": \"\\%s\"", {std::string(1, next)}));
+    out += escaped(next, lineBreakEscapes);
   }
 }
 

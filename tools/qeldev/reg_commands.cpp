@@ -114,7 +114,8 @@ int importFile(const GlobalOptions& options, const std::string& file, bool stric
   } catch (const qel::EQelRegistryError& e) {
     throw CommandError(kBadUsage, e.what());
   }
-  if (parsed.ignored) std::cerr << "qeldev: warning: " << file << ": a REGEDIT header of another version; nothing imported, as Windows imports nothing of it\n";
+  if (parsed.ignored)
+    std::cerr << "qeldev: warning: " << file << ": a REGEDIT header of another version; nothing imported, as on Windows\n";
   for (const qel::TRegFileSkipped& skipped : parsed.skipped)
     std::cerr << "qeldev: warning: " << qel::RegFileSkippedText(skipped, file) << " (line skipped)\n";
   qel::ApplyRegFile(parsed, session.GetRegistry());

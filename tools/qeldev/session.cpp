@@ -157,7 +157,8 @@ MachineSession::MachineSession(const GlobalOptions& global, MachineNeed need,
   if (global.output.verbose) {
     machine_->SetNoteHook([](const std::string& note) { std::cerr << "qeldev: " << note << "\n"; });
     if (chosen && !options.registryFile.empty())
-      for (const std::string& line : qel::RegFileSkippedLines(options.registryFile)) machine_->Note(line + " (line skipped)");
+      for (const std::string& line : qel::RegFileSkippedLines(options.registryFile))
+        machine_->Note(line + " (line skipped)");
   }
   for (const std::string& file : filesToChange)
     if (const auto host = GetFileSystem().HostPathOf(file)) lock(*host);
