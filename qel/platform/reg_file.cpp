@@ -1,5 +1,6 @@
 #include "qel/platform/reg_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <unordered_map>
