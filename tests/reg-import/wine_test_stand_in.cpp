@@ -44,12 +44,20 @@ struct Run {
   fs::path folder;
   std::vector<Case> cases{Case{}};  // the first holds the checks before any import
   std::vector<std::unique_ptr<StandInKey>> keys;
+  // The registry file as last read: read again only after an import, so that the checks
+  // between two imports read it once.
+  std::unique_ptr<qel::RegFileRegistry> registry;
   bool list = false;
 };
 
 Run* run = nullptr;
 
 fs::path registryFile() { return run->folder / "registry.reg"; }
+
+qel::RegFileRegistry& registry() {
+  if (!run->registry) run->registry = std::make_unique<qel::RegFileRegistry>(registryFile().string());
+  return *run->registry;
+}
 
 std::string joinPath(const std::string& parent, const char* child) {
   if (!child || !*child) return parent;
@@ -116,6 +124,7 @@ BOOL standInImport(unsigned line, const char* contents, BOOL unicode, DWORD* rc)
   run->cases.push_back(Case{line, {}});
   const fs::path file = run->folder / "test.reg";
   qel::WriteFileAtomic(file.string(), unicode ? qel::Utf8ToUtf16LE(contents) : std::string(contents));
+  run->registry.reset();
   const int status = runQeldev(file);
   *rc = status == 0 ? REG_EXIT_SUCCESS : status == 2 ? REG_EXIT_FAILURE : 100 + status;
   fs::remove(file);
@@ -125,8 +134,7 @@ BOOL standInImport(unsigned line, const char* contents, BOOL unicode, DWORD* rc)
 LONG RegOpenKeyExA(HKEY root, const char* path, DWORD, REGSAM, HKEY* key) {
   *key = nullptr;
   const std::string full = joinPath(root->path, path);
-  qel::RegFileRegistry registry(registryFile().string());
-  if (!registry.KeyExists(kUser, full)) return ERROR_FILE_NOT_FOUND;
+  if (!registry().KeyExists(kUser, full)) return ERROR_FILE_NOT_FOUND;
   *key = newKey(full);
   return ERROR_SUCCESS;
 }
@@ -134,8 +142,7 @@ LONG RegOpenKeyExA(HKEY root, const char* path, DWORD, REGSAM, HKEY* key) {
 LONG RegCloseKey(HKEY) { return ERROR_SUCCESS; }
 
 LONG RegQueryValueExA(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* data, DWORD* size) {
-  qel::RegFileRegistry registry(registryFile().string());
-  const auto value = registry.ReadValue(kUser, key->path, name ? name : "");
+  const auto value = registry().ReadValue(kUser, key->path, name ? name : "");
   if (!value) return ERROR_FILE_NOT_FOUND;
   const std::string bytes = ansiData(*value);
   if (type) *type = value->type;
@@ -150,18 +157,16 @@ LONG RegQueryValueExA(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* dat
 
 LONG RegDeleteKeyA(HKEY root, const char* path) {
   const std::string full = joinPath(root->path, path);
-  qel::RegFileRegistry registry(registryFile().string());
-  if (!registry.KeyExists(kUser, full)) return ERROR_FILE_NOT_FOUND;
-  if (!registry.GetKeyNames(kUser, full).empty()) return ERROR_ACCESS_DENIED;
-  registry.DeleteKeyTree(kUser, full);
-  registry.Flush();
+  if (!registry().KeyExists(kUser, full)) return ERROR_FILE_NOT_FOUND;
+  if (!registry().GetKeyNames(kUser, full).empty()) return ERROR_ACCESS_DENIED;
+  registry().DeleteKeyTree(kUser, full);
+  registry().Flush();
   return ERROR_SUCCESS;
 }
 
 LONG RegDeleteValueA(HKEY key, const char* name) {
-  qel::RegFileRegistry registry(registryFile().string());
-  if (!registry.DeleteValue(kUser, key->path, name ? name : "")) return ERROR_FILE_NOT_FOUND;
-  registry.Flush();
+  if (!registry().DeleteValue(kUser, key->path, name ? name : "")) return ERROR_FILE_NOT_FOUND;
+  registry().Flush();
   return ERROR_SUCCESS;
 }
 
@@ -206,9 +211,8 @@ void delete_key_(unsigned line, HKEY root, const char* path, REGSAM) {
 }
 
 LONG delete_tree_(unsigned, HKEY root, const char* path, REGSAM) {
-  qel::RegFileRegistry registry(registryFile().string());
-  if (!registry.DeleteKeyTree(kUser, joinPath(root->path, path))) return ERROR_FILE_NOT_FOUND;
-  registry.Flush();
+  if (!registry().DeleteKeyTree(kUser, joinPath(root->path, path))) return ERROR_FILE_NOT_FOUND;
+  registry().Flush();
   return ERROR_SUCCESS;
 }
 
