@@ -1,7 +1,8 @@
-// .reg files: any bytes either parse or raise the registry error; what parses applies to a
-// memory registry and exports, and the export read back exports as the same text; the
-// file as the registry (version 5.00), changed and written in place, reads back as it was
-// changed.
+// .reg files: any bytes either parse or raise the registry error, and reading strictly
+// refuses exactly the files in which reading as Windows does skips something; what parses
+// applies to a memory registry and exports, and the export read back exports as the same
+// text; the file as the registry (version 5.00), changed and written in place, reads back
+// as it was changed.
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,28 +66,40 @@ void editInPlace(std::string_view bytes) {
   std::remove(fileName.c_str());
 }
 
+// Reading strictly fails exactly where reading as Windows does skips something.
+void compareStrictReading(std::string_view bytes, const qel::TRegFile& file) {
+  bool refused = false;
+  try {
+    qel::ParseRegFile(bytes, "fuzz.reg", qel::TRegFileReading::rrStrict);
+  } catch (const qel::EQelRegistryError&) {
+    refused = true;
+  }
+  if (refused != (file.ignored || !file.skipped.empty())) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   qel::TRegFile file;
   try {
-    file = qel::ParseRegFile(bytes, "fuzz.reg");
+    file = qel::ParseRegFile(bytes, "fuzz.reg", qel::TRegFileReading::rrSkipMalformed);
   } catch (const qel::EQelRegistryError&) {
     return 0;
   }
+  compareStrictReading(bytes, file);
   qel::MemoryRegistry registry;
   qel::ApplyRegFile(file, registry);
   std::string exported = exportAll(registry, file.format);
-  if (file.format == qel::TRegFileFormat::rfRegedit4) {
-    // REGEDIT4 holds names in the ANSI code page: what it cannot hold is lost once, in the
-    // first export, and may change the order of keys.
-    if (readsAsUtf8(exported)) return 0;
-    exported = roundTrip(exported, file.format);
-    if (readsAsUtf8(exported)) return 0;
-  }
+  // REGEDIT4 holds names in the ANSI code page: what it cannot hold is lost once, in the
+  // first export, and may change the order of keys. An expandable or multi-string without
+  // its terminator gets one, once, when it is read back, as Windows reads it.
+  if (file.format == qel::TRegFileFormat::rfRegedit4 && readsAsUtf8(exported)) return 0;
+  exported = roundTrip(exported, file.format);
+  if (file.format == qel::TRegFileFormat::rfRegedit4 && readsAsUtf8(exported)) return 0;
   if (roundTrip(exported, file.format) != exported) std::abort();
-  if (file.format == qel::TRegFileFormat::rfRegedit5 && qel::DetectTextEncoding(bytes) != qel::TTextEncoding::teWindows1252)
+  if (file.format == qel::TRegFileFormat::rfRegedit5 && !file.ignored &&
+      qel::DetectTextEncoding(bytes) != qel::TTextEncoding::teWindows1252)
     editInPlace(bytes);
   return 0;
 }

@@ -22,3 +22,16 @@ if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update
 $sudo apt-get install -y --no-install-recommends "${packages[@]}"
+
+# Wine's tests of reg.exe import, from Debian's wine source package: the importer's
+# conformance cases (tests/reg-import). Only that folder of the source is kept.
+wine_source=${QEL_WINE_SOURCE_DIR:-/var/cache/qel/wine-source}
+if [ ! -f "$wine_source/programs/reg/tests/import.c" ]; then
+  $sudo bash "$(dirname "$0")/enable-deb-src.sh"
+  download=$(mktemp -d)
+  (cd "$download" && apt-get source --download-only wine >/dev/null)
+  $sudo mkdir -p "$wine_source"
+  $sudo tar -xf "$(ls "$download"/wine_*.orig.tar.* | head -n 1)" -C "$wine_source" --strip-components=1 \
+    --wildcards '*/programs/reg/tests/*'
+  rm -rf "$download"
+fi

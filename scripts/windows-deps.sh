@@ -9,15 +9,7 @@ mkdir -p "$dest"
 dest=$(cd "$dest" && pwd)
 
 # apt-get source needs a deb-src entry for the archive this machine already uses.
-if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  src_list=/etc/apt/sources.list.d/qel-deb-src.sources
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$src_list"
-  else
-    grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > /etc/apt/sources.list.d/qel-deb-src.list
-  fi
-  apt-get update
-fi
+bash "$(dirname "$0")/enable-deb-src.sh"
 
 cd "$dest"
 for package in pugixml utf8proc; do

@@ -1,5 +1,6 @@
 #include "qel/platform/reg_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <unordered_map>
@@ -16,11 +17,6 @@ namespace {
 
 constexpr std::string_view kHeader4 = "REGEDIT4";
 constexpr std::string_view kHeader5 = "Windows Registry Editor Version 5.00";
-
-// One to `maxDigits` hexadecimal digits and nothing else.
-bool isHexNumber(std::string_view text, std::size_t maxDigits) {
-  return text.size() <= maxDigits && StrIsSubset(text, CharIsHexDigit);
-}
 
 // A file's lines as its bytes hold them: where each starts and ends (after its line
 // break), and its text without the break. Lines end at LF, CR LF or a lone CR.
@@ -77,171 +73,280 @@ std::vector<std::string> lineTexts(const RawText& raw) {
   return texts;
 }
 
-class RegFileParser {
- public:
-  RegFileParser(std::vector<std::string> lines, std::string_view fileName) : fileName_(fileName), lines_(std::move(lines)) {}
+// A malformed line: the reader skips it (or, reading strictly, refuses the file).
+struct MalformedLine {
+  std::string message;
+};
 
-  TRegFile Parse() {
-    TRegFile file;
-    std::size_t index = 0;
-    while (index < lines_.size() && Trim(lines_[index]).empty()) ++index;
-    const std::string header = index < lines_.size() ? Trim(lines_[index]) : std::string();
-    if (header == kHeader5)
-      file.format = TRegFileFormat::rfRegedit5;
-    else if (header == kHeader4)
-      file.format = TRegFileFormat::rfRegedit4;
-    else
-      throw EQelRegistryError(Format(RsERegNotRegFile, {fileName_}));
-    format_ = file.format;
-    for (++index; index < lines_.size(); ++index) {
-      line_ = static_cast<int>(index) + 1;
-      const std::string trimmed = Trim(lines_[index]);
-      if (trimmed.empty() || trimmed[0] == ';') continue;
-      if (trimmed[0] == '[') {
-        file.keys.push_back(parseKey(trimmed));
-        file.keys.back().line = index;
-        continue;
-      }
-      if (file.keys.empty() || file.keys.back().deleteKey) fail("a value outside of a key");
-      const std::size_t first = index;
-      std::string logical = trimmed;
-      // Hex data continues on the next line after a trailing backslash.
-      while (!logical.empty() && logical.back() == '\\' && isHexValue(logical) && index + 1 < lines_.size())
-        logical.pop_back(), logical += Trim(lines_[++index]);
-      file.keys.back().values.push_back(parseValue(logical));
-      file.keys.back().values.back().line = first;
-      file.keys.back().values.back().lineCount = index + 1 - first;
-    }
-    return file;
+[[noreturn]] void malformed(std::string message) { throw MalformedLine{std::move(message)}; }
+
+// A position in one line's text, moved over it as the reader takes its parts.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view text) : text_(text) {}
+
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  char Peek() const { return AtEnd() ? '\0' : text_[pos_]; }
+  std::string_view Rest() const { return text_.substr(pos_); }
+  void Advance(std::size_t count = 1) { pos_ = std::min(text_.size(), pos_ + count); }
+  bool Take(char c) {
+    if (Peek() != c || AtEnd()) return false;
+    ++pos_;
+    return true;
+  }
+  // Windows takes blanks and tabs as white space in a .reg line.
+  void SkipBlanks() {
+    while (!AtEnd() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+  }
+  std::string_view TakeHexDigits() {
+    const std::size_t start = pos_;
+    while (!AtEnd() && CharIsHexDigit(text_[pos_])) ++pos_;
+    return text_.substr(start, pos_ - start);
+  }
+  // Nothing but blanks, or a ";" comment, up to the end of the line.
+  bool AtEndOfData() {
+    SkipBlanks();
+    return AtEnd() || Peek() == ';';
   }
 
  private:
-  [[noreturn]] void fail(std::string_view message) const {
-    throw EQelRegistryError(Format(RsERegFileSyntax, {fileName_, line_, message}));
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// One to `maxDigits` hexadecimal digits, as a number; the cursor moves past them.
+std::uint32_t takeHexNumber(LineCursor& cursor, std::size_t maxDigits, std::string_view what) {
+  const std::string_view rest = cursor.Rest();
+  const std::string_view digits = cursor.TakeHexDigits();
+  if (digits.empty() || digits.size() > maxDigits)
+    malformed(Format("\"%s\" is no %s", {rest.substr(0, rest.find_first_of(",;) \t", 1)), what}));
+  return static_cast<std::uint32_t>(std::stoul(std::string(digits), nullptr, 16));
+}
+
+void expectEndOfData(LineCursor& cursor) {
+  if (!cursor.AtEndOfData()) malformed(Format("text after the value: \"%s\"", {cursor.Rest()}));
+}
+
+// The character that "\\" and `next` stand for.
+char escaped(char next, bool lineBreakEscapes) {
+  if (next == '\\' || next == '"') return next;
+  if (lineBreakEscapes && next == 'n') return '\n';
+  if (lineBreakEscapes && next == 'r') return '\r';
+  if (lineBreakEscapes && next == '0') return '\0';
+  malformed(Format("an escape other than \\\\ and \\\": \"\\%s\"", {std::string(1, next)}));
+}
+
+// A quoted text, the cursor at its opening quote. Windows knows two escapes, \\ and \";
+// `lineBreakEscapes` adds \n, \r and \0, which our export writes for names that hold them.
+std::string quoted(LineCursor& cursor, bool lineBreakEscapes) {
+  std::string out;
+  cursor.Advance();
+  for (;;) {
+    if (cursor.AtEnd()) malformed("a text without its closing quote");
+    const char c = cursor.Peek();
+    cursor.Advance();
+    if (c == '"') return out;
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (cursor.AtEnd()) malformed("a text without its closing quote");
+    const char next = cursor.Peek();
+    cursor.Advance();
+    out += escaped(next, lineBreakEscapes);
+  }
+}
+
+constexpr bool isTextType(std::uint32_t type) {
+  return type == static_cast<std::uint32_t>(TRegValueType::rvExpandString) ||
+         type == static_cast<std::uint32_t>(TRegValueType::rvMultiString);
+}
+
+// Expandable and multi-strings as Windows stores them: REGEDIT4 gives their text in the ANSI
+// code page; a text that does not end with its terminator gets one; no bytes stay none.
+std::string textTypeData(std::string bytes, TRegFileFormat format) {
+  if (bytes.empty()) return bytes;
+  if (format == TRegFileFormat::rfRegedit4) {
+    if (bytes.back() != '\0') bytes += '\0';
+    return Utf8ToUtf16LE(Windows1252ToUtf8(bytes));
+  }
+  const bool terminated = bytes.size() % 2 == 0 && bytes.compare(bytes.size() - 2, 2, std::string(2, '\0')) == 0;
+  if (!terminated) bytes.append(bytes.size() % 2 == 0 ? 2 : 1, '\0');
+  return bytes;
+}
+
+class RegFileParser {
+ public:
+  RegFileParser(std::vector<std::string> lines, std::string_view fileName, TRegFileReading reading)
+      : fileName_(fileName), lines_(std::move(lines)), reading_(reading) {}
+
+  TRegFile Parse() {
+    readHeader();
+    if (file_.ignored) return std::move(file_);
+    for (index_ = 1; index_ < lines_.size(); ++index_) {
+      const std::size_t first = index_;
+      try {
+        readLine();
+      } catch (const MalformedLine& e) {
+        skip(first, e.message);
+      }
+    }
+    return std::move(file_);
   }
 
-  static bool isHexValue(std::string_view line) {
-    const std::size_t equals = line.find("=hex");
-    return equals != std::string_view::npos;
+ private:
+  // The first line, blanks and tabs before it aside: any other "REGEDIT..." header makes
+  // Windows import nothing, and anything else is no registry file.
+  void readHeader() {
+    const std::string header = lines_.empty() ? std::string() : TrimRight(leftTrimmed(lines_[0]));
+    if (header == kHeader5) {
+      file_.format = TRegFileFormat::rfRegedit5;
+    } else if (header == kHeader4) {
+      file_.format = TRegFileFormat::rfRegedit4;
+    } else if (StrHasPrefix(header, "REGEDIT") && reading_ == TRegFileReading::rrSkipMalformed) {
+      file_.ignored = true;
+    } else {
+      throw EQelRegistryError(Format(RsERegNotRegFile, {fileName_}));
+    }
   }
 
-  TRegFileKey parseKey(const std::string& line) {
-    const std::size_t close = line.rfind(']');
-    if (close == std::string::npos) fail("a key without its closing \"]\"");
-    std::string_view name = std::string_view(line).substr(1, close - 1);
+  static std::string_view leftTrimmed(std::string_view line) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    return start == std::string_view::npos ? std::string_view() : line.substr(start);
+  }
+
+  void skip(std::size_t first, const std::string& message) {
+    if (reading_ == TRegFileReading::rrStrict)
+      throw EQelRegistryError(Format(RsERegFileSyntax, {fileName_, static_cast<int>(index_) + 1, message}));
+    file_.skipped.push_back(TRegFileSkipped{first, index_ + 1 - first, message});
+  }
+
+  void readLine() {
+    const std::string_view text = leftTrimmed(lines_[index_]);
+    if (text.empty() || text[0] == ';' || text[0] == '#') return;
+    if (text[0] == '[') return readKey(text);
+    if (!inKey_) malformed(file_.keys.empty() || !file_.keys.back().deleteKey ? "a value outside of a key"
+                                                                               : "a value of a key being deleted");
+    readValue(text);
+  }
+
+  void readKey(std::string_view text) {
+    inKey_ = false;
+    const std::size_t close = text.rfind(']');
+    if (close == std::string_view::npos) malformed("a key without its closing \"]\"");
+    std::string_view name = text.substr(1, close - 1);
     TRegFileKey key;
+    key.line = index_;
     if (!name.empty() && name[0] == '-') {
       key.deleteKey = true;
       name.remove_prefix(1);
     }
-    if (KeyPathDepth(name) > kMaxKeyDepth + 1) fail(Format(RsERegKeyTooDeep, {kMaxKeyDepth}));  // with its root
+    // Deeper than Windows keeps keys: an error either way, as in a Wine hive, so that no walk
+    // over the tree goes that deep.
+    if (KeyPathDepth(name) > kMaxKeyDepth + 1)  // with its root
+      throw EQelRegistryError(Format(RsERegFileSyntax, {fileName_, static_cast<int>(index_) + 1,
+                                                        Format(RsERegKeyTooDeep, {kMaxKeyDepth})}));
     try {
       auto [root, path] = SplitRegistryPath(name);
       key.root = root;
       key.path = std::move(path);
     } catch (const EQelRegistryError& e) {
-      fail(e.what());
+      malformed(e.what());
     }
-    return key;
+    inKey_ = !key.deleteKey;
+    file_.keys.push_back(std::move(key));
   }
 
-  // A quoted text starting at `pos` (at the quote), with \\ and \" escapes; moves past it.
-  std::string quoted(std::string_view line, std::size_t& pos) const {
-    std::string out;
-    for (++pos; pos < line.size(); ++pos) {
-      const char c = line[pos];
-      if (c == '"') {
-        ++pos;
-        return out;
-      }
-      if (c == '\\' && pos + 1 < line.size()) {
-        const char next = line[++pos];
-        out += next == 'n' ? '\n' : next == 'r' ? '\r' : next == '0' ? '\0' : next;
-        continue;
-      }
-      out += c;
-    }
-    fail("a text without its closing quote");
+  void readValue(std::string_view text) {
+    LineCursor cursor(text);
+    TRegFileValue entry;
+    entry.line = index_;
+    if (cursor.Peek() == '"') entry.name = quoted(cursor, true);
+    else if (!cursor.Take('@')) malformed("a line that is neither a key nor a value");
+    cursor.SkipBlanks();
+    if (!cursor.Take('=')) malformed("a value without \"=\"");
+    cursor.SkipBlanks();
+    entry.value = readData(cursor);
+    entry.lineCount = index_ + 1 - entry.line;
+    file_.keys.back().values.push_back(std::move(entry));
   }
 
-  std::string hexBytes(std::string_view data) const {
+  // The data after "=": none for "-", which deletes the value.
+  std::optional<TRegValue> readData(LineCursor& cursor) {
+    if (cursor.Take('-')) {
+      expectEndOfData(cursor);
+      return std::nullopt;
+    }
+    if (cursor.Peek() == '"') {
+      const std::string text = quoted(cursor, false);
+      expectEndOfData(cursor);
+      return TRegValue::String(text);
+    }
+    if (StrIHasPrefix(cursor.Rest(), "dword:")) {
+      cursor.Advance(6);
+      cursor.SkipBlanks();
+      const std::uint32_t number = takeHexNumber(cursor, 8, "dword");
+      expectEndOfData(cursor);
+      return TRegValue::Dword(number);
+    }
+    if (StrIHasPrefix(cursor.Rest(), "hex")) {
+      cursor.Advance(3);
+      const std::uint32_t type = hexType(cursor);
+      std::string bytes = hexData(cursor);
+      if (isTextType(type)) bytes = textTypeData(std::move(bytes), file_.format);
+      return TRegValue::Binary(std::move(bytes), type);
+    }
+    malformed(Format("unknown value data \"%s\"", {cursor.Rest()}));
+  }
+
+  // "hex:" or "hex(TYPE):", the cursor after "hex".
+  static std::uint32_t hexType(LineCursor& cursor) {
+    std::uint32_t type = static_cast<std::uint32_t>(TRegValueType::rvBinary);
+    if (cursor.Take('(')) {
+      type = takeHexNumber(cursor, 8, "value type");
+      if (!cursor.Take(')')) malformed("a malformed hex(type)");
+    }
+    if (!cursor.Take(':')) malformed("hex data without \":\"");
+    return type;
+  }
+
+  // Bytes separated by commas; a "\" after the colon or after a comma continues them on the
+  // next line, and blank and ";" comment lines in between are passed by, as Windows does. A
+  // continuation at the end of the file ends the data there.
+  std::string hexData(LineCursor& cursor) {
     std::string bytes;
-    std::size_t pos = 0;
-    while (pos < data.size()) {
-      while (pos < data.size() && (data[pos] == ' ' || data[pos] == '\t')) ++pos;
-      if (pos >= data.size()) break;
-      std::size_t end = data.find(',', pos);
-      if (end == std::string_view::npos) end = data.size();
-      const std::string token = Trim(data.substr(pos, end - pos));
-      if (!isHexNumber(token, 2))
-        fail(Format("\"%s\" is no hexadecimal byte", {token}));
-      bytes += static_cast<char>(std::stoi(token, nullptr, 16));
-      pos = end + 1;
+    bool continues = hexLine(cursor, bytes, true);
+    while (continues && index_ + 1 < lines_.size()) {
+      LineCursor next(lines_[++index_]);
+      if (next.AtEndOfData()) continue;
+      continues = hexLine(next, bytes, false);
     }
     return bytes;
   }
 
-  // In REGEDIT4 files the text of hex(2) and hex(7) values is in the ANSI code page.
-  std::string ansiToUtf16(const std::string& bytes) const {
-    return Utf8ToUtf16LE(Windows1252ToUtf8(bytes.substr(0, bytes.find_last_not_of('\0') + 1))) + std::string(2, '\0');
-  }
-
-  TRegFileValue parseValue(const std::string& line) {
-    TRegFileValue entry;
-    std::size_t pos = 0;
-    if (line[0] == '@') {
-      pos = 1;
-    } else if (line[0] == '"') {
-      entry.name = quoted(line, pos);
-    } else {
-      fail("a line that is neither a key nor a value");
-    }
-    while (pos < line.size() && line[pos] == ' ') ++pos;
-    if (pos >= line.size() || line[pos] != '=') fail("a value without \"=\"");
-    ++pos;
-    while (pos < line.size() && line[pos] == ' ') ++pos;
-    const std::string_view data = std::string_view(line).substr(pos);
-    if (data == "-") return entry;  // delete the value
-    if (!data.empty() && data[0] == '"') {
-      std::size_t textPos = 0;
-      const std::string text = quoted(data, textPos);
-      entry.value = TRegValue::String(text);
-      return entry;
-    }
-    if (StrIHasPrefix(data, "dword:")) {
-      const std::string digits = Trim(data.substr(6));
-      if (!isHexNumber(digits, 8))
-        fail(Format("\"%s\" is no dword", {digits}));
-      entry.value = TRegValue::Dword(static_cast<std::uint32_t>(std::stoul(digits, nullptr, 16)));
-      return entry;
-    }
-    if (StrIHasPrefix(data, "hex")) {
-      std::size_t colon = data.find(':');
-      if (colon == std::string_view::npos) fail("hex data without \":\"");
-      std::uint32_t type = static_cast<std::uint32_t>(TRegValueType::rvBinary);
-      const std::string_view kind = data.substr(3, colon - 3);
-      if (!kind.empty()) {
-        if (kind.size() < 3 || kind.front() != '(' || kind.back() != ')') fail("a malformed hex(type)");
-        const std::string number(kind.substr(1, kind.size() - 2));
-        if (!isHexNumber(number, 8))
-          fail(Format("\"%s\" is no value type", {number}));
-        type = static_cast<std::uint32_t>(std::stoul(number, nullptr, 16));
+  // One line's part of hex data; true when it continues on the next line.
+  static bool hexLine(LineCursor& cursor, std::string& bytes, bool afterColon) {
+    bool afterSeparator = afterColon;
+    for (;;) {
+      if (cursor.AtEndOfData()) return false;
+      if (cursor.Take('\\')) {
+        if (!afterSeparator) malformed("a continuation \"\\\" that does not follow a comma");
+        if (!cursor.AtEndOfData()) malformed(Format("text after the continuation \"\\\": \"%s\"", {cursor.Rest()}));
+        return true;
       }
-      std::string bytes = hexBytes(data.substr(colon + 1));
-      if (format_ == TRegFileFormat::rfRegedit4 &&
-          (type == static_cast<std::uint32_t>(TRegValueType::rvExpandString) ||
-           type == static_cast<std::uint32_t>(TRegValueType::rvMultiString)))
-        bytes = ansiToUtf16(bytes);
-      entry.value = TRegValue::Binary(std::move(bytes), type);
-      return entry;
+      bytes += static_cast<char>(takeHexNumber(cursor, 2, "hexadecimal byte"));
+      if (cursor.AtEndOfData()) return false;
+      if (!cursor.Take(',')) malformed(Format("\"%s\" after a hexadecimal byte", {cursor.Rest()}));
+      afterSeparator = true;
     }
-    fail(Format("unknown value data \"%s\"", {data}));
   }
 
   std::string fileName_;
   std::vector<std::string> lines_;
-  TRegFileFormat format_ = TRegFileFormat::rfRegedit5;
-  int line_ = 0;
+  TRegFileReading reading_;
+  TRegFile file_;
+  std::size_t index_ = 0;
+  bool inKey_ = false;  // values may follow: the last key line was read, and deletes nothing
 };
 
 // ---- writing ----
@@ -363,7 +468,11 @@ class RegFileWriter {
 class RegFileEditor {
  public:
   RegFileEditor(std::string_view bytes, const TRegFile& file, MemoryRegistry& registry)
-      : bytes_(bytes), raw_(splitRawLines(bytes)), file_(file), registry_(registry), edits_(raw_.lines.size()) {}
+      : bytes_(bytes), raw_(splitRawLines(bytes)), file_(file), registry_(registry), edits_(raw_.lines.size()),
+        skippedLines_(raw_.lines.size()) {
+    for (const TRegFileSkipped& skipped : file_.skipped)
+      std::fill_n(skippedLines_.begin() + skipped.line, skipped.lineCount, true);
+  }
 
   std::string Edit() {
     indexEntries();
@@ -411,10 +520,11 @@ class RegFileEditor {
     }
   }
 
+  // A key's lines but its comments and the lines the reader skipped, which stay as they are.
   void removeBlock(std::size_t index) {
     const std::size_t end = index + 1 < file_.keys.size() ? file_.keys[index + 1].line : edits_.size();
     for (std::size_t line = file_.keys[index].line; line < end; ++line)
-      if (!StrHasPrefix(Trim(raw_.lines[line].text), ";")) edits_[line].remove = true;
+      if (!skippedLines_[line] && !StrHasPrefix(Trim(raw_.lines[line].text), {";", "#"})) edits_[line].remove = true;
     // A last block without a blank line of its own was set apart by the blank lines before
     // it when it was added (see assemble): they go with it, so that adding a key and taking
     // it away again gives back the file as it was.
@@ -507,6 +617,7 @@ class RegFileEditor {
   const TRegFile& file_;
   MemoryRegistry& registry_;
   std::vector<LineEdit> edits_;
+  std::vector<bool> skippedLines_;
   std::unordered_map<std::string, std::size_t> lastBlock_;
   std::unordered_map<std::string, const TRegFileValue*> lastEntry_;
 };
@@ -534,10 +645,19 @@ bool sameContent(MemoryRegistry& a, MemoryRegistry& b) {
   return true;
 }
 
+// A .reg file that holds a registry: read as Windows imports it, malformed lines passed by
+// (and kept when it is rewritten); but a header that makes Windows import nothing is an
+// error, since keys written below it would never be read.
+TRegFile readRegistryFile(std::string_view bytes, std::string_view fileName) {
+  TRegFile file = ParseRegFile(bytes, fileName, TRegFileReading::rrSkipMalformed);
+  if (file.ignored) throw EQelRegistryError(Format(RsERegNotRegFile, {fileName}));
+  return file;
+}
+
 // The file as parsed when it reads back as exactly the registry's content.
 std::optional<TRegFile> readBackAs(std::string_view bytes, std::string_view fileName, MemoryRegistry& registry) {
   try {
-    TRegFile file = ParseRegFile(bytes, fileName);
+    TRegFile file = readRegistryFile(bytes, fileName);
     MemoryRegistry check;
     ApplyRegFile(file, check);
     if (sameContent(check, registry)) return file;
@@ -548,8 +668,20 @@ std::optional<TRegFile> readBackAs(std::string_view bytes, std::string_view file
 
 }  // namespace
 
-TRegFile ParseRegFile(std::string_view bytes, std::string_view fileName) {
-  return RegFileParser(lineTexts(splitRawLines(bytes)), fileName).Parse();
+TRegFile ParseRegFile(std::string_view bytes, std::string_view fileName, TRegFileReading reading) {
+  return RegFileParser(lineTexts(splitRawLines(bytes)), fileName, reading).Parse();
+}
+
+std::string RegFileSkippedText(const TRegFileSkipped& skipped, std::string_view fileName) {
+  // The line where the reader found the fault: the last of those it skipped for it.
+  return Format(RsERegFileSyntax, {fileName, static_cast<int>(skipped.line + skipped.lineCount), skipped.message});
+}
+
+std::vector<std::string> RegFileSkippedLines(const std::string& fileName) {
+  std::vector<std::string> texts;
+  for (const TRegFileSkipped& skipped : readRegistryFile(ReadFileBytes(fileName), fileName).skipped)
+    texts.push_back(RegFileSkippedText(skipped, fileName));
+  return texts;
 }
 
 void ApplyRegFile(const TRegFile& file, Registry& registry) {
@@ -591,7 +723,7 @@ RegFileRegistry::RegFileRegistry(std::string fileName) : fileName_(std::move(fil
   std::error_code error;
   if (!std::filesystem::exists(HostPath(fileName_), error)) return;
   bytes_ = ReadFileBytes(fileName_);
-  file_ = ParseRegFile(bytes_, fileName_);
+  file_ = readRegistryFile(bytes_, fileName_);
   ApplyRegFile(file_, *this);
   exists_ = true;
   changed_ = false;
@@ -617,7 +749,7 @@ void RegFileRegistry::Flush() {
   std::optional<TRegFile> written = exists_ ? readBackAs(out, fileName_, *this) : std::nullopt;
   if (!written) {
     out = exportAll();
-    written = ParseRegFile(out, fileName_);
+    written = readRegistryFile(out, fileName_);
   }
   WriteFileAtomic(fileName_, out);
   bytes_ = std::move(out);

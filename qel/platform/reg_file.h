@@ -33,13 +33,36 @@ struct TRegFileKey {
   std::size_t line = 0;  // the line of its header (from 0)
 };
 
-struct TRegFile {
-  TRegFileFormat format = TRegFileFormat::rfRegedit5;
-  std::vector<TRegFileKey> keys;
+// A malformed line that the reader passed by, as Windows' importer does, with the lines
+// that belong to it (a value continued over several).
+struct TRegFileSkipped {
+  std::size_t line = 0;  // from 0
+  std::size_t lineCount = 1;
+  std::string message;
 };
 
-// Raises EQelRegistryError naming the file and line of the first error.
-TRegFile ParseRegFile(std::string_view bytes, std::string_view fileName);
+struct TRegFile {
+  TRegFileFormat format = TRegFileFormat::rfRegedit5;
+  // A "REGEDIT" header of another version ("REGEDIT5", "REGEDIT 4"): Windows imports nothing
+  // of such a file and reports no error.
+  bool ignored = false;
+  std::vector<TRegFileKey> keys;
+  std::vector<TRegFileSkipped> skipped;
+};
+
+enum class TRegFileReading {
+  rrStrict,         // any malformed line or ignored header is an error
+  rrSkipMalformed,  // as Windows imports: malformed lines are skipped and listed
+};
+
+// A file that is no registry file raises EQelRegistryError; reading strictly, so does the
+// first malformed line, naming the file and line.
+TRegFile ParseRegFile(std::string_view bytes, std::string_view fileName,
+                      TRegFileReading reading = TRegFileReading::rrStrict);
+// "FILE, line N: why", for a warning.
+std::string RegFileSkippedText(const TRegFileSkipped& skipped, std::string_view fileName);
+// The warnings for the lines that reading the file as a registry (RegFileRegistry) skips.
+std::vector<std::string> RegFileSkippedLines(const std::string& fileName);
 // Carries out the file's keys, deletions and values in order.
 void ApplyRegFile(const TRegFile& file, Registry& registry);
 // Reads the whole file first, so a malformed file changes nothing.

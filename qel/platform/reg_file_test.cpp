@@ -11,6 +11,8 @@
 namespace qel {
 namespace {
 
+using namespace std::string_literals;
+
 constexpr TRootKey HKCU = TRootKey::rkCurrentUser;
 constexpr TRootKey HKLM = TRootKey::rkLocalMachine;
 
@@ -84,6 +86,11 @@ TEST(RegFile, ErrorsNameTheFileAndLine) {
       {"REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\r\n\"a\"=hex:1,zz\r\n", "bad.reg, line 3: \"zz\" is no hexadecimal byte"},
       {"REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\r\n\"a=\"b\r\n", "bad.reg, line 3:"},
       {"REGEDIT4\r\n[HKEY_CURRENT_USER\\X\r\n", "bad.reg, line 2: a key without its closing"},
+      {"REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\r\n\"a\"=\"foo\"bar\"\r\n", "bad.reg, line 3: text after the value"},
+      {"REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\r\n\"a\"=\"a\\nb\"\r\n", "bad.reg, line 3: an escape other than"},
+      {"REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\r\n\"a\"=hex:01,\\\r\n\r\n,02\r\n", "bad.reg, line 5: \",02\" is no hex"},
+      {"\r\nREGEDIT4\r\n", "bad.reg is not a registry file"},
+      {"REGEDIT5\r\n", "bad.reg is not a registry file"},
       {"REGEDIT4\r\n\r\n[HKEY_CURRENT_USER" + StrRepeat("\\a", 200000) + "]\r\n",
        "bad.reg, line 3: a key more than 512 levels deep"},
   };
@@ -94,6 +101,40 @@ TEST(RegFile, ErrorsNameTheFileAndLine) {
     } catch (const EQelRegistryError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
+  }
+}
+
+// Lines as Windows' importer reads them, below "[HKEY_CURRENT_USER\X]": what it stores
+// for "a" (none: nothing) and how many lines it skips.
+TEST(RegFile, ReadsLinesAsWindowsImportsThem) {
+  struct Case { const char* header; const char* lines; std::optional<std::string> data; std::size_t skipped; };
+  const std::string utf16a = std::string("a\0", 2);
+  const Case kCases[] = {
+      {"REGEDIT4", "\"a\"=\"foo\"bar\"\r\n", std::nullopt, 1},
+      {"REGEDIT4", "\"a\"=\"x\\0\"\r\n", std::nullopt, 1},
+      {"REGEDIT4", "\"a\"=dword:0x1\r\n\"a\"=dword:\r\n\"a\"=dword:123456789\r\n", std::nullopt, 3},
+      {"REGEDIT4", "# comment\r\n\t\"a\"\t=\tdword:1 ;comment\r\n", std::string("\x01\0\0\0", 4), 0},
+      {"REGEDIT4", "\"a\"=hex:63,6f,\\;comment\r\n  ;comment\r\n\r\n  6e\r\n", "con", 0},
+      {"REGEDIT4", "\"a\"=hex:01,\\", "\x01", 0},
+      {"REGEDIT4", "\"a\"=hex:01,\\\r\n\\\r\n  02\r\n", std::nullopt, 2},
+      {"REGEDIT4", "\"a\"=hex:01\\\r\n\"a\"=\"kept\"\r\n", "k\0e\0p\0t\0\0\0"s, 1},
+      {"REGEDIT4", "\"a\"=hex:01,\\\r\n\r\n\"a\"=\"lost\"\r\n", std::nullopt, 1},
+      {"REGEDIT4", "\"a\"=hex(7):61,00,00\r\n", utf16a + std::string(4, '\0'), 0},
+      {"REGEDIT4", "\"a\"=hex(7):61\r\n", utf16a + std::string(2, '\0'), 0},
+      {"REGEDIT4", "\"a\"=hex(2):\r\n", "", 0},
+      {"Windows Registry Editor Version 5.00", "\"a\"=hex(7):61,00\r\n", utf16a + std::string(2, '\0'), 0},
+      {"Windows Registry Editor Version 5.00", "\"a\"=hex(2):\r\n", "", 0},
+      {" \tREGEDIT4", "\"a\"=hex(100):01\r\n", "\x01", 0},
+      {"REGEDIT 4", "\"a\"=hex:01\r\n", std::nullopt, 0},
+  };
+  for (const Case& c : kCases) {
+    const std::string text = std::string(c.header) + "\r\n[HKEY_CURRENT_USER\\X]\r\n" + c.lines;
+    const TRegFile file = ParseRegFile(text, "f.reg", TRegFileReading::rrSkipMalformed);
+    MemoryRegistry registry;
+    ApplyRegFile(file, registry);
+    const std::optional<TRegValue> value = registry.ReadValue(HKCU, "X", "a");
+    EXPECT_EQ(value ? std::optional<std::string>(value->data) : std::nullopt, c.data) << c.lines;
+    EXPECT_EQ(file.skipped.size(), c.skipped) << c.lines;
   }
 }
 
@@ -157,9 +198,35 @@ TEST(RegFile, AFileAsTheRegistry) {
   again.Flush();  // unchanged: not rewritten
   EXPECT_EQ(ReadFileBytes(fileName), before);
 
-  testing::WriteBytes(folder.File("broken.reg"), "REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\r\n\"a\"=dword:\r\n");
+  // A header that makes Windows import nothing would hide every key written below it.
+  testing::WriteBytes(folder.File("broken.reg"), "REGEDIT5\r\n[HKEY_CURRENT_USER\\X]\r\n\"a\"=dword:1\r\n");
   EXPECT_THROW(RegFileRegistry(folder.File("broken.reg")), EQelRegistryError);
-  EXPECT_EQ(ReadFileBytes(folder.File("broken.reg")), "REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\r\n\"a\"=dword:\r\n");
+  EXPECT_EQ(ReadFileBytes(folder.File("broken.reg")), "REGEDIT5\r\n[HKEY_CURRENT_USER\\X]\r\n\"a\"=dword:1\r\n");
+}
+
+TEST(RegFile, AFileAsTheRegistryKeepsTheLinesItSkips) {
+  testing::TempFolder folder;
+  const std::string fileName = folder.File("machine.reg");
+  const std::string skipped = "\"a\"=dword:\r\n\"b\"=hex:01,\\\r\n  zz\r\n";
+  testing::WriteBytes(fileName, "REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\r\n" + skipped + "\"c\"=\"old\"\r\n[-HKEY_CURRENT_USER\\Y]\r\n\"d\"=dword:1\r\n");
+  EXPECT_EQ(RegFileSkippedLines(fileName),
+            (std::vector<std::string>{fileName + ", line 3: \"\" is no dword",
+                                      fileName + ", line 5: \"zz\" is no hexadecimal byte",
+                                      fileName + ", line 8: a value of a key being deleted"}));
+  {
+    RegFileRegistry registry(fileName);
+    EXPECT_EQ(registry.GetValueNames(HKCU, "X"), std::vector<std::string>{"c"});
+    RegWriteString(registry, HKCU, "X", "c", "new");
+    registry.Flush();
+  }
+  EXPECT_EQ(ReadFileBytes(fileName),
+            "REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\r\n" + skipped + "\"c\"=\"new\"\r\n[-HKEY_CURRENT_USER\\Y]\r\n\"d\"=dword:1\r\n");
+  {
+    RegFileRegistry registry(fileName);
+    registry.DeleteKeyTree(HKCU, "X");
+    registry.Flush();
+  }
+  EXPECT_EQ(ReadFileBytes(fileName), "REGEDIT4\r\n" + skipped + "[-HKEY_CURRENT_USER\\Y]\r\n\"d\"=dword:1\r\n");
 }
 
 // A file where one value changes, one is added, one key is deleted and one is new; "\n"

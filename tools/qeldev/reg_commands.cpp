@@ -103,14 +103,21 @@ int exportKeys(const GlobalOptions& options, const std::string& file, const std:
   return kSuccess;
 }
 
-int importFile(const GlobalOptions& options, const std::string& file) {
+// As Windows imports: a malformed line is skipped with a warning and the rest imported;
+// `strict` refuses the whole file for any of them.
+int importFile(const GlobalOptions& options, const std::string& file, bool strict) {
   MachineSession session(options);
   qel::TRegFile parsed;
   try {
-    parsed = qel::ParseRegFile(session.ReadFile(file), file);
+    parsed = qel::ParseRegFile(session.ReadFile(file), file,
+                               strict ? qel::TRegFileReading::rrStrict : qel::TRegFileReading::rrSkipMalformed);
   } catch (const qel::EQelRegistryError& e) {
     throw CommandError(kBadUsage, e.what());
   }
+  if (parsed.ignored)
+    std::cerr << "qeldev: warning: " << file << ": a REGEDIT header of another version; nothing imported, as on Windows\n";
+  for (const qel::TRegFileSkipped& skipped : parsed.skipped)
+    std::cerr << "qeldev: warning: " << qel::RegFileSkippedText(skipped, file) << " (line skipped)\n";
   qel::ApplyRegFile(parsed, session.GetRegistry());
   session.Commit();
   return kSuccess;
@@ -137,7 +144,9 @@ void AddRegCommands(CLI::App& app, const GlobalOptions& options, int& status) {
   auto importName = std::make_shared<std::string>();
   CLI::App* importer = reg->add_subcommand("import", "write the keys and values of a .reg file into the machine");
   importer->add_option("FILE", *importName, "a REGEDIT4 or version 5.00 .reg file")->required();
-  importer->callback([&options, &status, importName] { status = importFile(options, *importName); });
+  auto strict = std::make_shared<bool>(false);
+  importer->add_flag("--strict", *strict, "refuse the whole file for any malformed line, instead of skipping it");
+  importer->callback([&options, &status, importName, strict] { status = importFile(options, *importName, *strict); });
 }
 
 }  // namespace qeldev

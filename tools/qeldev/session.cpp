@@ -21,6 +21,7 @@
 #include "qel/platform/recording_file_system.h"
 #include "qel/platform/recording_processes.h"
 #include "qel/platform/native.h"
+#include "qel/platform/reg_file.h"
 #include "qel/platform/wine_registry.h"
 #include "qel/resources/platform.h"
 #include "tools/qeldev/command.h"
@@ -203,6 +204,10 @@ MachineSession::MachineSession(const GlobalOptions& global, MachineNeed need,
                                                           }));
   }
   entry_.commandLine = global.changes.commandLine;
+  // What reading the registry file passed by, for a user who asks.
+  if (global.output.verbose && chosen_ && !options.registryFile.empty())
+    for (const std::string& line : qel::RegFileSkippedLines(options.registryFile))
+      std::cerr << "qeldev: " << line << " (line skipped)\n";
   for (const std::string& file : filesToChange)
     if (const auto host = GetFileSystem().HostPathOf(file)) lock(*host);
 }
