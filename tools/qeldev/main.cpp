@@ -9,6 +9,7 @@
 #include "qel/platform/native.h"
 #include "qel/platform/registry.h"
 #include "tools/qeldev/build_commands.h"
+#include "tools/qeldev/doctor_commands.h"
 #include "tools/qeldev/expr_commands.h"
 #include "tools/qeldev/gen_commands.h"
 #include "tools/qeldev/help_commands.h"
@@ -39,6 +40,7 @@ int run(int argc, char** argv) {
   options.AddTo(app);
   int status = kSuccess;
   AddBuildCommands(app, options, status);
+  AddDoctorCommands(app, options, status);
   AddExprCommands(app, options, status);
   AddGenCommands(app, options, status);
   AddHelpCommands(app, options, status);
