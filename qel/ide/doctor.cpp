@@ -237,7 +237,7 @@ class Checker {
         finding = &add(DoctorSeverity::kNote, DoctorCheck::kDuplicateFolder, settingName(platform, path.name),
                        Format("%s is listed again (entries %d and %d)", {folder, first->second + 1, i + 1}),
                        command("doctor " + ide_.GetIDEVersionNumberStr() + " --fix"));
-      } else if (PathIsAbsolute(folder) && !ide_.GetPlatform().GetFileSystem().DirectoryExists(folder)) {
+      } else if (isGone(folder)) {
         finding = &add(DoctorSeverity::kWarning, DoctorCheck::kDeadFolder, settingName(platform, path.name),
                        Format("%s does not exist", {folder}), pathsCommand(platform, path, "remove " + argument(PathRemoveSeparator(folder))));
       }
@@ -250,6 +250,13 @@ class Checker {
       }
     }
     checkStores(platform, path, raw);
+  }
+
+  // A folder relative to a project, or on a drive this machine does not have (a network
+  // share, a drive the .reg file's machine had), cannot be told gone from here.
+  bool isGone(const std::string& folder) const {
+    FileSystem& files = ide_.GetPlatform().GetFileSystem();
+    return PathIsAbsolute(folder) && files.HostPathOf(folder) && !files.DirectoryExists(folder);
   }
 
   // Reports each variable the path uses that nothing defines, once; the entries that use one.
@@ -295,7 +302,7 @@ class Checker {
     DoctorFinding& finding =
         add(DoctorSeverity::kWarning, DoctorCheck::kOutOfStep, settingName(platform, path.name),
             Format("the registry (%s) says \"%s\", EnvOptions.proj says \"%s\"", {section, registryValue, envOptionsValue}),
-            command("doctor " + ide_.GetIDEVersionNumberStr() + " --fix --sync-from envoptions (or registry)"));
+            command("doctor " + ide_.GetIDEVersionNumberStr() + " --fix --sync-from envoptions") + " (or --sync-from registry)");
     finding.platform = platform;
     finding.pathKind = path.name;
   }
@@ -476,7 +483,10 @@ bool removeEntries(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform, co
     done.push_back(finding);
   }
   if (left.empty()) return false;
-  path.setRaw(ide, platform, joinEntries(entries, left));
+  const std::string value = joinEntries(entries, left);
+  path.setRaw(ide, platform, value);
+  // Some releases keep no such value to write (the C++ include path before release 5).
+  if (path.raw(ide, platform) != value) return false;
   for (DoctorFinding* finding : done) finding->fixed = true;
   return true;
 }

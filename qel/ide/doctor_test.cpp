@@ -45,7 +45,8 @@ std::string describe(const std::vector<DoctorFinding>& findings) {
 }
 
 TEST_F(DelphiDoctor, AHealthyInstallationHasNoFindings) {
-  Set("Library", "Search Path", "$(DELPHI)\\Lib;C:\\Lib");
+  // Folders relative to a project and on drives the machine does not have are not judged.
+  Set("Library", "Search Path", "$(DELPHI)\\Lib;C:\\Lib;..\\Src;Q:\\Elsewhere;\\\\server\\share\\lib");
   EXPECT_EQ(describe(CheckInstallation(*Open())), "");
 }
 
@@ -235,6 +236,17 @@ TEST_F(BdsDoctor, MSBuildPropertiesAreDefinedVariables) {
   const std::vector<DoctorFinding> findings = Findings(DoctorCheck::kUndefinedVariable);
   ASSERT_EQ(findings.size(), 1u) << describe(findings);
   EXPECT_NE(findings[0].message.find("$(NOWHERE)"), std::string::npos);
+}
+
+TEST_F(BdsDoctor, AValueTheReleaseCannotWriteIsNotFixed) {
+  machine.RegisterBDS(4, {"Delphi.Win32", "BCB"});
+  RegWriteString(machine.GetRegistry(), HKCU, BdsMachine::Key(4) + "\\CppPaths", "IncludePath", "C:\\Gone");
+  TQelBDSInstallation release4(BdsMachine::Key(4), 0, machine.GetPlatform());
+  std::vector<DoctorFinding> findings = CheckInstallation(release4);
+  ASSERT_EQ(findings.size(), 1u) << describe(findings);
+  EXPECT_EQ(findings[0].setting, "Win32 cpp-include");
+  EXPECT_FALSE(FixInstallation(release4, findings));
+  EXPECT_FALSE(findings[0].fixed);
 }
 
 TEST(WinePrefixDoctor, NoServerNoFinding) {

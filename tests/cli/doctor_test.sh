@@ -5,7 +5,8 @@
 set -euo pipefail
 qeldev=$1
 export XDG_CACHE_HOME=$(mktemp -d)
-trap 'rm -rf "$XDG_CACHE_HOME"' EXIT
+holder=
+trap '[ -z "$holder" ] || kill "$holder" 2>/dev/null; rm -rf "$XDG_CACHE_HOME"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 q() { "$qeldev" --demo "$@"; }
 search() { q --json paths d7 --kind search | python3 -c 'import json,sys; print(json.load(sys.stdin)["search"]["raw"])'; }
@@ -44,4 +45,23 @@ q doctor d99 >/dev/null 2>&1; [ $? = 1 ] || fail "an unknown installation is sta
 set -e
 report=$(q doctor || true)
 grep -qF 'error  d7  known packages  C:\Components\Gone.bpl does not exist' <<<"$report" || fail "the package: $report"
+
+# A Wine prefix whose wineserver runs (a process holding the lock of its server folder, as
+# the server does) is a finding of the machine.
+prefix=$XDG_CACHE_HOME/prefix
+mkdir -p "$prefix/drive_c" "$XDG_CACHE_HOME/tmp"
+printf 'WINE REGISTRY Version 2\n\n#arch=win32\n' | tee "$prefix/system.reg" > "$prefix/user.reg"
+server=$(python3 -c 'import os,sys; s=os.stat(sys.argv[1]); print("server-%x-%x" % (s.st_dev, s.st_ino))' "$prefix")
+lock=$XDG_CACHE_HOME/tmp/.wine-$(id -u)/$server/lock
+mkdir -p "$(dirname "$lock")" && : > "$lock"
+[ "$(TMPDIR=$XDG_CACHE_HOME/tmp "$qeldev" --wine-prefix "$prefix" doctor 2>/dev/null)" = "no findings in 0 installations" ] \
+  || fail "a prefix without a server"
+python3 -c 'import fcntl,sys,time; f=open(sys.argv[1],"r+"); fcntl.lockf(f, fcntl.LOCK_EX); print("held", flush=True); time.sleep(60)' "$lock" > "$XDG_CACHE_HOME/held" 2>&1 &
+holder=$!
+for _ in $(seq 50); do [ -s "$XDG_CACHE_HOME/held" ] && break; sleep 0.1; done
+report=$(TMPDIR=$XDG_CACHE_HOME/tmp "$qeldev" --wine-prefix "$prefix" doctor --json 2>/dev/null)
+kill "$holder"
+holder=
+python3 -c 'import json,sys; d=json.load(sys.stdin); assert [(f["check"], f["installation"]) for f in d]==[("wine-server-newer","")], d' <<<"$report" \
+  || fail "a prefix whose server runs: $report"
 echo "doctor: all passed"
