@@ -178,7 +178,7 @@ class Checker {
     for (TQelBDSPlatform platform : supportedPlatforms(ide_))
       for (const LibraryPath& path : kLibraryPaths)
         if (keeps(ide_, path, platform)) guarded(settingName(platform, path.name), [&] { checkPath(platform, path); });
-    guarded("known packages", [&] { checkPackages(); });
+    guarded("packages and experts", [&] { checkPackages(); });
     for (TQelBDSPlatform platform : supportedPlatforms(ide_))
       guarded(PlatformName(platform) + " command line", [&] { checkCommandLine(platform); });
     return std::move(findings_);
@@ -400,6 +400,9 @@ std::unique_ptr<TQelBorRADToolInstallation> sameInstallationOn(TQelBorRADToolIns
     case Kind::brCppBuilder: return std::make_unique<TQelBCBInstallation>(key, rootKey, platform);
     case Kind::brBorlandDevStudio: break;
   }
+  // The class discovery makes (a caller may have put its own in place).
+  if (const TQelBorRADToolInstallationClass& make = TQelBorRADToolInstallations::BDSInstallationClass())
+    return make(key, rootKey, platform);
   return std::make_unique<TQelBDSInstallation>(key, rootKey, platform);
 }
 
