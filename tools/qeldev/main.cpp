@@ -9,6 +9,7 @@
 #include "qel/platform/native.h"
 #include "qel/platform/registry.h"
 #include "tools/qeldev/build_commands.h"
+#include "tools/qeldev/doctor_commands.h"
 #include "tools/qeldev/expr_commands.h"
 #include "tools/qeldev/gen_commands.h"
 #include "tools/qeldev/help_commands.h"
@@ -42,6 +43,7 @@ int run(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) options.changes.commandLine += " " + QuoteForShell(argv[i]);
   int status = kSuccess;
   AddBuildCommands(app, options, status);
+  AddDoctorCommands(app, options, status);
   AddExprCommands(app, options, status);
   AddGenCommands(app, options, status);
   AddHelpCommands(app, options, status);

@@ -2,7 +2,7 @@
 # where a file is expected.
 _qeldev() {
   local current=${COMP_WORDS[COMP_CWORD]}
-  local commands="compile experts expr gen help install list msbuild packages palette paths pp project reg repository show tools uninstall uses"
+  local commands="compile doctor experts expr gen help install list msbuild packages palette paths pp project reg repository show tools uninstall uses"
   local global="--demo --demo-reset --drive --help --json --native --registry --version --wine-prefix"
   # Options that take a value: the word after one is that value, not a command or verb.
   local valued=" --wine-prefix --registry --drive --platform --kind --section --config --global --property --items
