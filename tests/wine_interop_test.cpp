@@ -208,6 +208,16 @@ TEST_F(WineInterop, NoServerStartsWhileTheHivesAreWritten) {
 // reads the same through the backend: the same subkeys, values, order and data. Wine
 // follows its links (a key with a REG_LINK value) and adds volatile keys that are not in
 // the files; these are left out.
+// A value as importing a .reg file stores it: an expandable or multi-string without its
+// terminator gets one, as Windows' importer gives it.
+std::optional<TRegValue> asImported(std::optional<TRegValue> value) {
+  const bool text = value && (value->GetType() == TRegValueType::rvExpandString || value->GetType() == TRegValueType::rvMultiString);
+  if (!text || value->data.empty()) return value;
+  const bool terminated = value->data.size() % 2 == 0 && value->data.ends_with(std::string(2, '\0'));
+  if (!terminated) value->data.append(value->data.size() % 2 == 0 ? 2 : 1, '\0');
+  return value;
+}
+
 void expectSameKey(Registry& files, MemoryRegistry& exported, TRootKey root, const std::string& key, int& compared) {
   const std::optional<TRegValue> link = files.ReadValue(root, key, "SymbolicLinkValue");
   if (link && link->GetType() == TRegValueType::rvLink) return;
@@ -215,7 +225,8 @@ void expectSameKey(Registry& files, MemoryRegistry& exported, TRootKey root, con
   ASSERT_TRUE(exported.KeyExists(root, key)) << key;
   const std::vector<std::string> names = files.GetValueNames(root, key);
   EXPECT_EQ(names, exported.GetValueNames(root, key)) << key;
-  for (const std::string& name : names) EXPECT_EQ(files.ReadValue(root, key, name), exported.ReadValue(root, key, name)) << key << " " << name;
+  for (const std::string& name : names)
+    EXPECT_EQ(asImported(files.ReadValue(root, key, name)), exported.ReadValue(root, key, name)) << key << " " << name;
   const std::vector<std::string> subkeys = files.GetKeyNames(root, key);
   std::vector<std::string> exportedSubkeys = exported.GetKeyNames(root, key);
   std::erase_if(exportedSubkeys, [&](const std::string& name) { return !files.KeyExists(root, key + "\\" + name); });
