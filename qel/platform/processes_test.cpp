@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <thread>
 
+#ifndef _WIN32
+#include <spawn.h>
+#include <sys/wait.h>
+#endif
+
 #include "qel/core/fileio.h"
+#include "qel/platform/mapped_file_system.h"
+#include "qel/platform/native.h"
 #include "qel/platform/platform.h"
 #include "tests/support/test_support.h"
 
@@ -171,6 +179,36 @@ TEST_F(ChildProcess, RunningProcessesIncludeThisOne) {
   ASSERT_TRUE(running.has_value());
   EXPECT_FALSE(running->empty());
 }
+
+#ifndef _WIN32
+// A Windows program under Wine shows its Windows path as its name; it is one of a machine's
+// programs when it runs in that machine's prefix, and then its id can be had.
+TEST(RunningProcesses, AWineProgramCountsInItsOwnPrefixOnly) {
+  testing::TempFolder own, other;
+  const std::string name = "C:\\Apps\\Ide.exe";
+  const std::string prefix = "WINEPREFIX=" + HostPathText(own.Path());
+  char* argv[] = {const_cast<char*>(name.c_str()), const_cast<char*>("30"), nullptr};
+  char* envp[] = {const_cast<char*>(prefix.c_str()), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, "/bin/sleep", nullptr, nullptr, argv, envp), 0);
+  const auto stop = [pid] {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  };
+  MappedFileSystem mapped({});
+  FileSystem* files = &mapped;
+  auto inOwn = CreateMappedProcesses(*files, HostPathText(own.Path()));
+  auto inOther = CreateMappedProcesses(*files, HostPathText(other.Path()));
+  std::optional<std::uint32_t> seen;
+  for (int i = 0; i < 100 && !seen; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+    seen = inOwn->ProcessIdOf("c:\\apps\\IDE.EXE");
+  EXPECT_EQ(seen, static_cast<std::uint32_t>(pid));
+  const auto listed = inOther->RunningProcessesList();
+  EXPECT_TRUE(listed && std::find(listed->begin(), listed->end(), name) == listed->end());
+  EXPECT_FALSE(inOther->ProcessIdOf(name));
+  stop();
+}
+#endif
 
 }  // namespace
 }  // namespace qel
