@@ -129,6 +129,12 @@ bool MappedFileSystem::FileCopy(std::string_view from, std::string_view to, bool
   std::error_code error;
   if (!source || !target) return false;
   fs::copy_file(*source, *target, replace ? fs::copy_options::overwrite_existing : fs::copy_options::none, error);
+  // Some hosts' libraries refuse to copy over an existing file even when told to: the
+  // target goes first then (never when it is the source itself).
+  std::error_code probe;
+  if (error && replace && fs::is_regular_file(*source, probe) && fs::is_regular_file(*target, probe) &&
+      !fs::equivalent(*source, *target, probe) && !probe && fs::remove(*target, probe))
+    fs::copy_file(*source, *target, error = {});
   return !error;
 }
 
