@@ -2,8 +2,8 @@
 # where a file is expected.
 _qeldev() {
   local current=${COMP_WORDS[COMP_CWORD]}
-  local commands="compile doctor experts expr gen help install list msbuild packages palette paths pp project reg repository show tools uninstall uses"
-  local global="--demo --demo-reset --drive --help --json --native --registry --version --wine-prefix"
+  local commands="compile doctor experts expr gen help history install list msbuild packages palette paths pp project reg repository show tools undo uninstall uses"
+  local global="--demo --demo-reset --drive --dry-run --force --help --json --native --registry --verbose --version --wine-prefix"
   # Options that take a value: the word after one is that value, not a command or verb.
   local valued=" --wine-prefix --registry --drive --platform --kind --section --config --global --property --items
     --msbuild-bin-path --tools-version -D -U -I --exclude --value --compiler-version --rtl-version -c -v --repeat --define --output-dir --dcp-dir --set --module -o --output "
