@@ -86,9 +86,16 @@ history=$(on later history)
 grep -q '(undone by 3)' <<<"$history" || fail "history marks the undone entry: $history"
 grep -q 'qeldev --demo undo 1 --force  (undoes 1)' <<<"$history" || fail "history names the undo: $history"
 
-# A running Delphi 7 (a process that shows the IDE's path as its name, as Wine's do).
+# A running Delphi 7 (a process that shows the IDE's path as its name, as Wine's do). The
+# copy's Delphi 7 gets a folder of its own, so that no other machine's Delphi 7 (of tests
+# running beside this one) counts as running too.
 fresh guard
-(exec -a 'C:\Program Files\Borland\Delphi7\Bin\delphi32.exe' sleep 60) &
+own="Delphi7-$$"
+mv "$(machine guard)/drive_c/Program Files/Borland/Delphi7" "$(machine guard)/drive_c/Program Files/Borland/$own"
+sed -i 's/Borland\\\\Delphi7\\\\/Borland\\\\'"$own"'\\\\/g' "$(machine guard)/registry.reg"
+rm -rf "$work/guard.before"
+cp -a "$(machine guard)" "$work/guard.before"
+(exec -a "C:\\Program Files\\Borland\\$own\\Bin\\delphi32.exe" sleep 60) &
 ide=$!
 sleep 0.2
 for dry in "" --dry-run; do
