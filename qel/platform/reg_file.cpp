@@ -605,9 +605,16 @@ class RegFileEditor {
       }
       if (!edit.after.empty()) append(edit.after);
     }
+    // In a file whose last block ends with a blank line, as regedit writes them, each new
+    // block gets one too, so that taking it away again leaves the blank lines before it.
+    const bool blankAfterBlocks = lastBlank && !raw_.lines.empty();
     for (const std::string& block : newBlocks) {
       if (!lastBlank) append(raw_.lineBreak);
       append(block);
+      if (blankAfterBlocks) {
+        append(raw_.lineBreak);
+        lastBlank = true;
+      }
     }
     return out;
   }
