@@ -86,6 +86,19 @@ history=$(on later history)
 grep -q '(undone by 3)' <<<"$history" || fail "history marks the undone entry: $history"
 grep -q 'qeldev --demo undo 1 --force  (undoes 1)' <<<"$history" || fail "history names the undo: $history"
 
+# A damaged entry is named, and undo does not reach past it unasked.
+journal="$(machine later)/registry.reg.qeldev-journal"
+last=$(ls "$journal" | grep -E '^[0-9]{6}$' | tail -1)
+echo '{' > "$journal/$last/entry.json"
+err=$(on later history 2>&1 >/dev/null)
+grep -q "entry $((10#$last)) of the change journal is damaged" <<<"$err" || fail "history names a damaged entry: $err"
+status=0
+err=$(on later undo 2>&1 >/dev/null) || status=$?
+[ "$status" = 1 ] && grep -q 'damaged; give the entry' <<<"$err" || fail "undo past a damaged entry: $status $err"
+status=0
+err=$(on later undo "$((10#$last))" 2>&1 >/dev/null) || status=$?
+[ "$status" = 1 ] && grep -q 'is damaged: ' <<<"$err" || fail "undo of a damaged entry: $status $err"
+
 # A running Delphi 7 (a process that shows the IDE's path as its name, as Wine's do). The
 # copy's Delphi 7 gets a folder of its own, so that no other machine's Delphi 7 (of tests
 # running beside this one) counts as running too.

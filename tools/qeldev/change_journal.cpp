@@ -177,15 +177,21 @@ std::optional<JournalEntry> ChangeJournal::Load(int id) const {
   if (!fs::is_regular_file(file, error)) return std::nullopt;
   try {
     return entryOf(json::parse(qel::ReadFileBytes(qel::HostPathText(file))));
-  } catch (const std::exception&) {
-    return std::nullopt;
+  } catch (const std::exception& e) {
+    throw qel::EFileError("entry " + std::to_string(id) + " of the change journal (" + qel::HostPathText(file) +
+                          ") is damaged: " + e.what());
   }
 }
 
-std::vector<JournalEntry> ChangeJournal::List() const {
+std::vector<JournalEntry> ChangeJournal::List(std::vector<int>* damaged) const {
   std::vector<JournalEntry> entries;
-  for (const int id : ids())
-    if (auto entry = Load(id)) entries.push_back(std::move(*entry));
+  for (const int id : ids()) {
+    try {
+      if (auto entry = Load(id)) entries.push_back(std::move(*entry));
+    } catch (const qel::EFileError&) {
+      if (damaged) damaged->push_back(id);
+    }
+  }
   return entries;
 }
 

@@ -41,9 +41,11 @@ class ChangeJournal {
   void Write(JournalEntry& entry);
   // Deletes an entry that turned out to change nothing.
   void Remove(int id);
-  // Every entry, oldest first; an entry that cannot be read is passed by.
-  std::vector<JournalEntry> List() const;
-  // One entry; std::nullopt when there is none of that id.
+  // Every entry, oldest first; an entry that cannot be read is passed by, its id put in
+  // `damaged` when given.
+  std::vector<JournalEntry> List(std::vector<int>* damaged = nullptr) const;
+  // One entry; std::nullopt when there is none of that id; EFileError naming it when it
+  // cannot be read.
   std::optional<JournalEntry> Load(int id) const;
   // The bytes a file had before an entry's command changed it.
   std::string BeforeBytes(int id, const qel::TFileState& state) const;

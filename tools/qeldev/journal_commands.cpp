@@ -30,7 +30,9 @@ std::map<int, int> undoneBy(const std::vector<JournalEntry>& entries) {
 
 int history(const GlobalOptions& options, int limit) {
   MachineSession session(options, MachineNeed::kChosenOrHost);
-  std::vector<JournalEntry> entries = session.GetJournal().List();
+  std::vector<int> damaged;
+  std::vector<JournalEntry> entries = session.GetJournal().List(&damaged);
+  for (const int id : damaged) std::cerr << "qeldev: warning: entry " << id << " of the change journal is damaged\n";
   const std::map<int, int> undone = undoneBy(entries);
   if (limit >= 0 && entries.size() > static_cast<std::size_t>(limit)) entries.erase(entries.begin(), entries.end() - limit);
   json out = json::array();
@@ -120,11 +122,22 @@ int undo(const GlobalOptions& options, const std::string& given) {
   ChangeJournal& journal = session.GetJournal();
   std::optional<JournalEntry> entry;
   if (given.empty()) {
-    entry = lastNotUndone(journal.List());
+    std::vector<int> damaged;
+    const std::vector<JournalEntry> entries = journal.List(&damaged);
+    // Past a damaged entry an older one is not undone unasked: the damaged one may have
+    // changed the same things.
+    if (!damaged.empty() && (entries.empty() || damaged.back() > entries.back().id))
+      throw CommandError(kFailure, "entry " + std::to_string(damaged.back()) +
+                                       " of the change journal is damaged; give the entry to undo (see qeldev history)");
+    entry = lastNotUndone(entries);
     if (!entry) throw CommandError(kFailure, "nothing to undo in the change journal " + qel::HostPathText(journal.Folder()));
   } else {
     if (!qel::StrIsDigit(given)) throw CommandError(kBadUsage, "undo takes the number of an entry of qeldev history, not \"" + given + "\"");
-    entry = journal.Load(std::stoi(given));
+    try {
+      entry = journal.Load(std::stoi(given));
+    } catch (const qel::EFileError& e) {
+      throw CommandError(kFailure, e.what());
+    }
     if (!entry) throw CommandError(kFailure, "no entry " + given + " in the change journal (see qeldev history)");
   }
   const std::vector<std::string> differences = changedSince(session, *entry);
