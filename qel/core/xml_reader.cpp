@@ -484,13 +484,16 @@ void TQelSimpleXML::LoadFromOwnedBytes(std::string bytes) {
   FEncoding = encoding;
 }
 
-void TQelSimpleXML::LoadFromString(std::string_view text) { loadText(std::string(text)); }
+void TQelSimpleXML::LoadFromString(std::string_view text) {
+  // A byte-order mark at the start of a text is the text's, not part of the markup. (Of
+  // bytes, the mark is taken off before: a second one is content.)
+  const bool bom = StrHasPrefix(text, "\xEF\xBB\xBF");
+  loadText(std::string(text.substr(bom ? 3 : 0)));
+  if (bom) FEncoding = TTextEncoding::teUtf8Bom;
+}
 
 void TQelSimpleXML::loadText(std::string text) {
   clear();
-  // A byte-order mark in the text itself is the text's, not part of the markup.
-  const bool bom = StrHasPrefix(text, "\xEF\xBB\xBF");
-  if (bom) text.erase(0, 3);
   const std::string_view origin = FFileName.empty() ? std::string_view("XML text") : std::string_view(FFileName);
   if (text.size() > kMaxXmlText)
     throw EQelXmlError(Format(SXmlParseError, {std::string(origin), 1, 1, Format(SXmlTooLarge, {std::int64_t{kMaxXmlText >> 20}})}));
@@ -502,7 +505,6 @@ void TQelSimpleXML::loadText(std::string text) {
     throw;
   }
   FLoaded = true;
-  if (bom) FEncoding = TTextEncoding::teUtf8Bom;
 }
 
 }  // namespace qel
