@@ -67,6 +67,15 @@ PY
   unchanged real || fail "$command: undo did not put the machine back: $(diff -r --exclude=registry.reg.qeldev-journal "$work/real.before" "$(machine real)")"
 done
 
+# With --json a dry run is one document: the command's result and what would change.
+fresh dry
+preview=$(on dry --json --dry-run paths d7 add 'C:\X')
+python3 - "$preview" <<'PY' || fail "a dry run's JSON: $preview"
+import json, sys
+document = json.loads(sys.argv[1])
+assert document["result"]["changed"] is True and document["dryRun"]["values"][0]["name"] == "Search Path", document
+PY
+
 # A compile in a dry run shows its command line and runs nothing.
 fresh dry
 out=$(on dry --dry-run compile d7 "$packages/Demo.dpk")

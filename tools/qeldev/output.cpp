@@ -17,7 +17,20 @@ void OutputOptions::AddTo(CLI::App& app) {
   app.add_flag("--verbose", verbose, "say on standard error what was skipped and why (registry keys, imports)");
 }
 
+void OutputOptions::HoldResults() const {
+  held_ = std::make_shared<nlohmann::json>(nlohmann::json::array());
+}
+
+nlohmann::json OutputOptions::TakeHeldResults() const {
+  if (!held_ || held_->empty()) return nullptr;
+  return held_->size() == 1 ? held_->front() : *held_;
+}
+
 void OutputOptions::Print(const nlohmann::json& value, const std::function<void(std::ostream&)>& text) const {
+  if (json && held_) {
+    held_->push_back(value);
+    return;
+  }
   if (json) {
     // Text that is not valid UTF-8 (a damaged file, a registry value) is shown with U+FFFD
     // rather than ending the command.

@@ -4,6 +4,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <functional>
+#include <memory>
 #include <iosfwd>
 #include <string>
 
@@ -23,6 +24,15 @@ struct OutputOptions {
   // A progress line of long work, as it comes: the line itself, or with --json one
   // object {"line": ...} on a line of its own.
   void PrintLine(const std::string& line) const;
+
+  // From now on the JSON documents of Print are kept instead of printed, so that a dry run
+  // gives one document: the command's result with what would change.
+  void HoldResults() const;
+  // What Print kept (one document, or an array of several); null when nothing.
+  nlohmann::json TakeHeldResults() const;
+
+ private:
+  mutable std::shared_ptr<nlohmann::json> held_;  // an array while results are held
 };
 
 // Standard input and output pass bytes as they are: a Windows text-mode stream would turn

@@ -204,6 +204,7 @@ MachineSession::MachineSession(const GlobalOptions& global, MachineNeed need,
                                                           }));
   }
   entry_.commandLine = global.changes.commandLine;
+  if (DryRun() && global.output.json) global.output.HoldResults();
   // What reading the registry file passed by, for a user who asks.
   if (global.output.verbose && chosen_ && !options.registryFile.empty())
     for (const std::string& line : qel::RegFileSkippedLines(options.registryFile))
@@ -399,7 +400,9 @@ void MachineSession::printDryRun() {
     for (const qel::TFileChange& f : changes.files)
       files.push_back({{"path", f.path}, {"change", qel::FormatChanges(qel::TChangeSet{{}, {}, {f}})}});
     const json dryRun = {{"changes", qel::DescribeChanges(changes)}, {"keys", keys}, {"values", values}, {"files", files}};
-    std::cout << json{{"dryRun", dryRun}}.dump() << std::endl;
+    json out = {{"dryRun", dryRun}};
+    if (json result = global_.output.TakeHeldResults(); !result.is_null()) out["result"] = std::move(result);
+    std::cout << out.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
     return;
   }
   const std::string text = qel::FormatChanges(changes);
