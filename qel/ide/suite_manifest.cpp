@@ -85,20 +85,14 @@ class TreeBuilder {
     return true;
   }
   bool binary(nlohmann::json::binary_t&) { return add(JsonNode::Kind::Null); }
-  bool start_object(std::size_t) {
-    FOpen.push_back(add(JsonNode::Kind::Object));
-    return true;
-  }
+  bool start_object(std::size_t) { return open(JsonNode::Kind::Object); }
   bool key(std::string& name) {
     FKey = std::move(name);
     FKeyLine = FLine;
     return true;
   }
   bool end_object() { return close(); }
-  bool start_array(std::size_t) {
-    FOpen.push_back(add(JsonNode::Kind::Array));
-    return true;
-  }
+  bool start_array(std::size_t) { return open(JsonNode::Kind::Array); }
   bool end_array() { return close(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
     FErrorLine = FLine;
@@ -132,10 +126,22 @@ class TreeBuilder {
     parent.items.push_back(std::move(node));
     return &parent.items.back();
   }
+  // A manifest nests a few levels; a deep text is refused before the tree grows deep.
+  bool open(JsonNode::Kind kind) {
+    if (FOpen.size() == kMaxDepth) {
+      FErrorLine = FLine;
+      FError = Format(RsESuiteTooDeep, {static_cast<int>(kMaxDepth)});
+      return false;
+    }
+    FOpen.push_back(add(kind));
+    return true;
+  }
   bool close() {
     FOpen.pop_back();
     return true;
   }
+
+  static constexpr std::size_t kMaxDepth = 16;
 
   const int& FLine;
   JsonNode FRoot;
@@ -244,8 +250,8 @@ class ManifestReader {
   // A pattern, or a list of {"releases": ..., "file": pattern}.
   std::vector<TSuiteSourceChoice> sources(const JsonNode& node, const std::string& path) {
     if (node.kind == JsonNode::Kind::String) return {TSuiteSourceChoice{{}, pattern(node, path)}};
-    if (node.kind != JsonNode::Kind::Array)
-      FErrors.raise(node.line, Format(RsESuiteWrongType, {path, "a pattern or a list of {\"releases\", \"file\"}"}));
+    if (node.kind != JsonNode::Kind::Array || node.items.empty())
+      FErrors.raise(node.line, Format(RsESuiteWrongType, {path, "a pattern or a non-empty list of {\"releases\", \"file\"}"}));
     std::vector<TSuiteSourceChoice> choices;
     for (std::size_t i = 0; i < node.items.size(); ++i) {
       ObjectReader choice(node.items[i], path + "[" + std::to_string(i) + "]", FErrors);

@@ -48,6 +48,9 @@ const ErrorCase kErrorCases[] = {
     {"{\"name\": \"S\",\n\"version\": \"1\",\n\"releases\": \"d7\",\n\"packages\": [{\"name\": \"P\",\n\"source\": [\n"
      "{\"file\": \"p.dpk\"}]}]}",
      "s.json, line 6: key \"packages[0].source[0].releases\" is missing"},
+    {"{\"name\": \"S\",\n\"version\": \"1\",\n\"releases\": \"d7\",\n\"packages\": [{\"name\": \"P\",\n\"source\": []}]}",
+     "s.json, line 5: key \"packages[0].source\" takes a pattern or a non-empty list"},
+    {"{\"name\":\n[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", "s.json, line 2: malformed JSON: lists and objects nested deeper than 16 levels"},
 };
 
 TEST(SuiteManifest, RefusesBadManifestsNamingLineAndKey) {
@@ -116,24 +119,36 @@ TEST(SuiteManifest, ExpandsPlaceholders) {
   }
 }
 
-// The plan of the sample suite for each installation of the sample machine, all platforms
-// chosen: "package@platforms" per package, then the search path folders per platform.
+// The plan of the sample suite for the installations of the sample machine, with the
+// platforms chosen (nullptr: all): "package@platforms" per package, then the search path
+// folders per platform.
 struct SamplePlanCase {
   const char* code;
+  const char* platforms;
   const char* packages;
   const char* searchPath;
 };
 
 const SamplePlanCase kSamplePlans[] = {
-    {"d7", "QelSuiteR@Win32 QelSuiteD@Win32:D7", "Win32=Lib\\d7\\Win32\\Release"},
-    {"d11", "QelSuiteR@Win32 QelSuiteD@Win32:BDS", "Win32=Lib\\d11\\Win32\\Release"},
-    {"d16", "QelSuiteR@Win32,Win64 QelSuiteD@Win32:BDS", "Win32=Lib\\d16\\Win32\\Release Win64=Lib\\d16\\Win64\\Release"},
-    {"d25", "QelSuiteR@Win32,Win64 QelSuiteD@Win32:BDS", "Win32=Lib\\d25\\Win32\\Release Win64=Lib\\d25\\Win64\\Release"},
-    {"d29", "QelSuiteR@Win32,Win64,Linux64 QelSuiteD@Win32:BDS",
+    {"d7", nullptr, "QelSuiteR@Win32 QelSuiteD@Win32:D7", "Win32=Lib\\d7\\Win32\\Release"},
+    {"d11", nullptr, "QelSuiteR@Win32 QelSuiteD@Win32:BDS", "Win32=Lib\\d11\\Win32\\Release"},
+    {"d16", nullptr, "QelSuiteR@Win32,Win64 QelSuiteD@Win32:BDS", "Win32=Lib\\d16\\Win32\\Release Win64=Lib\\d16\\Win64\\Release"},
+    {"d25", nullptr, "QelSuiteR@Win32,Win64 QelSuiteD@Win32:BDS", "Win32=Lib\\d25\\Win32\\Release Win64=Lib\\d25\\Win64\\Release"},
+    {"d29", nullptr, "QelSuiteR@Win32,Win64,Linux64 QelSuiteD@Win32:BDS",
      "Win32=Lib\\d29\\Win32\\Release Win64=Lib\\d29\\Win64\\Release Linux64=Lib\\d29\\Linux64\\Release"},
-    {"d37", "QelSuiteR@Win32,Win64 QelSuiteD@Win32,Win64:BDS",
+    {"d37", nullptr, "QelSuiteR@Win32,Win64 QelSuiteD@Win32,Win64:BDS",
      "Win32=Lib\\d37\\Win32\\Release Win64=Lib\\d37\\Win64\\Release"},
+    {"d29", "Linux64", "QelSuiteR@Linux64 QelSuiteD@Win32:BDS", "Win32=Lib\\d29\\Win32\\Release Linux64=Lib\\d29\\Linux64\\Release"},
+    {"d7", "Win64", "QelSuiteR QelSuiteD@Win32:D7", "Win32=Lib\\d7\\Win32\\Release"},
 };
+
+TQelBDSPlatforms chosenPlatforms(const char* names) {
+  TQelBDSPlatforms platforms;
+  for (int ordinal = 0; ordinal < kBDSPlatformCount; ++ordinal)
+    if (const auto platform = static_cast<TQelBDSPlatform>(ordinal); !names || PlatformName(platform) == names)
+      platforms.Include(platform);
+  return platforms;
+}
 
 const std::string kSuiteFolder = "C:\\Suite\\";
 
@@ -169,33 +184,30 @@ TEST(SuiteManifest, PlansTheSampleSuiteForEachSampleInstallation) {
   auto machine = CreateRegFileMachine(HostPathText(folder.Path() / "registry.reg"), {{'C', HostPathText(demo / "drive_c")}});
   TQelBorRADToolInstallations installations(*machine);
 
-  TQelBDSPlatforms all;
-  for (int ordinal = 0; ordinal < kBDSPlatformCount; ++ordinal) all.Include(static_cast<TQelBDSPlatform>(ordinal));
-  std::map<std::string, const SamplePlanCase*> expected;
-  for (const SamplePlanCase& c : kSamplePlans) expected[c.code] = &c;
-  int planned = 0;
-  for (int i = 0; i < installations.GetCount(); ++i) {
-    const TQelBorRADToolInstallation& ide = installations[i];
-    const auto found = expected.find(ide.GetIDEVersionNumberStr());
-    if (found == expected.end()) {
-      EXPECT_THROW(PlanSuite(manifest, ide, all, "Release"), EQelSuiteManifestError) << ide.GetIDEVersionNumberStr();
-      continue;
-    }
-    const TSuitePlan plan = PlanSuite(manifest, ide, all, "Release");
-    EXPECT_EQ(describePackages(plan), found->second->packages) << found->first;
-    EXPECT_EQ(describeSearchPath(plan), found->second->searchPath) << found->first;
-    ++planned;
+  std::map<std::string, const TQelBorRADToolInstallation*> byCode;
+  for (int i = 0; i < installations.GetCount(); ++i) byCode[installations[i].GetIDEVersionNumberStr()] = &installations[i];
+  for (const SamplePlanCase& c : kSamplePlans) {
+    ASSERT_TRUE(byCode.count(c.code)) << c.code;
+    const TSuitePlan plan = PlanSuite(manifest, *byCode[c.code], chosenPlatforms(c.platforms), "Release");
+    EXPECT_EQ(describePackages(plan), c.packages) << c.code;
+    EXPECT_EQ(describeSearchPath(plan), c.searchPath) << c.code;
   }
-  EXPECT_EQ(planned, static_cast<int>(std::size(kSamplePlans)));
-}
-
-TEST(SuiteManifest, KeepsPackagePatternsAndTheirLines) {
-  const TSuiteManifest manifest = ParseSuiteManifest(
+  // C++Builder 6 is not a release of the suite.
+  ASSERT_TRUE(byCode.count("c6"));
+  EXPECT_THROW(PlanSuite(manifest, *byCode["c6"], chosenPlatforms(nullptr), "Release"), EQelSuiteManifestError);
+  // A package that applies to a release needs a source for it.
+  const TSuiteManifest d7Only = ParseSuiteManifest(
       manifestWith("\"releases\": {\"from\": \"d7\"},\n\"packages\": [{\"name\": \"P\",\n"
                    "\"source\": [{\"releases\": \"d7\", \"file\": \"{code}\\\\P{suffix}.dpk\"}]}]"),
       "C:\\S\\s.json");
-  EXPECT_EQ(manifest.Packages.at(0).Line, 5);
-  EXPECT_EQ(manifest.Packages.at(0).Sources.at(0).Pattern, "{code}\\P{suffix}.dpk");
+  EXPECT_EQ(PlanSuite(d7Only, *byCode["d7"], chosenPlatforms(nullptr), "Release").Packages.at(0).Builds.at(0).SourceFile,
+            "C:\\S\\d7\\P70.dpk");
+  try {
+    PlanSuite(d7Only, *byCode["d29"], chosenPlatforms(nullptr), "Release");
+    ADD_FAILURE() << "planned P for d29";
+  } catch (const EQelSuiteManifestError& error) {
+    EXPECT_STREQ(error.what(), "C:\\S\\s.json, line 5: package P has no source for d29");
+  }
 }
 
 }  // namespace

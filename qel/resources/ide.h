@@ -81,6 +81,7 @@ inline constexpr const char* RsEEnvOptionsNotRenamed = "%s cannot be renamed to 
 // Component-suite manifests.
 inline constexpr const char* RsESuiteManifestAt = "%s, line %d: %s";
 inline constexpr const char* RsESuiteJson = "malformed JSON: %s";
+inline constexpr const char* RsESuiteTooDeep = "lists and objects nested deeper than %d levels";
 inline constexpr const char* RsESuiteUnknownKey = "unknown key \"%s\"";
 inline constexpr const char* RsESuiteDuplicateKey = "key \"%s\" is given twice";
 inline constexpr const char* RsESuiteMissingKey = "key \"%s\" is missing";
