@@ -78,4 +78,20 @@ inline constexpr const char* RsEOSXPlatformNotValid = "This installation cannot 
 inline constexpr const char* RsENoCommandLineCompiler = "This edition has no command-line compiler (%s)";
 inline constexpr const char* RsEEnvOptionsNotRenamed = "%s cannot be renamed to its backup %s; it was left as it was";
 
+// Component-suite manifests.
+inline constexpr const char* RsESuiteManifestAt = "%s, line %d: %s";
+inline constexpr const char* RsESuiteJson = "malformed JSON: %s";
+inline constexpr const char* RsESuiteTooDeep = "lists and objects nested deeper than %d levels";
+inline constexpr const char* RsESuiteUnknownKey = "unknown key \"%s\"";
+inline constexpr const char* RsESuiteDuplicateKey = "key \"%s\" is given twice";
+inline constexpr const char* RsESuiteMissingKey = "key \"%s\" is missing";
+inline constexpr const char* RsESuiteWrongType = "key \"%s\" takes %s";
+inline constexpr const char* RsESuitePlaceholder = "key \"%s\": unknown placeholder or lone brace \"%s\"";
+inline constexpr const char* RsESuitePlatform = "key \"%s\": no platform is named \"%s\"";
+inline constexpr const char* RsESuiteDesignPlatform = "key \"%s\": a design-time package is built for Win32 and Win64 only";
+inline constexpr const char* RsESuiteCode = "key \"%s\": \"%s\" is not a version code (such as d7 or d29)";
+inline constexpr const char* RsESuiteRange = "key \"%s\": %s to %s is no range of releases (codes of one kind, the first not after the last)";
+inline constexpr const char* RsESuiteReleaseNotSupported = "%s: the suite %s does not support %s";
+inline constexpr const char* RsESuiteNoSource = "%s, line %d: package %s has no source for %s";
+
 }  // namespace qel
