@@ -83,6 +83,8 @@ set +e
 "$qeldev" --wine-prefix "$WINEPREFIX" paths d7 --kind search add 'C:\Busy' >/dev/null 2>&1; status=$?
 set -e
 [ "$status" = 3 ] || fail "a change with a running wineserver gave $status, not 3"
+# The refused change is not in the machine's change journal.
+! grep -rqF 'C:\\Busy' "$WINEPREFIX/.qeldev-journal" 2>/dev/null || fail "the journal keeps the refused change"
 wineserver -k; wineserver -w
 
 "$qeldev" --wine-prefix "$WINEPREFIX" paths d7 --kind search add 'C:\Lib' >/dev/null

@@ -383,9 +383,17 @@ void MachineSession::WriteFile(const std::string& path, std::string_view bytes, 
 
 void MachineSession::Commit() {
   if (DryRun()) return;
+  const qel::TChangeSet before = made_;
   made_.Merge(registry_->GetChanges());
   recordJournal(false);
-  registry_->Apply();
+  try {
+    registry_->Apply();
+  } catch (...) {
+    // Refused (a Wine prefix in use, say): the journal does not keep what was not made.
+    made_ = before;
+    recordJournal(false);
+    throw;
+  }
 }
 
 void MachineSession::printDryRun() {
