@@ -90,6 +90,7 @@ json entryJson(const JournalEntry& entry) {
   json j = {{"id", entry.id}, {"time", entry.time}, {"command", entry.commandLine}, {"complete", entry.complete},
             {"keys", keys},   {"values", values},   {"files", files}};
   if (entry.undoes) j["undoes"] = *entry.undoes;
+  if (!entry.suite.empty()) j["suite"] = {{"manifest", entry.suite}, {"installation", entry.installation}};
   return j;
 }
 
@@ -100,6 +101,10 @@ JournalEntry entryOf(const json& j) {
   entry.commandLine = j.at("command").get<std::string>();
   entry.complete = j.at("complete").get<bool>();
   if (j.contains("undoes")) entry.undoes = j.at("undoes").get<int>();
+  if (j.contains("suite")) {
+    entry.suite = j.at("suite").at("manifest").get<std::string>();
+    entry.installation = j.at("suite").at("installation").get<std::string>();
+  }
   for (const json& k : j.at("keys"))
     entry.changes.keys.push_back({qel::RootKeyValue(k.at("root").get<std::string>()), k.at("key").get<std::string>(),
                                   k.at("before").get<bool>(), k.at("after").get<bool>()});

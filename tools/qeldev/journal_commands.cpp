@@ -9,16 +9,13 @@
 #include <memory>
 
 #include "qel/core/text.h"
-#include "qel/platform/recording_file_system.h"
+#include "tools/qeldev/journal_restore.h"
 
 namespace qeldev {
 
 namespace {
 
 using json = nlohmann::json;
-using qel::TFileState;
-
-std::string keyName(qel::TRootKey root, const std::string& key) { return qel::RootKeyName(root) + "\\" + key; }
 
 // entry id: the id of the entry that took it back.
 std::map<int, int> undoneBy(const std::vector<JournalEntry>& entries) {
@@ -57,59 +54,6 @@ int history(const GlobalOptions& options, int limit) {
   return kSuccess;
 }
 
-// What differs now from the state the entry's command left, which undo would overwrite.
-std::vector<std::string> changedSince(MachineSession& session, const JournalEntry& entry) {
-  std::vector<std::string> differences;
-  qel::Registry& registry = session.GetRegistry();
-  for (const qel::TKeyChange& k : entry.changes.keys)
-    if (registry.KeyExists(k.root, k.key) != k.existsAfter) differences.push_back(keyName(k.root, k.key));
-  for (const qel::TValueChange& v : entry.changes.values)
-    if (registry.ReadValue(v.root, v.key, v.name) != v.after)
-      differences.push_back(keyName(v.root, v.key) + ": " + (v.name.empty() ? "(Default)" : v.name));
-  for (const qel::TFileChange& f : entry.changes.files) {
-    const bool unknown = std::find(entry.afterUnknown.begin(), entry.afterUnknown.end(), f.path) != entry.afterUnknown.end();
-    if (!unknown && !qel::RecordingFileSystem::StateOf(session.GetFileSystem(), f.path, false).SameAs(f.after))
-      differences.push_back(f.path);
-  }
-  return differences;
-}
-
-void restoreRegistry(qel::Registry& registry, const qel::TChangeSet& changes) {
-  for (const qel::TKeyChange& k : changes.keys)
-    if (k.existedBefore && !k.existsAfter) registry.CreateKey(k.root, k.key);
-  for (const qel::TValueChange& v : changes.values) {
-    if (v.before) registry.WriteValue(v.root, v.key, v.name, *v.before);
-    else if (registry.KeyExists(v.root, v.key)) registry.DeleteValue(v.root, v.key, v.name);
-  }
-  for (const qel::TKeyChange& k : changes.keys)
-    if (!k.existedBefore && k.existsAfter) registry.DeleteKeyTree(k.root, k.key);
-}
-
-// Folders first made again from the top, files put back, then new folders removed from
-// the bottom. Returns what could not be put back.
-std::vector<std::string> restoreFiles(MachineSession& session, const JournalEntry& entry) {
-  using Kind = TFileState::Kind;
-  qel::FileSystem& files = session.GetFileSystem();
-  std::vector<qel::TFileChange> changes = entry.changes.files;
-  std::sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) { return qel::FoldCase(a.path) < qel::FoldCase(b.path); });
-  std::vector<std::string> left;
-  for (const qel::TFileChange& f : changes)
-    if (f.before.kind == Kind::kFolder && !files.DirectoryExists(f.path) && !files.ForceDirectories(f.path)) left.push_back(f.path);
-  for (const qel::TFileChange& f : changes) {
-    if (f.before.kind == Kind::kFile && f.before.bytes) {
-      session.WriteFile(f.path, session.GetJournal().BeforeBytes(entry.id, f.before));
-    } else if (f.before.kind == Kind::kFile) {
-      left.push_back(f.path + " (a program rewrote it; what it held before was not kept)");
-    } else if (f.before.kind == Kind::kAbsent && files.FileExists(f.path) && !files.FileDelete(f.path)) {
-      left.push_back(f.path);
-    }
-  }
-  for (auto it = changes.rbegin(); it != changes.rend(); ++it)
-    if (it->before.kind == Kind::kAbsent && files.DirectoryExists(it->path) && !files.DirectoryRemove(it->path))
-      left.push_back("folder " + it->path + " (not empty)");
-  return left;
-}
-
 std::optional<JournalEntry> lastNotUndone(const std::vector<JournalEntry>& entries) {
   const std::map<int, int> undone = undoneBy(entries);
   for (auto it = entries.rbegin(); it != entries.rend(); ++it)
@@ -140,7 +84,7 @@ int undo(const GlobalOptions& options, const std::string& given) {
     }
     if (!entry) throw CommandError(kFailure, "no entry " + given + " in the change journal (see qeldev history)");
   }
-  const std::vector<std::string> differences = changedSince(session, *entry);
+  const std::vector<std::string> differences = ChangedSince(session.GetRegistry(), session.GetFileSystem(), *entry);
   if (!differences.empty() && !options.changes.force) {
     std::string named;
     for (std::size_t i = 0; i < differences.size() && i < 5; ++i) named += (i ? "; " : "") + differences[i];
@@ -149,8 +93,9 @@ int undo(const GlobalOptions& options, const std::string& given) {
                                      ") is not undone: changed since: " + named + " (--force undoes it all the same)");
   }
   session.SetUndoes(entry->id);
-  restoreRegistry(session.GetRegistry(), entry->changes);
-  const std::vector<std::string> left = restoreFiles(session, *entry);
+  const std::vector<std::string> left =
+      RestoreBefore(session.GetRegistry(), session.GetFileSystem(), entry->changes,
+                    [&](const qel::TFileState& before) { return journal.BeforeBytes(entry->id, before); });
   session.Commit();
   json out = {{"undone", entry->id}, {"command", entry->commandLine}, {"left", left}};
   options.output.Print(out, [&](std::ostream& text) {

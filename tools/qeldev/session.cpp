@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -15,11 +14,6 @@
 #include "qel/core/format.h"
 #include "qel/core/text.h"
 #include "qel/ide/installations.h"
-#include "qel/core/scope_exit.h"
-#include "qel/platform/overlay_file_system.h"
-#include "qel/platform/overlay_registry.h"
-#include "qel/platform/recording_file_system.h"
-#include "qel/platform/recording_processes.h"
 #include "qel/platform/native.h"
 #include "qel/platform/reg_file.h"
 #include "qel/platform/wine_registry.h"
@@ -189,21 +183,7 @@ MachineSession::MachineSession(const GlobalOptions& global, MachineNeed need,
     if (!source.empty()) lock(source);
   }
   machine_ = chosen_ ? options.Open() : qel::CreateNativeMachine();
-  registry_ = std::make_unique<qel::OverlayRegistry>(machine_->GetRegistry());
-  if (DryRun()) {
-    dryRunFiles_ = std::make_unique<qel::OverlayFileSystem>(machine_->GetFileSystem());
-    buildPlatform(std::make_unique<qel::CommandShowingProcesses>(
-        machine_->GetProcesses(), *dryRunFiles_, [this](const std::string& line) { global_.output.PrintLine("dry run, not run: " + line); }));
-  } else {
-    recordedFiles_ = std::make_unique<qel::RecordingFileSystem>(
-        machine_->GetFileSystem(), [this](const std::string&, const qel::TFileState&) { recordJournal(false); });
-    buildPlatform(std::make_unique<qel::WatchedProcesses>(machine_->GetProcesses(), *recordedFiles_, nullptr,
-                                                          [this](const qel::TChangeSet& written) {
-                                                            made_.Merge(written);
-                                                            recordJournal(false);
-                                                          }));
-  }
-  entry_.commandLine = global.changes.commandLine;
+  track_ = OpenTrack(nullptr, [this](const std::string& line) { global_.output.PrintLine(line); });
   if (DryRun() && global.output.json) global.output.HoldResults();
   // What reading the registry file passed by, for a user who asks.
   if (global.output.verbose && chosen_ && !options.registryFile.empty())
@@ -213,17 +193,9 @@ MachineSession::MachineSession(const GlobalOptions& global, MachineNeed need,
     if (const auto host = GetFileSystem().HostPathOf(file)) lock(*host);
 }
 
-void MachineSession::buildPlatform(std::unique_ptr<qel::Processes> processes) {
-  qel::Machine& m = *machine_;
-  qel::FileSystem& files = dryRunFiles_ ? static_cast<qel::FileSystem&>(*dryRunFiles_) : *recordedFiles_;
-  auto platform = std::make_unique<qel::Platform>(*registry_, files, *processes, m.GetEnvironment(), m.GetShellFolders(),
-                                                  m.GetModuleResources(), m.GetHelp2Services());
-  if (global_.output.verbose)
-    platform->SetNoteHook([](const std::string& note) { std::cerr << "qeldev: " << note << "\n"; });
-  for (const auto& [version, folder] : m.GetSuppliedClrVersions()) platform->AddClrVersion(version, folder);
-  installations_.reset();
-  platform_ = std::move(platform);
-  processes_ = std::move(processes);
+std::unique_ptr<ChangeTrack> MachineSession::OpenTrack(const ProcessLayer& layer, LineHandler show) {
+  return std::make_unique<ChangeTrack>(*machine_, global_, [this]() -> ChangeJournal& { return GetJournal(); }, layer,
+                                       std::move(show));
 }
 
 void MachineSession::lock(const std::string& hostPath) {
@@ -240,7 +212,7 @@ void MachineSession::lock(const std::string& hostPath) {
 MachineSession::~MachineSession() {
   try {
     if (DryRun()) printDryRun();
-    else recordJournal(true);
+    else track_->Finish();
   } catch (const std::exception& e) {
     std::cerr << "qeldev: warning: " << e.what() << "\n";
   }
@@ -251,59 +223,11 @@ ChangeJournal& MachineSession::GetJournal() {
   return *journal_;
 }
 
-namespace {
-
-std::string utcNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-#ifdef _WIN32
-  gmtime_s(&parts, &now);
-#else
-  gmtime_r(&now, &parts);
-#endif
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-  return text;
-}
-
-}  // namespace
-
-qel::TChangeSet MachineSession::pendingChanges() {
-  qel::TChangeSet changes = registry_->GetChanges();
-  if (dryRunFiles_) changes.Merge(dryRunFiles_->GetChanges());
-  return changes;
-}
-
-void MachineSession::recordJournal(bool final) {
-  // A write of the journal's own makes no entry; neither does one made while writing it.
-  if (DryRun() || recording_) return;
-  recording_ = true;
-  const qel::ScopeExit done([this] { recording_ = false; });
-  qel::TChangeSet changes = made_;
-  // Files not changed yet are written down with their state before: the change follows.
-  const qel::TChangeSet files = recordedFiles_->GetChanges(!final);
-  entry_.afterUnknown.clear();
-  for (const qel::TFileChange& change : files.files)
-    if (!final && change.before.SameAs(change.after)) entry_.afterUnknown.push_back(change.path);
-  changes.files.insert(changes.files.begin(), files.files.begin(), files.files.end());
-  entry_.changes = std::move(changes);
-  if (entry_.changes.Empty()) {
-    if (final && entry_.id != 0) GetJournal().Remove(entry_.id);
-    return;
-  }
-  if (entry_.time.empty()) entry_.time = utcNow();
-  entry_.complete = final;
-  GetJournal().Write(entry_);
-}
-
 void MachineSession::ShowCommandsInsteadOfRunning(std::function<void(const std::string&)> show) {
-  buildPlatform(std::make_unique<qel::CommandShowingProcesses>(machine_->GetProcesses(), GetFileSystem(), std::move(show)));
+  track_->ShowCommandsInsteadOfRunning(std::move(show));
 }
 
-qel::TQelBorRADToolInstallations& MachineSession::GetInstallations() {
-  if (!installations_) installations_ = std::make_unique<qel::TQelBorRADToolInstallations>(*platform_);
-  return *installations_;
-}
+qel::TQelBorRADToolInstallations& MachineSession::GetInstallations() { return track_->GetInstallations(); }
 
 void MachineSession::RequireNotRunning(const qel::TQelBorRADToolInstallation& ide) const {
   if (global_.changes.force) return;
@@ -381,34 +305,12 @@ void MachineSession::WriteFile(const std::string& path, std::string_view bytes, 
   if (keepBackup) files.FileDelete(backup);
 }
 
-void MachineSession::Commit() {
-  if (DryRun()) return;
-  const qel::TChangeSet before = made_;
-  made_.Merge(registry_->GetChanges());
-  recordJournal(false);
-  try {
-    registry_->Apply();
-  } catch (...) {
-    // Refused (a Wine prefix in use, say): the journal does not keep what was not made.
-    made_ = before;
-    recordJournal(false);
-    throw;
-  }
-}
+void MachineSession::Commit() { track_->Commit(); }
 
 void MachineSession::printDryRun() {
-  const qel::TChangeSet changes = pendingChanges();
+  const qel::TChangeSet changes = track_->PendingChanges();
   if (global_.output.json) {
-    json keys = json::array(), values = json::array(), files = json::array();
-    for (const qel::TKeyChange& k : changes.keys)
-      keys.push_back({{"key", qel::RootKeyName(k.root) + "\\" + k.key}, {"before", k.existedBefore}, {"after", k.existsAfter}});
-    for (const qel::TValueChange& v : changes.values)
-      values.push_back({{"key", qel::RootKeyName(v.root) + "\\" + v.key}, {"name", v.name},
-                        {"old", qel::FormatRegValue(v.before)}, {"new", qel::FormatRegValue(v.after)}});
-    for (const qel::TFileChange& f : changes.files)
-      files.push_back({{"path", f.path}, {"change", qel::FormatChanges(qel::TChangeSet{{}, {}, {f}})}});
-    const json dryRun = {{"changes", qel::DescribeChanges(changes)}, {"keys", keys}, {"values", values}, {"files", files}};
-    json out = {{"dryRun", dryRun}};
+    json out = {{"dryRun", DryRunJson(changes)}};
     if (json result = global_.output.TakeHeldResults(); !result.is_null()) out["result"] = std::move(result);
     std::cout << out.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
     return;

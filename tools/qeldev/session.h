@@ -16,14 +16,12 @@
 #include "qel/platform/platform.h"
 #include "qel/platform/change_set.h"
 #include "tools/qeldev/change_journal.h"
+#include "tools/qeldev/change_track.h"
 #include "tools/qeldev/output.h"
 
 namespace qel {
 class TQelBorRADToolInstallation;
 class TQelBorRADToolInstallations;
-class OverlayRegistry;
-class OverlayFileSystem;
-class RecordingFileSystem;
 }  // namespace qel
 
 namespace CLI {
@@ -105,9 +103,9 @@ class MachineSession {
 
   // The machine with the session's layers: everything a command reads or changes goes
   // through it.
-  qel::Platform& GetPlatform() const { return *platform_; }
-  qel::Registry& GetRegistry() const { return platform_->GetRegistry(); }
-  qel::FileSystem& GetFileSystem() const { return platform_->GetFileSystem(); }
+  qel::Platform& GetPlatform() const { return track_->GetPlatform(); }
+  qel::Registry& GetRegistry() const { return GetPlatform().GetRegistry(); }
+  qel::FileSystem& GetFileSystem() const { return GetPlatform().GetFileSystem(); }
   const std::string& GetDescription() const { return machine_->GetDescription(); }
   bool DryRun() const { return global_.changes.dryRun; }
   // The journal of the machine (made on first use).
@@ -144,14 +142,16 @@ class MachineSession {
   // they stay held.
   void Commit();
   // Marks the journal entry of this command as taking back entry `id`.
-  void SetUndoes(int id) { entry_.undoes = id; }
+  void SetUndoes(int id) { track_->GetEntry().undoes = id; }
+
+  // A track of its own for one part of the command's changes (one installation of
+  // several changed side by side): its own layers and journal entry, committed, rolled
+  // back and finished by the caller. `layer` comes between it and the machine's
+  // processes; `show` gets a dry run's command lines.
+  std::unique_ptr<ChangeTrack> OpenTrack(const ProcessLayer& layer, LineHandler show);
 
  private:
   void lock(const std::string& hostPath);
-  void buildPlatform(std::unique_ptr<qel::Processes> processes);
-  // Writes the journal entry as it stands; `final` at the end of the command.
-  void recordJournal(bool final);
-  qel::TChangeSet pendingChanges();
   void printDryRun();
 
   const GlobalOptions& global_;
@@ -160,16 +160,8 @@ class MachineSession {
   std::vector<std::unique_ptr<qel::FileLock>> locks_;
   std::vector<std::string> lockedPaths_;
   std::unique_ptr<qel::Machine> machine_;
-  std::unique_ptr<qel::OverlayRegistry> registry_;
-  std::unique_ptr<qel::OverlayFileSystem> dryRunFiles_;
-  std::unique_ptr<qel::RecordingFileSystem> recordedFiles_;
-  std::unique_ptr<qel::Processes> processes_;
-  std::unique_ptr<qel::Platform> platform_;
-  std::unique_ptr<qel::TQelBorRADToolInstallations> installations_;
   std::unique_ptr<ChangeJournal> journal_;
-  JournalEntry entry_;
-  qel::TChangeSet made_;  // registry changes committed, files programs wrote
-  bool recording_ = false;
+  std::unique_ptr<ChangeTrack> track_;  // the command's own changes
 };
 
 }  // namespace qeldev

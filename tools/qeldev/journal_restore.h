@@ -1,0 +1,31 @@
+// Putting back what a journal entry (or a run still going) changed, and telling what
+// changed since: shared by undo, by the rollback of a failed installation and by the
+// uninstall of a suite that its journal entry can take back exactly.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qel/platform/change_set.h"
+#include "qel/platform/file_system.h"
+#include "qel/platform/registry.h"
+#include "tools/qeldev/change_journal.h"
+
+namespace qeldev {
+
+// What differs now from the state the entry's command left, which putting back the
+// state before would overwrite: keys, values ("KEY: NAME") and files, by their names.
+std::vector<std::string> ChangedSince(qel::Registry& registry, qel::FileSystem& files, const JournalEntry& entry);
+
+// The bytes a file had before, for a state that kept them (by digest).
+using BytesBefore = std::function<std::string(const qel::TFileState& before)>;
+
+// Puts the registry and the files back as they were before `changes`: keys and values,
+// then folders made again from the top, files put back (files a program rewrote cannot
+// be), files and folders that were not there removed (folders from the bottom, when
+// empty). Returns what could not be put back.
+std::vector<std::string> RestoreBefore(qel::Registry& registry, qel::FileSystem& files, const qel::TChangeSet& changes,
+                                       const BytesBefore& bytesBefore);
+
+}  // namespace qeldev
