@@ -59,7 +59,7 @@ void TQelDCC32::AddProjectOptions(const std::string& ProjectFileName, const std:
   (void)(AddDProjOptions(ProjectFileName, project) || AddBDSProjOptions(ProjectFileName, project) ||
          AddDOFOptions(ProjectFileName, project));
   TStrings& options = GetOptions();
-  if (!project.UnitOutputDir.empty()) AddPathOption(FDCCVersion >= 24.0f ? "NU" : "N", project.UnitOutputDir);
+  if (!project.UnitOutputDir.empty()) AddPathOption(UnitOutputOptionName(), project.UnitOutputDir);
   if (!project.SearchPath.empty()) {
     AddPathOption("I", project.SearchPath);
     AddPathOption("R", project.SearchPath);

@@ -71,6 +71,8 @@ class TQelDCC32 : public TQelBorlandCommandLineTool {
   bool GetSupportsNoConfig() const { return FSupportsNoConfig; }
   bool GetSupportsPlatform() const { return FSupportsPlatform; }
   float GetDCCVersion() const { return FDCCVersion; }
+  // The option that names the unit output folder: "NU" from compiler version 24 on, "N" before.
+  std::string UnitOutputOptionName() const { return FDCCVersion >= 24.0f ? "NU" : "N"; }
   const TQelStringsGetterFunction& GetOnEnvironmentVariables() const { return FOnEnvironmentVariables; }
   void SetOnEnvironmentVariables(TQelStringsGetterFunction getter) { FOnEnvironmentVariables = std::move(getter); }
 

@@ -527,10 +527,12 @@ class RegFileEditor {
       if (!skippedLines_[line] && !StrHasPrefix(Trim(raw_.lines[line].text), {";", "#"})) edits_[line].remove = true;
     // A last block without a blank line of its own was set apart by the blank lines before
     // it when it was added (see assemble): they go with it, so that adding a key and taking
-    // it away again gives back the file as it was.
+    // it away again gives back the file as it was. Blocks before it that go too (taken in
+    // file order) were added the same way: so do the blank lines before them.
     const bool last = end == edits_.size();
     if (!last || end == file_.keys[index].line || Trim(raw_.lines[end - 1].text).empty()) return;
-    for (std::size_t line = file_.keys[index].line; line > 0 && Trim(raw_.lines[line - 1].text).empty(); --line)
+    for (std::size_t line = file_.keys[index].line;
+         line > 0 && (edits_[line - 1].remove || Trim(raw_.lines[line - 1].text).empty()); --line)
       edits_[line - 1].remove = true;
   }
 

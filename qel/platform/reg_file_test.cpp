@@ -296,6 +296,33 @@ TEST(RegFile, ChangesAreWrittenInPlace) {
   }
 }
 
+// Keys added in one write and deleted in another give back the file as it was, whether
+// its blocks end in a blank line (as regedit writes them) or not.
+TEST(RegFile, KeysAddedAndDeletedAgainGiveBackTheFile) {
+  const char* const kBefore[] = {
+      "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n\"x\"=\"1\"\r\n",
+      "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n\"x\"=\"1\"\r\n\r\n",
+  };
+  testing::TempFolder folder;
+  const std::string fileName = folder.File("added.reg");
+  for (const char* before : kBefore) {
+    for (const int added : {1, 2, 3}) {
+      testing::WriteBytes(fileName, before);
+      {
+        RegFileRegistry registry(fileName);
+        for (int i = 0; i < added; ++i) RegWriteString(registry, HKCU, "New" + std::to_string(i), "n", "v");
+        registry.Flush();
+      }
+      {
+        RegFileRegistry registry(fileName);
+        for (int i = 0; i < added; ++i) registry.DeleteKeyTree(HKCU, "New" + std::to_string(i));
+        registry.Flush();
+      }
+      EXPECT_EQ(ReadFileBytes(fileName), before) << added << " keys";
+    }
+  }
+}
+
 TEST(RegFile, AnEditThatWouldNotReadBackWritesTheWholeRegistry) {
   testing::TempFolder folder;
   const std::string fileName = folder.File("deleted.reg");

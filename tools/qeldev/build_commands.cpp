@@ -16,6 +16,7 @@
 #include "qel/ide/installations.h"
 #include "qel/resources/ide.h"
 #include "qel/uses/uses.h"
+#include "tools/qeldev/suite_commands.h"
 
 namespace qeldev {
 
@@ -186,8 +187,9 @@ int compile(const GlobalOptions& options, const CompileArgs& args) {
 // ---- install and uninstall ----
 
 struct InstallArgs {
-  std::vector<std::string> arguments;  // IDE FILE..., or FILE... with --all-ides
+  std::vector<std::string> arguments;  // IDE FILE..., or FILE... with --all-ides; IDE... with --manifest
   bool allIdes = false;
+  SuiteArgs suite;  // with --manifest
   bool ide64 = false;  // into the 64-bit IDE: built for Win64, registered in its lists
   std::string outputDir, dcpDir;
   MapOptions map;
@@ -254,7 +256,23 @@ bool installOne(MachineSession& session, TQelBorRADToolInstallation& ide, const 
   return true;
 }
 
+// A suite's manifest takes installations only, none of the options of single files.
+int installSuite(const GlobalOptions& options, const InstallArgs& args, bool uninstall) {
+  if (args.ide64 || !args.outputDir.empty() || !args.dcpDir.empty() || args.map.mapFile || args.map.debugData ||
+      args.map.insertDebugData || args.map.deleteMapFile)
+    throw CommandError(kBadUsage, "--manifest goes with installations, --all-ides, --platform, --config and -j only");
+  SuiteArgs suite = args.suite;
+  suite.ides = args.arguments;
+  suite.allIdes = args.allIdes;
+  if (suite.config.empty()) suite.config = "Release";
+  return uninstall ? UninstallSuite(options, suite) : InstallSuite(options, suite);
+}
+
 int install(const GlobalOptions& options, const InstallArgs& args, bool uninstall) {
+  if (!args.suite.manifest.empty()) return installSuite(options, args, uninstall);
+  if (!args.suite.platforms.empty() || !args.suite.config.empty() || args.suite.jobs != 1)
+    throw CommandError(kBadUsage, "--platform, --config and -j go with --manifest");
+  if (args.arguments.empty()) throw CommandError(kBadUsage, "give the IDE and the files, --all-ides and the files, or --manifest FILE");
   MachineSession session(options);
   std::vector<std::string> given = args.arguments;
   std::vector<TQelBorRADToolInstallation*> targets;
@@ -326,8 +344,10 @@ void AddBuildCommands(CLI::App& app, const GlobalOptions& options, int& status) 
     CLI::App* command = app.add_subcommand(uninstall ? "uninstall" : "install",
                                            uninstall ? "unregister packages and experts and delete their files"
                                                      : "compile packages and experts, register them and add their folders");
-    command->add_option("IDE FILE", args->arguments, "the installation, then the sources")->required();
+    command->add_option("IDE FILE", args->arguments, "the installation, then the sources (with --manifest: the installations)");
     command->add_flag("--all-ides", args->allIdes, "every installation that takes the file (no IDE argument)");
+    args->suite.config.clear();  // given only with --manifest; Release then
+    AddSuiteOptions(*command, args->suite, !uninstall);
     command->add_flag("--ide64", args->ide64, "into the 64-bit IDE (RAD Studio 12.3 on): built for Win64");
     addFolderOptions(*command, args->outputDir, args->dcpDir);
     if (!uninstall) args->map.AddTo(*command);

@@ -90,7 +90,8 @@ json entryJson(const JournalEntry& entry) {
   json j = {{"id", entry.id}, {"time", entry.time}, {"command", entry.commandLine}, {"complete", entry.complete},
             {"keys", keys},   {"values", values},   {"files", files}};
   if (entry.undoes) j["undoes"] = *entry.undoes;
-  if (!entry.suite.empty()) j["suite"] = {{"manifest", entry.suite}, {"installation", entry.installation}};
+  if (entry.suite)
+    j["suite"] = {{"manifest", entry.suite->manifest}, {"installation", entry.suite->installation}, {"action", entry.suite->action}};
   return j;
 }
 
@@ -102,8 +103,9 @@ JournalEntry entryOf(const json& j) {
   entry.complete = j.at("complete").get<bool>();
   if (j.contains("undoes")) entry.undoes = j.at("undoes").get<int>();
   if (j.contains("suite")) {
-    entry.suite = j.at("suite").at("manifest").get<std::string>();
-    entry.installation = j.at("suite").at("installation").get<std::string>();
+    const json& suite = j.at("suite");
+    entry.suite = JournalEntry::SuiteStep{suite.at("manifest").get<std::string>(), suite.at("installation").get<std::string>(),
+                                          suite.at("action").get<std::string>()};
   }
   for (const json& k : j.at("keys"))
     entry.changes.keys.push_back({qel::RootKeyValue(k.at("root").get<std::string>()), k.at("key").get<std::string>(),

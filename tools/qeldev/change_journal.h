@@ -23,10 +23,14 @@ struct JournalEntry {
   std::string commandLine;
   bool complete = false;      // false: the command did not get to its end
   std::optional<int> undoes;  // the entry this one took back
-  // An entry of a suite's install or uninstall: one per installation, so that each can be
-  // taken back alone (the manifest's machine path, the installation's version code).
-  std::string suite;
-  std::string installation;
+  // An entry of a suite's install or uninstall, one per installation, so that each can be
+  // taken back on its own.
+  struct SuiteStep {
+    std::string manifest;      // its machine path
+    std::string installation;  // the version code
+    std::string action;        // "install", "uninstall"
+  };
+  std::optional<SuiteStep> suite;
   qel::TChangeSet changes;
   // Files whose state after the command is not known yet (an entry still being written).
   std::vector<std::string> afterUnknown;

@@ -38,7 +38,7 @@ std::string utcNow() {
 ChangeTrack::ChangeTrack(qel::Machine& machine, const GlobalOptions& global, std::function<ChangeJournal&()> journal,
                          const ProcessLayer& layer, LineHandler show)
     : machine_(machine), global_(global), journal_(std::move(journal)) {
-  if (layer) layer_ = layer(machine.GetProcesses());
+  if (layer) layer_ = layer(machine.GetProcesses(), machine.GetFileSystem());
   qel::Processes& processes = layer_ ? *layer_ : machine.GetProcesses();
   registry_ = std::make_unique<qel::OverlayRegistry>(machine.GetRegistry());
   if (dryRun()) {

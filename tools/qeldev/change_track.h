@@ -27,8 +27,9 @@ namespace qeldev {
 struct GlobalOptions;
 
 using LineHandler = std::function<void(const std::string& line)>;
-// A layer of the caller's between a track and the machine's processes.
-using ProcessLayer = std::function<std::unique_ptr<qel::Processes>(qel::Processes& machine)>;
+// A layer of the caller's between a track and the machine's processes (which find
+// programs and their start folder through the machine's files).
+using ProcessLayer = std::function<std::unique_ptr<qel::Processes>(qel::Processes& machine, qel::FileSystem& files)>;
 
 // Registry writes are held back until Commit; in a real run each file's state is written
 // to the journal entry before the file is first changed, and Commit records the registry

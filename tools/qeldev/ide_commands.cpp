@@ -15,6 +15,7 @@
 #include "qel/ide/ideconfig.h"
 #include "qel/ide/bds.h"
 #include "qel/ide/installations.h"
+#include "tools/qeldev/suite_commands.h"
 
 namespace qeldev {
 
@@ -454,7 +455,15 @@ void addIdeCommand(CLI::App& app, const char* name, const char* description,
 }  // namespace
 
 void AddIdeCommands(CLI::App& app, const GlobalOptions& options, int& status) {
-  app.add_subcommand("list", "the IDE installations, in discovery order")->callback([&] { status = list(options); });
+  auto suite = std::make_shared<SuiteArgs>();
+  CLI::App* listCommand = app.add_subcommand("list", "the IDE installations, in discovery order");
+  listCommand->add_option("IDE", suite->ides, "with --manifest: the installations (default: all)");
+  AddSuiteOptions(*listCommand, *suite, false);
+  listCommand->callback([&options, &status, suite] {
+    if (!suite->manifest.empty()) status = ListSuite(options, *suite);
+    else if (!suite->ides.empty() || !suite->platforms.empty()) throw CommandError(kBadUsage, "IDE and --platform go with --manifest");
+    else status = list(options);
+  });
   addIdeCommand(app, "show", "everything an installation knows", show, options, status);
   addPathsCommand(app, options, status);
   addIdeCommand(app, "palette", "the palette tabs and their components", palette, options, status);

@@ -308,6 +308,11 @@ void MachineSession::WriteFile(const std::string& path, std::string_view bytes, 
 void MachineSession::Commit() { track_->Commit(); }
 
 void MachineSession::printDryRun() {
+  if (dryRunReported_) {
+    if (json result = global_.output.TakeHeldResults(); !result.is_null())
+      std::cout << json{{"result", result}}.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
+    return;
+  }
   const qel::TChangeSet changes = track_->PendingChanges();
   if (global_.output.json) {
     json out = {{"dryRun", DryRunJson(changes)}};

@@ -149,6 +149,9 @@ class MachineSession {
   // back and finished by the caller. `layer` comes between it and the machine's
   // processes; `show` gets a dry run's command lines.
   std::unique_ptr<ChangeTrack> OpenTrack(const ProcessLayer& layer, LineHandler show);
+  // The command prints what its own tracks would change; a dry run's end then prints only
+  // the command's result (with --json).
+  void SetDryRunReported() { dryRunReported_ = true; }
 
  private:
   void lock(const std::string& hostPath);
@@ -162,6 +165,7 @@ class MachineSession {
   std::unique_ptr<qel::Machine> machine_;
   std::unique_ptr<ChangeJournal> journal_;
   std::unique_ptr<ChangeTrack> track_;  // the command's own changes
+  bool dryRunReported_ = false;
 };
 
 }  // namespace qeldev

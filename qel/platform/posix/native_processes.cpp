@@ -66,9 +66,11 @@ std::optional<std::string> searchHostPath(const std::string& name) {
 
 class Pipe {
  public:
+  // Both ends close on exec, made so at once: a program another thread starts meanwhile
+  // must not inherit them (the child gets the write end as its output by dup2, which
+  // clears the flag on the copy).
   Pipe() {
-    if (::pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
-    else ::fcntl(fds_[0], F_SETFD, FD_CLOEXEC);
+    if (::pipe2(fds_, O_CLOEXEC) != 0) fds_[0] = fds_[1] = -1;
   }
   ~Pipe() {
     closeRead();

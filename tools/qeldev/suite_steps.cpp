@@ -1,0 +1,217 @@
+#include "tools/qeldev/suite_steps.h"
+
+#include "qel/compilers/project_sources.h"
+#include "qel/core/format.h"
+#include "qel/core/paths.h"
+#include "qel/core/scope_exit.h"
+#include "qel/core/text.h"
+#include "qel/ide/bds.h"
+#include "qel/ide/installations.h"
+#include "qel/ide/packages.h"
+#include "qel/resources/ide.h"
+#include "qel/uses/uses.h"
+
+namespace qeldev {
+
+namespace {
+
+using qel::TQelBDSPlatform;
+using qel::TQelBorRADToolInstallation;
+using qel::TSuiteFolderPlan;
+using qel::TSuitePackageBuild;
+using qel::TSuitePackagePlan;
+using qel::TSuitePlan;
+
+const TSuiteFolderPlan* foldersFor(const TSuitePlan& plan, TQelBDSPlatform platform) {
+  for (const TSuiteFolderPlan& folders : plan.Folders)
+    if (folders.Platform == platform) return &folders;
+  return nullptr;
+}
+
+// Where a platform's builds put their units: the suite's first search-path folder.
+std::string unitFolderFor(const TSuitePlan& plan, TQelBDSPlatform platform) {
+  const TSuiteFolderPlan* folders = foldersFor(plan, platform);
+  return folders && !folders->SearchPath.empty() ? folders->SearchPath.front() : std::string();
+}
+
+qel::TQelDCC32& compilerFor(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform) {
+  if (auto* bds = dynamic_cast<qel::TQelBDSInstallation*>(&ide)) return bds->GetDCCFor(platform);
+  return ide.GetDCC32();
+}
+
+// The installation's package output folders for the platform (one for both when it
+// names no folder for compiled packages).
+struct OutputFolders {
+  std::string binary, dcp;
+};
+
+OutputFolders outputFolders(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform) {
+  OutputFolders folders{ide.GetBPLOutputPath(platform), ide.GetDCPOutputPath(platform)};
+  if (folders.binary.empty())
+    throw qel::EQelError(ide.GetName() + " names no package output folder for " + qel::PlatformName(platform));
+  if (folders.dcp.empty()) folders.dcp = folders.binary;
+  return folders;
+}
+
+// Design-time packages of a Win64 build are registered with the 64-bit IDE.
+template <class Action>
+auto inIdeOf(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform, Action action) {
+  ide.SetPackagesFor64BitIde(platform == TQelBDSPlatform::bpWin64);
+  const qel::ScopeExit back([&] { ide.SetPackagesFor64BitIde(false); });
+  return action();
+}
+
+void makeFolder(TQelBorRADToolInstallation& ide, const std::string& folder) {
+  qel::FileSystem& files = ide.GetPlatform().GetFileSystem();
+  if (!folder.empty() && !files.DirectoryExists(folder) && !files.ForceDirectories(folder))
+    throw qel::EQelError("cannot make the folder " + folder);
+}
+
+bool registerBuild(TQelBorRADToolInstallation& ide, const TSuitePackageBuild& build, const std::string& binary) {
+  bool runOnly = false;
+  std::string description;
+  qel::GetDPKFileInfo(build.SourceFile, runOnly, nullptr, &description, ide.GetPlatform());
+  if (runOnly) throw qel::EQelError(build.SourceFile + ": " + qel::RsECannotInstallRunOnly);
+  return inIdeOf(ide, build.Platform, [&] { return ide.RegisterPackage(binary, qel::pascalStringValue(description)); });
+}
+
+bool installBuild(TQelBorRADToolInstallation& ide, const TSuitePlan& plan, const TSuitePackagePlan& package,
+                  const TSuitePackageBuild& build) {
+  qel::TQelDCC32& dcc = compilerFor(ide, build.Platform);
+  dcc.SetBuildConfiguration(plan.Config);
+  const OutputFolders folders = outputFolders(ide, build.Platform);
+  const std::string unitFolder = unitFolderFor(plan, build.Platform);
+  for (const std::string& folder : {folders.binary, folders.dcp, unitFolder}) makeFolder(ide, folder);
+  const std::string unitOption = unitFolder.empty() ? std::string() : "-" + dcc.UnitOutputOptionName() + "\"" + unitFolder + "\"";
+  ide.SetDCC(&dcc);
+  const qel::ScopeExit ownCompiler([&] { ide.SetDCC(nullptr); });
+  if (!ide.CompileDelphiPackage(build.SourceFile, folders.binary, folders.dcp, unitOption)) return false;
+  return !package.DesignTime ||
+         registerBuild(ide, build, qel::BinaryFileName(folders.binary, build.SourceFile, ide.GetPlatform()));
+}
+
+std::string joined(const std::vector<std::string>& folders) {
+  std::string list;
+  for (const std::string& folder : folders) qel::PathListIncludeItems(list, folder);
+  return list;
+}
+
+bool pathListHas(const std::string& list, const std::string& folder) {
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t end = std::min(list.find(qel::kPathListSeparator, start), list.size());
+    if (qel::SamePath(qel::PathRemoveSeparator(list.substr(start, end - start)), qel::PathRemoveSeparator(folder)))
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The compiled units a build leaves in the unit folder: one per unit its contains clause names.
+std::vector<std::string> unitFiles(TQelBorRADToolInstallation& ide, const TSuitePackageBuild& build,
+                                   const std::string& unitFolder) {
+  std::vector<std::string> units;
+  if (unitFolder.empty()) return units;
+  try {
+    const qel::TTextLines text = ide.GetPlatform().GetFileSystem().LoadTextFile(build.SourceFile);
+    for (const qel::ContainedUnit& unit : qel::readPackageClauses(qel::JoinLines(text)).containedUnits)
+      units.push_back(qel::PathAddSeparator(unitFolder) + unit.name + ".dcu");
+  } catch (const qel::EQelError&) {
+    // A source that is gone or cannot be followed leaves its units alone.
+  }
+  return units;
+}
+
+bool deleteIfThere(TQelBorRADToolInstallation& ide, const std::string& file) {
+  return !ide.GetPlatform().GetFileSystem().FileExists(file) || ide.OutputFileDelete(file);
+}
+
+bool uninstallBuild(TQelBorRADToolInstallation& ide, const TSuitePlan& plan, const TSuitePackagePlan& package,
+                    const TSuitePackageBuild& build) {
+  const OutputFolders folders = outputFolders(ide, build.Platform);
+  const std::string binary = qel::BinaryFileName(folders.binary, build.SourceFile, ide.GetPlatform());
+  bool ok = true;
+  if (package.DesignTime)
+    ok = inIdeOf(ide, build.Platform, [&] { return !ide.GetIdePackages().HasPackage(binary) || ide.UnregisterPackage(binary); });
+  ok = deleteIfThere(ide, binary) && ok;
+  ok = deleteIfThere(ide, qel::PathAddSeparator(folders.dcp) + qel::PathExtractFileNameNoExt(build.SourceFile) + ".dcp") && ok;
+  for (const std::string& unit : unitFiles(ide, build, unitFolderFor(plan, build.Platform))) ok = deleteIfThere(ide, unit) && ok;
+  return ok;
+}
+
+// A unit folder left empty goes, and so do its parents up to the suite's own folder.
+void removeEmptyFolders(TQelBorRADToolInstallation& ide, std::string folder, const std::string& suiteFolder) {
+  qel::FileSystem& files = ide.GetPlatform().GetFileSystem();
+  const std::string top = qel::PathRemoveSeparator(suiteFolder);
+  while (!folder.empty() && folder.size() > top.size() && qel::SameText(folder.substr(0, top.size()), top) &&
+         files.DirectoryExists(folder) && files.DirectoryRemove(folder))
+    folder = qel::ExtractFileDir(folder);
+}
+
+}  // namespace
+
+SuiteOutcome InstallSuitePlan(TQelBorRADToolInstallation& ide, const TSuitePlan& plan) {
+  SuiteOutcome outcome;
+  for (const TSuiteFolderPlan& folders : plan.Folders) {
+    ide.AddToLibraryBrowsingPath(joined(folders.BrowsingPath), folders.Platform);
+    ide.AddToLibrarySearchPath(joined(folders.SearchPath), folders.Platform);
+  }
+  for (const TSuitePackagePlan& package : plan.Packages)
+    for (const TSuitePackageBuild& build : package.Builds) {
+      if (!installBuild(ide, plan, package, build)) {
+        outcome.ok = false;
+        return outcome;
+      }
+      ++outcome.built;
+    }
+  return outcome;
+}
+
+bool UninstallSuitePlan(TQelBorRADToolInstallation& ide, const TSuitePlan& plan, const std::string& suiteFolder) {
+  bool ok = true;
+  for (auto package = plan.Packages.rbegin(); package != plan.Packages.rend(); ++package)
+    for (auto build = package->Builds.rbegin(); build != package->Builds.rend(); ++build)
+      ok = uninstallBuild(ide, plan, *package, *build) && ok;
+  for (const TSuiteFolderPlan& folders : plan.Folders) {
+    ide.RemoveFromLibrarySearchPath(joined(folders.SearchPath), folders.Platform);
+    ide.RemoveFromLibraryBrowsingPath(joined(folders.BrowsingPath), folders.Platform);
+    if (!folders.SearchPath.empty()) removeEmptyFolders(ide, folders.SearchPath.front(), suiteFolder);
+  }
+  return ok;
+}
+
+std::string SuiteState::Name() const {
+  if (present == total) return "installed";
+  return present == 0 ? "absent" : "partly installed";
+}
+
+SuiteState SuiteStateOf(TQelBorRADToolInstallation& ide, const TSuitePlan& plan) {
+  SuiteState state;
+  qel::FileSystem& files = ide.GetPlatform().GetFileSystem();
+  const auto check = [&state](bool there, const std::string& what) {
+    ++state.total;
+    if (there) ++state.present;
+    else state.missing.push_back(what);
+  };
+  for (const TSuitePackagePlan& package : plan.Packages)
+    for (const TSuitePackageBuild& build : package.Builds) {
+      const std::string platform = qel::PlatformName(build.Platform);
+      const std::string binary = qel::BinaryFileName(outputFolders(ide, build.Platform).binary, build.SourceFile, ide.GetPlatform());
+      check(files.FileExists(binary), binary + " (" + package.Name + ", " + platform + ")");
+      if (package.DesignTime)
+        check(inIdeOf(ide, build.Platform, [&] { return ide.GetIdePackages().HasPackage(binary); }),
+              package.Name + " registered for " + platform);
+    }
+  for (const TSuiteFolderPlan& folders : plan.Folders) {
+    const std::string platform = qel::PlatformName(folders.Platform);
+    const std::string browsing = ide.GetLibraryBrowsingPath(folders.Platform);
+    const std::string search = ide.GetLibrarySearchPath(folders.Platform);
+    for (const std::string& folder : folders.BrowsingPath)
+      check(pathListHas(browsing, folder), folder + " in the " + platform + " browsing path");
+    for (const std::string& folder : folders.SearchPath)
+      check(pathListHas(search, folder), folder + " in the " + platform + " search path");
+  }
+  return state;
+}
+
+}  // namespace qeldev

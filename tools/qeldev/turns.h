@@ -1,0 +1,51 @@
+// Work side by side on one machine: the library's objects and the machine's registry and
+// files are not made for several threads, so the threads take turns with them, one at a
+// time, and a program one of them runs (a compile: nearly all the time an install takes)
+// runs while the others have their turn.
+#pragma once
+
+#include <mutex>
+
+#include "qel/platform/file_system.h"
+#include "qel/platform/forwarding.h"
+
+namespace qeldev {
+
+class Turns {
+ public:
+  void Take() { mutex_.lock(); }
+  void Give() { mutex_.unlock(); }
+
+ private:
+  std::mutex mutex_;
+};
+
+// Holds the turn for as long as it lives.
+class TurnHeld {
+ public:
+  explicit TurnHeld(Turns& turns) : turns_(turns) { turns_.Take(); }
+  ~TurnHeld() { turns_.Give(); }
+  TurnHeld(const TurnHeld&) = delete;
+  TurnHeld& operator=(const TurnHeld&) = delete;
+
+ private:
+  Turns& turns_;
+};
+
+// Runs each program with the turn given up until it ends; each line of its output is
+// handed on with the turn taken. The machine's current folder is one for all threads:
+// the program starts in the folder of the thread that runs it, and that thread finds its
+// folder again when its turn comes back.
+class TurnTakingProcesses final : public qel::ForwardingProcesses {
+ public:
+  TurnTakingProcesses(qel::Processes& inner, qel::FileSystem& files, Turns& turns)
+      : ForwardingProcesses(inner), files_(files), turns_(turns) {}
+
+  bool ExecuteCmdProcess(qel::TQelExecuteCmdProcessOptions& options) override;
+
+ private:
+  qel::FileSystem& files_;
+  Turns& turns_;
+};
+
+}  // namespace qeldev
