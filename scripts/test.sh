@@ -28,7 +28,10 @@ leg_linux() {
   bench/ratios.sh build/linux/bench/qel_uses_bench --benchmark_min_time=0.05 &&
   bench/ratios.sh build/linux/bench/qel_expr_bench --benchmark_min_time=0.05 &&
   bench/ratios.sh build/linux/bench/qel_pp_bench --benchmark_min_time=0.05 &&
-  bench/ratios.sh build/linux/bench/qel_debug_data_bench --benchmark_min_time=0.05
+  bench/ratios.sh build/linux/bench/qel_debug_data_bench --benchmark_min_time=0.05 &&
+  bench/ratios.sh build/linux/bench/qel_registry_bench --benchmark_min_time=0.05 &&
+  build/linux/bench/qel_processes_bench --benchmark_min_time=0.05 &&
+  bench/suite_parallel.sh build/linux/tools/qeldev/qeldev 0.2
 }
 
 leg_sanitize() {

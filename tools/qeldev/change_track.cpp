@@ -133,11 +133,13 @@ void ChangeTrack::Commit() {
 }
 
 std::vector<std::string> ChangeTrack::RollBack() {
-  qel::FileSystem& files = platform_->GetFileSystem();
-  // The before bytes of the files are at hand: the recording kept them.
+  if (dryRun()) return {};  // nothing was made
+  // Files are put back beneath the recording, so that putting back is no change of the
+  // track's own (a file a compiler made and rollback deletes was never the track's to
+  // record); the before bytes are at hand, the recording kept them.
+  qel::FileSystem& files = machine_.GetFileSystem();
   std::vector<std::string> left = RestoreBefore(platform_->GetRegistry(), files, PendingChanges(),
                                                 [](const qel::TFileState& before) { return *before.bytes; });
-  if (dryRun()) return left;
   registry_->Apply();  // committed changes are put back too
   // What stays changed: files programs made that could not be removed.
   qel::TChangeSet stays;

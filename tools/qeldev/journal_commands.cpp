@@ -37,6 +37,8 @@ int history(const GlobalOptions& options, int limit) {
     json item = {{"id", entry.id}, {"time", entry.time}, {"command", entry.commandLine}, {"complete", entry.complete},
                  {"changes", qel::DescribeChanges(entry.changes)}};
     if (entry.undoes) item["undoes"] = *entry.undoes;
+    if (entry.suite)
+      item["suite"] = {{"manifest", entry.suite->manifest}, {"installation", entry.suite->installation}, {"action", entry.suite->action}};
     if (const auto it = undone.find(entry.id); it != undone.end()) item["undoneBy"] = it->second;
     out.push_back(std::move(item));
   }
@@ -44,6 +46,7 @@ int history(const GlobalOptions& options, int limit) {
     if (entries.empty()) text << "the change journal " << qel::HostPathText(session.GetJournal().Folder()) << " is empty\n";
     for (const json& item : out) {
       text << item["id"].get<int>() << "  " << item["time"].get<std::string>() << "  " << item["command"].get<std::string>();
+      if (item.contains("suite")) text << "  (" << item["suite"]["installation"].get<std::string>() << ")";
       if (!item["complete"].get<bool>()) text << "  (interrupted)";
       if (item.contains("undoes")) text << "  (undoes " << item["undoes"].get<int>() << ")";
       if (item.contains("undoneBy")) text << "  (undone by " << item["undoneBy"].get<int>() << ")";
