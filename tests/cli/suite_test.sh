@@ -25,9 +25,9 @@ grep -qF 'Broken.dpk' "$suite/broken.json" || fail "the broken variant"
 before=$XDG_CACHE_HOME/before
 cp -a "$copy" "$before"
 same() { diff -r -x registry.reg.qeldev-journal "$before" "$copy" >/dev/null || fail "$1: $(diff -r -x registry.reg.qeldev-journal "$before" "$copy" | head -5)"; }
-state() { q --json list --manifest "$1" | python3 -c 'import json,sys; print(" ".join(r["ide"]+"="+r["state"] for r in json.load(sys.stdin)))'; }
+state() { local m=$1; shift; q --json list --manifest "$m" "$@" | python3 -c 'import json,sys; print(" ".join(r["ide"]+"="+r["state"] for r in json.load(sys.stdin)))'; }
 every='d7=installed c6=not-supported d11=installed d25=installed d29=installed d37=installed d16=installed'
-states() { state "$1" | sed 's/not supported/not-supported/g'; }
+states() { state "$@" | sed 's/not supported/not-supported/g'; }
 
 # Into every installation, four at a time; then out again.
 out=$(q install --manifest "$manifest" --all-ides -j 4) || fail "install: $out"
@@ -100,6 +100,7 @@ expect 2 q install --manifest "$manifest" d7 -j 0
 expect 2 q install d7 -j 2
 expect 2 q list d7
 expect 1 q install --manifest "$manifest" c6
+[ "$(states "$manifest" c6 d7)" = "c6=not-supported d7=absent" ] || fail "list of named installations: $(states "$manifest" c6 d7)"
 expect 1 q install --manifest "$suite/none.json" d7
 printf '{"name": "x", "version": "1", "releases": "d7",\n "packages": [{"name": "P", "source": "P.dpk",\n "design": true}]}\n' > "$suite/bad.json"
 err=$(q list --manifest "$suite/bad.json" 2>&1 || true)

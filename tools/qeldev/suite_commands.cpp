@@ -73,9 +73,9 @@ qel::TSuitePlan planFor(const Suite& suite, TQelBorRADToolInstallation& ide, con
   }
 }
 
-// The installations named (each once), or with `everyOne` all of them; an installation
-// of a release the suite does not support is refused when named, passed by otherwise
-// unless `keepUnsupported`.
+// The installations named (each once), or with `everyOne` all of them; one of a release
+// the suite does not support is kept without a plan with `keepUnsupported`, else refused
+// when named and passed by otherwise.
 std::vector<Target> chooseTargets(MachineSession& session, const Suite& suite, const SuiteArgs& args, bool everyOne,
                                   bool keepUnsupported) {
   qel::TQelBorRADToolInstallations& installations = session.GetInstallations();
@@ -93,7 +93,8 @@ std::vector<Target> chooseTargets(MachineSession& session, const Suite& suite, c
   for (const int i : indexes) {
     TQelBorRADToolInstallation& ide = installations[i];
     Target target{i, ide.GetIDEVersionNumberStr(), ide.GetName(), std::nullopt};
-    if (suite.manifest.SupportsRelease(target.code) || !everyOne) target.plan = planFor(suite, ide, args.config);
+    const bool supported = suite.manifest.SupportsRelease(target.code);
+    if (supported || (!everyOne && !keepUnsupported)) target.plan = planFor(suite, ide, args.config);  // refuses it
     if (target.plan || keepUnsupported) targets.push_back(std::move(target));
   }
   return targets;
