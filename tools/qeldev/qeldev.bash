@@ -5,8 +5,9 @@ _qeldev() {
   local commands="compile doctor experts expr gen help history install list msbuild packages palette paths pp project reg repository show tools undo uninstall uses"
   local global="--demo --demo-reset --drive --dry-run --force --help --json --native --registry --verbose --version --wine-prefix"
   # Options that take a value: the word after one is that value, not a command or verb.
-  local valued=" --wine-prefix --registry --drive --platform --kind --section --config --global --property --items
-    --msbuild-bin-path --tools-version -D -U -I --exclude --value --compiler-version --rtl-version -c -v --repeat --define --output-dir --dcp-dir --set --module -o --output "
+  local valued=" --wine-prefix --registry --drive --platform --kind --section --config --global --property --items 
+    --msbuild-bin-path --tools-version -D -U -I --exclude --value --compiler-version --rtl-version -c -v --repeat --define --output-dir --dcp-dir --set --module -o --output 
+    --manifest -j --jobs "
   local command="" positionals=0 i word
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
