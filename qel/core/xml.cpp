@@ -115,17 +115,53 @@ void XmlNodeArena::Release() {
 
 // ---- TQelSimpleData ----
 
+namespace {
+
+std::uint32_t textSize(std::string_view text) {
+  if (text.size() > kMaxXmlText) throw EQelXmlError(Format(SXmlTooLarge, {std::int64_t{kMaxXmlText >> 20}}));
+  return static_cast<std::uint32_t>(text.size());
+}
+
+}  // namespace
+
+TQelSimpleData::OwnedText& TQelSimpleData::owned() {
+  if (!FOwned) FOwned = std::make_unique<OwnedText>();
+  return *FOwned;
+}
+
+void TQelSimpleData::referName(std::string_view name) {
+  FNameSize = textSize(name);
+  FNameData = name.data();
+}
+
+void TQelSimpleData::referValue(std::string_view value) {
+  FValueSize = textSize(value);
+  FValueData = value.data();
+}
+
+// The size is checked before the kept text changes, so that a refused text leaves the node
+// as it was.
+void TQelSimpleData::ownName(std::string name) {
+  textSize(name);
+  referName(owned().name = std::move(name));
+}
+
+void TQelSimpleData::ownValue(std::string value) {
+  textSize(value);
+  referValue(owned().value = std::move(value));
+}
+
 bool TQelSimpleData::GetBoolValue(bool defaultValue) const {
-  if (FValue.empty()) return defaultValue;
+  if (GetValue().empty()) return defaultValue;
   try {
-    return StrToBoolean(FValue);
+    return StrToBoolean(GetValue());
   } catch (const EConvertError&) {
     return defaultValue;
   }
 }
 
 std::int64_t TQelSimpleData::GetIntValue(std::int64_t defaultValue) const {
-  return TryStrToInt64(FValue).value_or(defaultValue);
+  return TryStrToInt64(GetValue()).value_or(defaultValue);
 }
 
 // ---- attributes ----
@@ -136,13 +172,13 @@ void TQelSimpleXMLProp::markChanged() {
 }
 
 void TQelSimpleXMLProp::SetName(std::string name) {
-  FName = std::move(name);
+  ownName(std::move(name));
   markChanged();
 }
 
 void TQelSimpleXMLProp::SetValue(std::string value) {
-  if (value == FValue && !FModified) return;  // the same value keeps its source form
-  FValue = std::move(value);
+  if (value == GetValue() && !FModified) return;  // the same value keeps its source form
+  ownValue(std::move(value));
   markChanged();
 }
 
@@ -153,13 +189,13 @@ TQelSimpleXMLProp& TQelSimpleXMLProps::GetItem(int index) const {
 
 TQelSimpleXMLProp* TQelSimpleXMLProps::ItemNamed(std::string_view name) const {
   for (const auto& prop : FItems)
-    if (prop->GetName() == name) return prop.get();
+    if (prop->GetName() == name) return prop;
   return nullptr;
 }
 
 std::string TQelSimpleXMLProps::Value(std::string_view name, std::string_view defaultValue) const {
   const TQelSimpleXMLProp* prop = ItemNamed(name);
-  return prop ? prop->GetValue() : std::string(defaultValue);
+  return std::string(prop ? prop->GetValue() : defaultValue);
 }
 
 bool TQelSimpleXMLProps::BoolValue(std::string_view name, bool defaultValue) const {
@@ -175,8 +211,8 @@ std::int64_t TQelSimpleXMLProps::IntValue(std::string_view name, std::int64_t de
 TQelSimpleXMLProp& TQelSimpleXMLProps::Add(std::string name, std::string value) {
   auto prop = FParent->GetSimpleXML()->newNode<TQelSimpleXMLProp>();
   prop->FParent = FParent;
-  prop->FName = std::move(name);
-  prop->FValue = std::move(value);
+  prop->ownName(std::move(name));
+  prop->ownValue(std::move(value));
   FItems.push_back(std::move(prop));
   if (FParent) FParent->markChanged();
   return *FItems.back();
@@ -184,12 +220,12 @@ TQelSimpleXMLProp& TQelSimpleXMLProps::Add(std::string name, std::string value) 
 
 void TQelSimpleXMLProps::Delete(int index) {
   GetItem(index);
-  FItems.erase(FItems.begin() + index);
+  FItems.erase(index);
   if (FParent) FParent->markChanged();
 }
 
 void TQelSimpleXMLProps::Delete(std::string_view name) {
-  if (std::erase_if(FItems, [&](const auto& prop) { return prop->GetName() == name; }) > 0 && FParent)
+  if (FItems.eraseIf([&](const TQelSimpleXMLProp* prop) { return prop->GetName() == name; }) > 0 && FParent)
     FParent->markChanged();
 }
 
@@ -213,7 +249,7 @@ bool TQelSimpleXMLElems::sameName(std::string_view a, std::string_view b) const 
 
 TQelSimpleXMLElem* TQelSimpleXMLElems::Find(std::string_view name) const {
   for (const auto& item : FItems)
-    if (item->IsClassic() && sameName(item->GetName(), name)) return item.get();
+    if (item->IsClassic() && sameName(item->GetName(), name)) return item;
   return nullptr;
 }
 
@@ -225,13 +261,13 @@ TQelSimpleXMLElem* TQelSimpleXMLElems::ItemNamed(std::string_view name) {
 
 int TQelSimpleXMLElems::IndexOf(const TQelSimpleXMLElem* item) const {
   for (std::size_t i = 0; i < FItems.size(); ++i)
-    if (FItems[i].get() == item) return static_cast<int>(i);
+    if (FItems[i] == item) return static_cast<int>(i);
   return -1;
 }
 
 std::string TQelSimpleXMLElems::Value(std::string_view name, std::string_view defaultValue) const {
   const TQelSimpleXMLElem* item = Find(name);
-  return item ? item->GetValue() : std::string(defaultValue);
+  return std::string(item ? item->GetValue() : defaultValue);
 }
 
 bool TQelSimpleXMLElems::BoolValue(std::string_view name, bool defaultValue) const {
@@ -266,7 +302,7 @@ TQelSimpleXMLElem& TQelSimpleXMLElems::insertNode(int index, std::unique_ptr<TQe
   } else if (indent && !FItems.empty()) {
     node->FLeading = FDocument->store(FDocument->FLineBreak);
   }
-  FItems.insert(FItems.begin() + index, std::move(node));
+  FItems.insert(index, std::move(node));
   if (FParent) FParent->markChanged();
   return *FItems[index];
 }
@@ -277,22 +313,22 @@ TQelSimpleXMLElem& TQelSimpleXMLElems::Add(std::string name, std::string value) 
 
 TQelSimpleXMLElem& TQelSimpleXMLElems::Insert(int index, std::string name, std::string value) {
   auto node = FDocument->newNode<TQelSimpleXMLElem>(FDocument, FParent);
-  node->FName = std::move(name);
-  node->FValue = std::move(value);
+  node->ownName(std::move(name));
+  node->ownValue(std::move(value));
   node->FValueModified = true;
   return insertNode(index, std::move(node));
 }
 
 TQelSimpleXMLElem& TQelSimpleXMLElems::AddComment(std::string text) {
   auto node = FDocument->newNode<TQelSimpleXMLElemComment>(FDocument, FParent);
-  node->FValue = std::move(text);
+  node->ownValue(std::move(text));
   node->FValueModified = true;
   return insertNode(GetCount(), std::move(node));
 }
 
 void TQelSimpleXMLElems::Delete(int index) {
   GetItem(index);
-  FItems.erase(FItems.begin() + index);
+  FItems.erase(index);
   if (!FParent) return;
   // An element whose last child went away closes right after its start tag again.
   if (FItems.empty()) FParent->FTrailing = {};
@@ -324,15 +360,15 @@ void TQelSimpleXMLElem::markChanged() {
 }
 
 void TQelSimpleXMLElem::SetName(std::string name) {
-  if (name == FName) return;
-  FName = std::move(name);
+  if (name == GetName()) return;
+  ownName(std::move(name));
   FNameModified = true;
   markChanged();
 }
 
 void TQelSimpleXMLElem::SetValue(std::string value) {
-  if (value == FValue && !FValueModified) return;  // the same value keeps its source form
-  FValue = std::move(value);
+  if (value == GetValue() && !FValueModified) return;  // the same value keeps its source form
+  ownValue(std::move(value));
   FValueModified = true;
   markChanged();
 }
@@ -348,6 +384,8 @@ void TQelSimpleXML::clear() {
   FArena.Release();
   FText.clear();
   FText.shrink_to_fit();
+  FGenerated.clear();
+  FGenerated.shrink_to_fit();
   FTrailing = {};
   FLoaded = false;
   FEncoding = TTextEncoding::teUtf8;
@@ -368,9 +406,10 @@ TQelSimpleXMLElem& TQelSimpleXML::GetRoot() {
 }
 
 XmlSpan TQelSimpleXML::store(std::string_view generated) {
-  if (FText.size() + generated.size() > kMaxXmlText) throw EQelXmlError(Format(SXmlTooLarge, {std::int64_t{kMaxXmlText >> 20}}));
-  const XmlSpan span{static_cast<std::uint32_t>(FText.size()), static_cast<std::uint32_t>(generated.size())};
-  FText.append(generated);
+  const std::size_t offset = FText.size() + FGenerated.size();
+  if (offset + generated.size() > kMaxXmlText) throw EQelXmlError(Format(SXmlTooLarge, {std::int64_t{kMaxXmlText >> 20}}));
+  const XmlSpan span{static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(generated.size())};
+  FGenerated.append(generated);
   return span;
 }
 

@@ -18,10 +18,12 @@
 // encode events, when assigned, see every value read and every changed value written.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -87,13 +89,93 @@ struct XmlNodeDelete {
   }
 };
 
-// A name with a value: the common part of attributes and elements.
+// The nodes of a list of attributes or children, in order, owned by the list. A list read
+// from a document sits in the document's arena without room to spare; the first change
+// moves it to a heap array of its own.
+template <class T>
+class XmlNodeList {
+ public:
+  using Owned = std::unique_ptr<T, XmlNodeDelete>;
+
+  XmlNodeList() = default;
+  XmlNodeList(const XmlNodeList&) = delete;
+  XmlNodeList& operator=(const XmlNodeList&) = delete;
+  ~XmlNodeList() { clear(); }
+
+  std::size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  T* operator[](std::size_t index) const { return FData[index]; }
+  T* back() const { return FData[FSize - 1]; }
+  T* const* begin() const { return FData; }
+  T* const* end() const { return FData + FSize; }
+
+  void insert(std::size_t index, Owned node) {
+    if (FSize >= FCapacity) grow();  // also when the array is in the arena
+    std::copy_backward(FData + index, FData + FSize, FData + FSize + 1);
+    FData[index] = node.release();
+    ++FSize;
+  }
+  void push_back(Owned node) { insert(FSize, std::move(node)); }
+  void erase(std::size_t index) {
+    const Owned removed(FData[index]);
+    std::copy(FData + index + 1, FData + FSize, FData + index);
+    --FSize;
+  }
+  template <class Predicate>
+  std::size_t eraseIf(Predicate predicate) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < FSize; ++i) {
+      if (predicate(FData[i]))
+        XmlNodeDelete{}(FData[i]);
+      else
+        FData[kept++] = FData[i];
+    }
+    const std::size_t removed = FSize - kept;
+    FSize = static_cast<std::uint32_t>(kept);
+    return removed;
+  }
+  void clear() {
+    for (std::size_t i = FSize; i > 0; --i) XmlNodeDelete{}(FData[i - 1]);
+    if (FCapacity > 0) delete[] FData;
+    FData = nullptr;
+    FSize = FCapacity = 0;
+  }
+  // Takes the nodes read for the list into an array of exactly their number in the arena.
+  void adopt(std::vector<Owned>& nodes, XmlNodeArena& arena) {
+    clear();
+    if (nodes.empty()) return;
+    FData = static_cast<T**>(arena.Allocate(nodes.size() * sizeof(T*), alignof(T*)));
+    for (std::size_t i = 0; i < nodes.size(); ++i) FData[i] = nodes[i].release();
+    FSize = static_cast<std::uint32_t>(nodes.size());
+    nodes.clear();
+  }
+
+ private:
+  void grow() {
+    if (FSize >= 0x7FFFFFFFu) throw std::length_error("XML node list too long");
+    const std::uint32_t capacity = std::max<std::uint32_t>(4, FSize * 2);
+    T** data = new T*[capacity];
+    std::copy(FData, FData + FSize, data);
+    if (FCapacity > 0) delete[] FData;
+    FData = data;
+    FCapacity = capacity;
+  }
+
+  T** FData = nullptr;
+  std::uint32_t FSize = 0;
+  std::uint32_t FCapacity = 0;  // 0 while the array is in the arena (or there is none)
+};
+
+// A name with a value: the common part of attributes and elements. Both are views: of the
+// document's text as read (which stays unchanged while the document is loaded), or of text
+// the node keeps itself once a value is set or decodes to something else than it reads.
+// A view returned stays valid until that node's name or value is set again.
 class TQelSimpleData : public TObject {
  public:
-  const std::string& GetName() const { return FName; }
-  virtual void SetName(std::string name) { FName = std::move(name); }
-  const std::string& GetValue() const { return FValue; }
-  virtual void SetValue(std::string value) { FValue = std::move(value); }
+  std::string_view GetName() const { return {FNameData, FNameSize}; }
+  virtual void SetName(std::string name) { ownName(std::move(name)); }
+  std::string_view GetValue() const { return {FValueData, FValueSize}; }
+  virtual void SetValue(std::string value) { ownValue(std::move(value)); }
 
   // "true", "yes", "on", "1" and the other spellings of StrToBoolean; `defaultValue` when
   // the value is empty or no Boolean.
@@ -103,8 +185,24 @@ class TQelSimpleData : public TObject {
   void SetIntValue(std::int64_t value) { SetValue(std::to_string(value)); }
 
  protected:
-  std::string FName;
-  std::string FValue;
+  void referName(std::string_view name);
+  void referValue(std::string_view value);
+  void ownName(std::string name);
+  void ownValue(std::string value);
+
+ private:
+  friend class XmlSourceReader;
+  struct OwnedText {
+    std::string name;
+    std::string value;
+  };
+  OwnedText& owned();
+
+  const char* FNameData = "";
+  const char* FValueData = "";
+  std::uint32_t FNameSize = 0;
+  std::uint32_t FValueSize = 0;
+  std::unique_ptr<OwnedText> FOwned;  // only for a node with text of its own
 };
 
 // An attribute.
@@ -151,7 +249,7 @@ class TQelSimpleXMLProps {
  private:
   friend class XmlSourceReader;
   TQelSimpleXMLElem* FParent;
-  std::vector<std::unique_ptr<TQelSimpleXMLProp, XmlNodeDelete>> FItems;
+  XmlNodeList<TQelSimpleXMLProp> FItems;
 };
 
 enum class TQelSimpleXMLElemKind { ekClassic, ekComment, ekCData, ekText, ekProcessingInstruction, ekHeader, ekDocType };
@@ -190,7 +288,7 @@ class TQelSimpleXMLElems {
 
   TQelSimpleXML* FDocument;
   TQelSimpleXMLElem* FParent;  // nullptr at the top level
-  std::vector<std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete>> FItems;
+  XmlNodeList<TQelSimpleXMLElem> FItems;
 };
 
 // An element; the other node kinds derive from it.
@@ -344,8 +442,12 @@ class TQelSimpleXML {
 
   void clear();
   void loadText(std::string text);
-  std::string_view text(XmlSpan span) const { return std::string_view(FText).substr(span.offset, span.length); }
-  // Appends generated text to the document's text and returns its span.
+  // Spans count through the loaded text, then on through the generated text.
+  std::string_view text(XmlSpan span) const {
+    if (span.offset < FText.size()) return std::string_view(FText).substr(span.offset, span.length);
+    return std::string_view(FGenerated).substr(span.offset - FText.size(), span.length);
+  }
+  // Appends generated text to the document's generated text and returns its span.
   XmlSpan store(std::string_view generated);
   // A node or attribute in the document's arena.
   template <class T, class... Args>
@@ -360,7 +462,8 @@ class TQelSimpleXML {
   TTextEncoding FEncoding = TTextEncoding::teUtf8;
   std::string FLineBreak = "\r\n";
   std::string FIndent = "  ";
-  std::string FText;     // the loaded text (without byte-order mark), then generated pieces
+  std::string FText;       // the loaded text (without byte-order mark), unchanged while loaded
+  std::string FGenerated;  // the pieces generated since, apart so that views of FText stay valid
   XmlSpan FTrailing;     // white space after the last top-level node
   bool FLoaded = false;
   XmlNodeArena FArena;  // before the nodes, which are destroyed first
