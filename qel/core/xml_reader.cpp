@@ -502,8 +502,11 @@ void TQelSimpleXML::LoadFromBytes(std::string_view bytes) {
 
 void TQelSimpleXML::LoadFromOwnedBytes(std::string bytes) {
   const TTextEncoding encoding = documentEncoding(bytes);
-  if (encoding != TTextEncoding::teUtf8) return LoadFromBytes(bytes);
-  loadText(std::move(bytes));  // valid UTF-8 as it is: the bytes become the document's text
+  // Valid UTF-8, with or without its mark: the bytes become the document's text.
+  const bool withMark = encoding == TTextEncoding::teUtf8Bom && IsValidUtf8(std::string_view(bytes).substr(3));
+  if (encoding != TTextEncoding::teUtf8 && !withMark) return LoadFromBytes(bytes);
+  if (withMark) bytes.erase(0, 3);
+  loadText(std::move(bytes));
   FEncoding = encoding;
 }
 
