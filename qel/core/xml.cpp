@@ -124,11 +124,6 @@ std::uint32_t textSize(std::string_view text) {
 
 }  // namespace
 
-TQelSimpleData::OwnedText& TQelSimpleData::owned() {
-  if (!FOwned) FOwned = std::make_unique<OwnedText>();
-  return *FOwned;
-}
-
 void TQelSimpleData::referName(std::string_view name) {
   FNameSize = textSize(name);
   FNameData = name.data();
@@ -143,12 +138,12 @@ void TQelSimpleData::referValue(std::string_view value) {
 // as it was.
 void TQelSimpleData::ownName(std::string name) {
   textSize(name);
-  referName(owned().name = std::move(name));
+  referName(keptText().name = std::move(name));
 }
 
 void TQelSimpleData::ownValue(std::string value) {
   textSize(value);
-  referValue(owned().value = std::move(value));
+  referValue(keptText().value = std::move(value));
 }
 
 bool TQelSimpleData::GetBoolValue(bool defaultValue) const {
@@ -165,6 +160,15 @@ std::int64_t TQelSimpleData::GetIntValue(std::int64_t defaultValue) const {
 }
 
 // ---- attributes ----
+
+TQelSimpleXMLProp::~TQelSimpleXMLProp() {
+  if (FKeepsText) FParent->GetSimpleXML()->FKeptTexts.erase(this);
+}
+
+XmlKeptText& TQelSimpleXMLProp::keptText() {
+  FKeepsText = true;
+  return FParent->GetSimpleXML()->FKeptTexts[this];
+}
 
 void TQelSimpleXMLProp::markChanged() {
   FModified = true;
@@ -352,7 +356,14 @@ void TQelSimpleXMLElems::Clear() {
 TQelSimpleXMLElem::TQelSimpleXMLElem(TQelSimpleXML* document, TQelSimpleXMLElem* parent)
     : FParent(parent), FItems(document, this), FProps(this) {}
 
-TQelSimpleXMLElem::~TQelSimpleXMLElem() = default;
+TQelSimpleXMLElem::~TQelSimpleXMLElem() {
+  if (FKeepsText) GetSimpleXML()->FKeptTexts.erase(this);
+}
+
+XmlKeptText& TQelSimpleXMLElem::keptText() {
+  FKeepsText = true;
+  return GetSimpleXML()->FKeptTexts[this];
+}
 
 void TQelSimpleXMLElem::markChanged() {
   // A node that is changed has changed ancestors already.
@@ -381,6 +392,7 @@ TQelSimpleXML::~TQelSimpleXML() = default;
 
 void TQelSimpleXML::clear() {
   FTopLevel.Clear();
+  FKeptTexts.clear();
   FArena.Release();
   FText.clear();
   FText.shrink_to_fit();

@@ -26,6 +26,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -166,10 +167,17 @@ class XmlNodeList {
   std::uint32_t FCapacity = 0;  // 0 while the array is in the arena (or there is none)
 };
 
+// The name and value a node keeps of its own.
+struct XmlKeptText {
+  std::string name;
+  std::string value;
+};
+
 // A name with a value: the common part of attributes and elements. Both are views: of the
 // document's text as read (which stays unchanged while the document is loaded), or of text
-// the node keeps itself once a value is set or decodes to something else than it reads.
-// A view returned stays valid until that node's name or value is set again.
+// the node keeps once it is set or decodes to something else than it reads; the document
+// holds that text, so that the many nodes without any cost nothing for it. A view returned
+// stays valid until that node's name or value is set again.
 class TQelSimpleData : public TObject {
  public:
   std::string_view GetName() const { return {FNameData, FNameSize}; }
@@ -189,25 +197,22 @@ class TQelSimpleData : public TObject {
   void referValue(std::string_view value);
   void ownName(std::string name);
   void ownValue(std::string value);
+  // Where the node keeps text of its own, created on first use.
+  virtual XmlKeptText& keptText() = 0;
 
  private:
   friend class XmlSourceReader;
-  struct OwnedText {
-    std::string name;
-    std::string value;
-  };
-  OwnedText& owned();
 
   const char* FNameData = "";
   const char* FValueData = "";
   std::uint32_t FNameSize = 0;
   std::uint32_t FValueSize = 0;
-  std::unique_ptr<OwnedText> FOwned;  // only for a node with text of its own
 };
 
 // An attribute.
 class TQelSimpleXMLProp : public TQelSimpleData {
  public:
+  ~TQelSimpleXMLProp() override;
   void SetName(std::string name) override;
   void SetValue(std::string value) override;
   TQelSimpleXMLElem* GetParent() const { return FParent; }
@@ -217,13 +222,16 @@ class TQelSimpleXMLProp : public TQelSimpleData {
   friend class XmlSourceReader;
   friend class XmlWriter;
   void markChanged();
+  XmlKeptText& keptText() override;
 
   TQelSimpleXMLElem* FParent = nullptr;
   XmlSpan FLeading;   // white space before the name; a generated attribute has " "
   XmlSpan FAssign;    // "=" with the blanks around it; "=" when generated
-  XmlSpan FRawValue;  // the value as written between the quotes
+  std::uint32_t FRawValueLength = 0;  // the value as written, after FAssign and the quote
+  XmlSpan rawValue() const { return {FAssign.offset + FAssign.length + 1, FRawValueLength}; }
   char FQuote = '"';
-  bool FModified = true;  // no source, or changed since loading
+  bool FModified = true;   // no source, or changed since loading
+  bool FKeepsText = false;  // the document holds text of its own for it
 };
 
 // The attributes of an element, in document order.
@@ -330,18 +338,27 @@ class TQelSimpleXMLElem : public TQelSimpleData {
 
   // Marks this node and its ancestors as no longer their source text.
   void markChanged();
+  XmlKeptText& keptText() override;
 
   // The source pieces; a node without source has FHasSource false and is generated.
   XmlSpan FSource;      // the whole node as read, written as it is while nothing in it changed
   XmlSpan FLeading;     // white space before the node among its siblings
   XmlSpan FTagTail;     // white space and ">" or "/>" ending the start tag; "/>" when generated
-  XmlSpan FRawContent;  // the content as written, for an element holding only text
   XmlSpan FTrailing;    // white space between the last child and the end tag
-  XmlSpan FCloseTag;    // the end tag as written; empty for "<X/>"
+  // The content as written, after the start tag, of an element holding only text.
+  std::uint32_t FRawContentLength = 0;
+  std::uint32_t FCloseTagLength = 0;  // the end tag as written, ending FSource; 0 for "<X/>"
+  // The whole node for the other kinds.
+  XmlSpan rawContent() const {
+    if (!IsClassic()) return FSource;
+    return {FTagTail.offset + FTagTail.length, FRawContentLength};
+  }
+  XmlSpan closeTag() const { return {FSource.offset + FSource.length - FCloseTagLength, FCloseTagLength}; }
   bool FHasSource = false;
   bool FChanged = true;  // this node or one below it differs from FSource
   bool FNameModified = false;
   bool FValueModified = false;
+  bool FKeepsText = false;  // the document holds text of its own for it
 };
 
 class TQelSimpleXMLElemComment : public TQelSimpleXMLElem {
@@ -439,6 +456,8 @@ class TQelSimpleXML {
   friend class XmlWriter;
   friend class TQelSimpleXMLElems;
   friend class TQelSimpleXMLProps;
+  friend class TQelSimpleXMLProp;
+  friend class TQelSimpleXMLElem;
 
   void clear();
   void loadText(std::string text);
@@ -466,6 +485,9 @@ class TQelSimpleXML {
   std::string FGenerated;  // the pieces generated since, apart so that views of FText stay valid
   XmlSpan FTrailing;     // white space after the last top-level node
   bool FLoaded = false;
+  // The text of the nodes that keep some of their own; before the nodes, which take
+  // theirs out when destroyed.
+  std::unordered_map<const TQelSimpleData*, XmlKeptText> FKeptTexts;
   XmlNodeArena FArena;  // before the nodes, which are destroyed first
   TQelSimpleXMLElems FTopLevel;
 };

@@ -180,7 +180,6 @@ class XmlSourceReader {
       pos_ = skipBlanks(pos_);
       item->referValue(until("?>"));
     }
-    item->FRawContent = spanOf(start, pos_);
     return item;
   }
 
@@ -212,7 +211,6 @@ class XmlSourceReader {
   }
 
   void readDocType(TQelSimpleXMLElem& item) {
-    const std::size_t start = pos_;
     pos_ += 9;
     const std::size_t valueStart = skipBlanks(pos_);
     int depth = 0;
@@ -230,7 +228,6 @@ class XmlSourceReader {
       } else if (c == '>' && depth <= 0) {
         item.referValue(src_.substr(valueStart, pos_ - valueStart));
         ++pos_;
-        item.FRawContent = spanOf(start, pos_);
         return;
       }
     }
@@ -255,7 +252,7 @@ class XmlSourceReader {
       fail(pos_, Format("end tag does not match the start tag \"%s\"", {name}));
     pos_ = skipBlanks(pos_ + name.size());
     expect(">");
-    item.FCloseTag = spanOf(closeStart, pos_);
+    item.FCloseTagLength = static_cast<std::uint32_t>(pos_ - closeStart);
   }
 
   // The attributes and the end of the start tag; true when the element closes there.
@@ -293,9 +290,8 @@ class XmlSourceReader {
     if (quote != '"' && quote != '\'') fail(pos_, "expected a quote");
     prop->FQuote = quote;
     ++pos_;
-    const std::size_t valueStart = pos_;
     const std::string_view raw = until(std::string_view(&quote, 1));
-    prop->FRawValue = spanOf(valueStart, valueStart + raw.size());
+    prop->FRawValueLength = static_cast<std::uint32_t>(raw.size());
     setDecodedValue(*prop, raw);
     prop->FModified = false;
     props_.push_back(std::move(prop));
@@ -363,7 +359,7 @@ class XmlSourceReader {
       item.FItems.FItems.adopt(children, doc_.FArena);
       return;
     }
-    item.FRawContent = spanOf(contentStart, pos_);
+    item.FRawContentLength = static_cast<std::uint32_t>(pos_ - contentStart);
     setTextValue(item);
   }
 
@@ -414,7 +410,6 @@ class XmlSourceReader {
       return;
     } else {
       child = doc_.newNode<TQelSimpleXMLElemText>(&doc_, &item);
-      child->FRawContent = run.span;
       setDecodedValue(*child, text);
     }
     child->FSource = run.span;

@@ -58,14 +58,14 @@ class XmlWriter {
         break;
       case TQelSimpleXMLElemKind::ekText:
         if (unchanged)
-          piece(node.FRawContent);
+          piece(node.rawContent());
         else
           out_ += doc_.EncodeValue(node.GetValue(), 0);
         break;
       case TQelSimpleXMLElemKind::ekHeader:
       case TQelSimpleXMLElemKind::ekProcessingInstruction:
         if (unchanged && !propsModified(node)) {
-          piece(node.FRawContent);
+          piece(node.rawContent());
         } else {
           append({"<?", node.GetName().empty() ? std::string_view("xml") : node.GetName()});
           for (const auto& prop : node.FProps) append({" ", prop->GetName(), "=\"", prop->GetValue(), "\""});
@@ -75,7 +75,7 @@ class XmlWriter {
         break;
       case TQelSimpleXMLElemKind::ekDocType:
         if (unchanged)
-          piece(node.FRawContent);
+          piece(node.rawContent());
         else
           append({"<!DOCTYPE ", node.GetValue(), ">"});
         break;
@@ -102,7 +102,7 @@ class XmlWriter {
     if (prop.FModified)
       out_ += doc_.EncodeValue(prop.GetValue(), prop.FQuote);
     else
-      piece(prop.FRawValue);
+      piece(prop.rawValue());
     out_ += prop.FQuote;
   }
 
@@ -111,8 +111,8 @@ class XmlWriter {
     out_ += element.GetName();
     for (const auto& prop : element.FProps) Attribute(*prop);
     const bool hasChildren = element.FItems.GetCount() > 0;
-    const bool hasText = element.FValueModified ? !element.GetValue().empty() : !element.FRawContent.empty();
-    const bool wasSelfClosing = element.FHasSource ? element.FCloseTag.empty() : true;
+    const bool hasText = element.FValueModified ? !element.GetValue().empty() : element.FRawContentLength > 0;
+    const bool wasSelfClosing = element.FHasSource ? element.FCloseTagLength == 0 : true;
     const std::string_view tagTail = element.FHasSource ? doc_.text(element.FTagTail) : std::string_view("/>");
     if (wasSelfClosing && !hasChildren && !hasText) {
       out_ += tagTail;  // "/>" with the blanks before it as written
@@ -131,15 +131,15 @@ class XmlWriter {
       if (element.FValueModified)
         out_ += doc_.EncodeValue(element.GetValue(), 0);
       else
-        piece(element.FRawContent);
+        piece(element.rawContent());
     }
     for (const auto& child : element.FItems) {
       piece(child->FLeading);
       Node(*child);
     }
     if (hasChildren) piece(element.FTrailing);
-    if (!element.FCloseTag.empty() && !element.FNameModified) {
-      piece(element.FCloseTag);
+    if (!element.FCloseTagLength == 0 && !element.FNameModified) {
+      piece(element.closeTag());
     } else {
       out_ += "</";
       out_ += element.GetName();
