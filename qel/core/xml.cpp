@@ -186,6 +186,10 @@ void TQelSimpleXMLProp::SetValue(std::string value) {
   markChanged();
 }
 
+TQelSimpleXMLElem* TQelSimpleXMLProps::owner() const {
+  return static_cast<TQelSimpleXMLElem*>(const_cast<TQelSimpleXMLProps*>(this));
+}
+
 TQelSimpleXMLProp& TQelSimpleXMLProps::GetItem(int index) const {
   if (index < 0 || index >= GetCount()) throw EListError(Format(SListIndexError, {index}));
   return *FItems[index];
@@ -213,33 +217,37 @@ std::int64_t TQelSimpleXMLProps::IntValue(std::string_view name, std::int64_t de
 }
 
 TQelSimpleXMLProp& TQelSimpleXMLProps::Add(std::string name, std::string value) {
-  auto prop = FParent->GetSimpleXML()->newNode<TQelSimpleXMLProp>();
-  prop->FParent = FParent;
+  auto prop = owner()->GetSimpleXML()->newNode<TQelSimpleXMLProp>();
+  prop->FParent = owner();
   prop->ownName(std::move(name));
   prop->ownValue(std::move(value));
   FItems.push_back(std::move(prop));
-  if (FParent) FParent->markChanged();
+  owner()->markChanged();
   return *FItems.back();
 }
 
 void TQelSimpleXMLProps::Delete(int index) {
   GetItem(index);
   FItems.erase(index);
-  if (FParent) FParent->markChanged();
+  owner()->markChanged();
 }
 
 void TQelSimpleXMLProps::Delete(std::string_view name) {
-  if (FItems.eraseIf([&](const TQelSimpleXMLProp* prop) { return prop->GetName() == name; }) > 0 && FParent)
-    FParent->markChanged();
+  if (FItems.eraseIf([&](const TQelSimpleXMLProp* prop) { return prop->GetName() == name; }) > 0) owner()->markChanged();
 }
 
 void TQelSimpleXMLProps::Clear() {
   if (FItems.empty()) return;
   FItems.clear();
-  if (FParent) FParent->markChanged();
+  owner()->markChanged();
 }
 
 // ---- children ----
+
+TQelSimpleXMLElem* TQelSimpleXMLElems::owner() const {
+  if (this == &FDocument->FTopLevel) return nullptr;
+  return static_cast<TQelSimpleXMLElem*>(const_cast<TQelSimpleXMLElems*>(this));
+}
 
 TQelSimpleXMLElem& TQelSimpleXMLElems::GetItem(int index) const {
   if (index < 0 || index >= GetCount()) throw EListError(Format(SListIndexError, {index}));
@@ -292,22 +300,22 @@ std::string_view indentOf(std::string_view leading) {
 TQelSimpleXMLElem& TQelSimpleXMLElems::insertNode(int index, std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete> node) {
   if (index < 0 || index > GetCount()) throw EListError(Format(SListIndexError, {index}));
   const bool indent = FDocument && FDocument->HasOption(TQelSimpleXMLOption::sxoAutoIndent);
-  if (indent && FParent) {
+  if (indent && owner()) {
     // A new node is laid out like its siblings: it takes the white space of the node it
     // goes before (or of the last one); the first child of an element gets one indent
     // level more than the element, and the end tag moves to a line of its own.
     if (!FItems.empty()) {
       node->FLeading = FItems[std::min<std::size_t>(index, FItems.size() - 1)]->FLeading;
     } else {
-      const std::string parentIndent(indentOf(FDocument->text(FParent->FLeading)));
+      const std::string parentIndent(indentOf(FDocument->text(owner()->FLeading)));
       node->FLeading = FDocument->store(FDocument->FLineBreak + parentIndent + FDocument->FIndent);
-      FParent->FTrailing = FDocument->store(FDocument->FLineBreak + parentIndent);
+      owner()->FTrailing = FDocument->store(FDocument->FLineBreak + parentIndent);
     }
   } else if (indent && !FItems.empty()) {
     node->FLeading = FDocument->store(FDocument->FLineBreak);
   }
   FItems.insert(index, std::move(node));
-  if (FParent) FParent->markChanged();
+  if (owner()) owner()->markChanged();
   return *FItems[index];
 }
 
@@ -316,7 +324,7 @@ TQelSimpleXMLElem& TQelSimpleXMLElems::Add(std::string name, std::string value) 
 }
 
 TQelSimpleXMLElem& TQelSimpleXMLElems::Insert(int index, std::string name, std::string value) {
-  auto node = FDocument->newNode<TQelSimpleXMLElem>(FDocument, FParent);
+  auto node = FDocument->newNode<TQelSimpleXMLElem>(FDocument, owner());
   node->ownName(std::move(name));
   node->ownValue(std::move(value));
   node->FValueModified = true;
@@ -324,7 +332,7 @@ TQelSimpleXMLElem& TQelSimpleXMLElems::Insert(int index, std::string name, std::
 }
 
 TQelSimpleXMLElem& TQelSimpleXMLElems::AddComment(std::string text) {
-  auto node = FDocument->newNode<TQelSimpleXMLElemComment>(FDocument, FParent);
+  auto node = FDocument->newNode<TQelSimpleXMLElemComment>(FDocument, owner());
   node->ownValue(std::move(text));
   node->FValueModified = true;
   return insertNode(GetCount(), std::move(node));
@@ -333,10 +341,10 @@ TQelSimpleXMLElem& TQelSimpleXMLElems::AddComment(std::string text) {
 void TQelSimpleXMLElems::Delete(int index) {
   GetItem(index);
   FItems.erase(index);
-  if (!FParent) return;
+  if (!owner()) return;
   // An element whose last child went away closes right after its start tag again.
-  if (FItems.empty()) FParent->FTrailing = {};
-  FParent->markChanged();
+  if (FItems.empty()) owner()->FTrailing = {};
+  owner()->markChanged();
 }
 
 void TQelSimpleXMLElems::Remove(const TQelSimpleXMLElem* item) {
@@ -346,15 +354,15 @@ void TQelSimpleXMLElems::Remove(const TQelSimpleXMLElem* item) {
 
 void TQelSimpleXMLElems::Clear() {
   FItems.clear();
-  if (!FParent) return;
-  FParent->FTrailing = {};
-  FParent->markChanged();
+  if (!owner()) return;
+  owner()->FTrailing = {};
+  owner()->markChanged();
 }
 
 // ---- elements ----
 
 TQelSimpleXMLElem::TQelSimpleXMLElem(TQelSimpleXML* document, TQelSimpleXMLElem* parent)
-    : FParent(parent), FItems(document, this), FProps(this) {}
+    : TQelSimpleXMLElems(document), FParent(parent) {}
 
 TQelSimpleXMLElem::~TQelSimpleXMLElem() {
   if (FKeepsText) GetSimpleXML()->FKeptTexts.erase(this);
@@ -386,7 +394,7 @@ void TQelSimpleXMLElem::SetValue(std::string value) {
 
 // ---- document ----
 
-TQelSimpleXML::TQelSimpleXML() : FTopLevel(this, nullptr) {}
+TQelSimpleXML::TQelSimpleXML() : FTopLevel(this) {}
 
 TQelSimpleXML::~TQelSimpleXML() = default;
 

@@ -237,7 +237,7 @@ class TQelSimpleXMLProp : public TQelSimpleData {
 // The attributes of an element, in document order.
 class TQelSimpleXMLProps {
  public:
-  explicit TQelSimpleXMLProps(TQelSimpleXMLElem* parent) : FParent(parent) {}
+  TQelSimpleXMLProps() = default;
 
   int GetCount() const { return static_cast<int>(FItems.size()); }
   TQelSimpleXMLProp& GetItem(int index) const;
@@ -256,7 +256,9 @@ class TQelSimpleXMLProps {
 
  private:
   friend class XmlSourceReader;
-  TQelSimpleXMLElem* FParent;
+  friend class XmlWriter;
+  // The element whose base the list is (see TQelSimpleXMLElem).
+  TQelSimpleXMLElem* owner() const;
   XmlNodeList<TQelSimpleXMLProp> FItems;
 };
 
@@ -265,7 +267,7 @@ enum class TQelSimpleXMLElemKind { ekClassic, ekComment, ekCData, ekText, ekProc
 // The children of an element (or the top level of a document), in document order.
 class TQelSimpleXMLElems {
  public:
-  TQelSimpleXMLElems(TQelSimpleXML* document, TQelSimpleXMLElem* parent) : FDocument(document), FParent(parent) {}
+  explicit TQelSimpleXMLElems(TQelSimpleXML* document) : FDocument(document) {}
 
   int GetCount() const { return static_cast<int>(FItems.size()); }
   TQelSimpleXMLElem& GetItem(int index) const;
@@ -294,13 +296,18 @@ class TQelSimpleXMLElems {
   TQelSimpleXMLElem& insertNode(int index, std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete> node);
   bool sameName(std::string_view a, std::string_view b) const;
 
+  // The element whose base the list is (see TQelSimpleXMLElem); nullptr for the top level
+  // of the document.
+  TQelSimpleXMLElem* owner() const;
+
   TQelSimpleXML* FDocument;
-  TQelSimpleXMLElem* FParent;  // nullptr at the top level
   XmlNodeList<TQelSimpleXMLElem> FItems;
 };
 
-// An element; the other node kinds derive from it.
-class TQelSimpleXMLElem : public TQelSimpleData {
+// An element; the other node kinds derive from it. Its lists of children and attributes
+// are private bases rather than members, so that they find their element without holding
+// a pointer to it: a large project has a hundred thousand elements.
+class TQelSimpleXMLElem : public TQelSimpleData, private TQelSimpleXMLElems, private TQelSimpleXMLProps {
  public:
   TQelSimpleXMLElem(TQelSimpleXML* document, TQelSimpleXMLElem* parent);
   ~TQelSimpleXMLElem() override;
@@ -313,13 +320,13 @@ class TQelSimpleXMLElem : public TQelSimpleData {
   void SetValue(std::string value) override;
 
   TQelSimpleXMLElem* GetParent() const { return FParent; }
-  TQelSimpleXML* GetSimpleXML() const { return FItems.FDocument; }
-  TQelSimpleXMLElems& GetItems() { return FItems; }
-  const TQelSimpleXMLElems& GetItems() const { return FItems; }
-  int GetItemCount() const { return FItems.GetCount(); }
-  TQelSimpleXMLProps& GetProperties() { return FProps; }
-  const TQelSimpleXMLProps& GetProperties() const { return FProps; }
-  int GetPropertyCount() const { return FProps.GetCount(); }
+  TQelSimpleXML* GetSimpleXML() const { return FDocument; }
+  TQelSimpleXMLElems& GetItems() { return *this; }
+  const TQelSimpleXMLElems& GetItems() const { return *this; }
+  int GetItemCount() const { return GetItems().GetCount(); }
+  TQelSimpleXMLProps& GetProperties() { return *this; }
+  const TQelSimpleXMLProps& GetProperties() const { return *this; }
+  int GetPropertyCount() const { return GetProperties().GetCount(); }
 
   // The element as XML text, as it would be saved.
   std::string SaveToString() const;
@@ -333,8 +340,6 @@ class TQelSimpleXMLElem : public TQelSimpleData {
   friend class XmlWriter;
 
   TQelSimpleXMLElem* FParent;
-  TQelSimpleXMLElems FItems;
-  TQelSimpleXMLProps FProps;
 
   // Marks this node and its ancestors as no longer their source text.
   void markChanged();

@@ -190,7 +190,7 @@ class XmlSourceReader {
       pos_ = skipBlanks(pos_);
       if (isAt("?>")) {
         pos_ += 2;
-        item.FProps.FItems.adopt(props_, doc_.FArena);
+        item.GetProperties().FItems.adopt(props_, doc_.FArena);
         return;
       }
       const std::string_view name = readName("an attribute");
@@ -267,7 +267,7 @@ class XmlSourceReader {
         continue;
       }
       checkDuplicateAttributes();
-      item.FProps.FItems.adopt(props_, doc_.FArena);
+      item.GetProperties().FItems.adopt(props_, doc_.FArena);
       const bool selfClosing = isAt("/>");
       if (!selfClosing && current() != '>') fail(pos_, "malformed start tag");
       pos_ += selfClosing ? 2 : 1;
@@ -356,7 +356,7 @@ class XmlSourceReader {
     }
     if (!textOnly) {
       item.FTrailing = leading;
-      item.FItems.FItems.adopt(children, doc_.FArena);
+      item.GetItems().FItems.adopt(children, doc_.FArena);
       return;
     }
     item.FRawContentLength = static_cast<std::uint32_t>(pos_ - contentStart);
@@ -430,7 +430,7 @@ class XmlSourceReader {
   }
 
   bool findIndent(const TQelSimpleXMLElem& element, std::string_view indent) {
-    for (const auto& child : element.FItems) {
+    for (const auto& child : element.GetItems()) {
       const std::string_view leading = doc_.text(child->FLeading);
       const std::size_t lineBreak = leading.find_last_of("\r\n");
       if (lineBreak == std::string_view::npos) continue;

@@ -68,7 +68,7 @@ class XmlWriter {
           piece(node.rawContent());
         } else {
           append({"<?", node.GetName().empty() ? std::string_view("xml") : node.GetName()});
-          for (const auto& prop : node.FProps) append({" ", prop->GetName(), "=\"", prop->GetValue(), "\""});
+          for (const auto& prop : node.GetProperties()) append({" ", prop->GetName(), "=\"", prop->GetValue(), "\""});
           if (!node.GetValue().empty()) append({" ", node.GetValue()});
           out_ += "?>";
         }
@@ -83,7 +83,7 @@ class XmlWriter {
   }
 
   static bool propsModified(const TQelSimpleXMLElem& node) {
-    for (const auto& prop : node.FProps)
+    for (const auto& prop : node.GetProperties())
       if (prop->FModified) return true;
     return false;
   }
@@ -109,8 +109,8 @@ class XmlWriter {
   void Classic(const TQelSimpleXMLElem& element) {
     out_ += '<';
     out_ += element.GetName();
-    for (const auto& prop : element.FProps) Attribute(*prop);
-    const bool hasChildren = element.FItems.GetCount() > 0;
+    for (const auto& prop : element.GetProperties()) Attribute(*prop);
+    const bool hasChildren = element.GetItems().GetCount() > 0;
     const bool hasText = element.FValueModified ? !element.GetValue().empty() : element.FRawContentLength > 0;
     const bool wasSelfClosing = element.FHasSource ? element.FCloseTagLength == 0 : true;
     const std::string_view tagTail = element.FHasSource ? doc_.text(element.FTagTail) : std::string_view("/>");
@@ -133,7 +133,7 @@ class XmlWriter {
       else
         piece(element.rawContent());
     }
-    for (const auto& child : element.FItems) {
+    for (const auto& child : element.GetItems()) {
       piece(child->FLeading);
       Node(*child);
     }
