@@ -46,7 +46,7 @@ bool TQelDCC32::AddDProjOptions(const std::string& ProjectFileName, TProjectOpti
   if (FOnEnvironmentVariables) properties.GetEnvironmentProperties().Assign(FOnEnvironmentVariables());
   parser.Parse();
   const TQelSimpleXMLElem* personality = findChild(parser.GetProjectExtensions(), "Borland.Personality");
-  if (!personality || !isDelphiPersonality(personality->GetValue())) return true;
+  if (!personality || !isDelphiPersonality(std::string(personality->GetValue()))) return true;
   options.UnitOutputDir = parser.GetPropertyValue("DCC_DcuOutput");
   options.SearchPath = parser.GetPropertyValue("DCC_UnitSearchPath");
   options.Conditionals = parser.GetPropertyValue("DCC_Define");
@@ -81,7 +81,7 @@ bool TQelDCC32::AddBDSProjOptions(const std::string& ProjectFileName, TProjectOp
     for (const auto& entry : directories->GetItems())
       if (entry->IsClassic() && SameText(entry->GetName(), "Directories"))
         if (const TQelSimpleXMLProp* name = entry->GetProperties().ItemNamed("Name"))
-          storeDirectoryEntry(options, name->GetValue(), entry->GetValue());
+          storeDirectoryEntry(options, name->GetValue(), std::string(entry->GetValue()));
   return true;
 }
 

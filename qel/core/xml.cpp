@@ -115,20 +115,60 @@ void XmlNodeArena::Release() {
 
 // ---- TQelSimpleData ----
 
+namespace {
+
+std::uint32_t textSize(std::string_view text) {
+  if (text.size() > kMaxXmlText) throw EQelXmlError(Format(SXmlTooLarge, {std::int64_t{kMaxXmlText >> 20}}));
+  return static_cast<std::uint32_t>(text.size());
+}
+
+}  // namespace
+
+void TQelSimpleData::referName(std::string_view name) {
+  FNameSize = textSize(name);
+  FNameData = name.data();
+}
+
+void TQelSimpleData::referValue(std::string_view value) {
+  FValueSize = textSize(value);
+  FValueData = value.data();
+}
+
+// The size is checked before the kept text changes, so that a refused text leaves the node
+// as it was.
+void TQelSimpleData::ownName(std::string name) {
+  textSize(name);
+  referName(keptText().name = std::move(name));
+}
+
+void TQelSimpleData::ownValue(std::string value) {
+  textSize(value);
+  referValue(keptText().value = std::move(value));
+}
+
 bool TQelSimpleData::GetBoolValue(bool defaultValue) const {
-  if (FValue.empty()) return defaultValue;
+  if (GetValue().empty()) return defaultValue;
   try {
-    return StrToBoolean(FValue);
+    return StrToBoolean(GetValue());
   } catch (const EConvertError&) {
     return defaultValue;
   }
 }
 
 std::int64_t TQelSimpleData::GetIntValue(std::int64_t defaultValue) const {
-  return TryStrToInt64(FValue).value_or(defaultValue);
+  return TryStrToInt64(GetValue()).value_or(defaultValue);
 }
 
 // ---- attributes ----
+
+TQelSimpleXMLProp::~TQelSimpleXMLProp() {
+  if (FKeepsText) FParent->GetSimpleXML()->FKeptTexts.erase(this);
+}
+
+XmlKeptText& TQelSimpleXMLProp::keptText() {
+  FKeepsText = true;
+  return FParent->GetSimpleXML()->FKeptTexts[this];
+}
 
 void TQelSimpleXMLProp::markChanged() {
   FModified = true;
@@ -136,14 +176,18 @@ void TQelSimpleXMLProp::markChanged() {
 }
 
 void TQelSimpleXMLProp::SetName(std::string name) {
-  FName = std::move(name);
+  ownName(std::move(name));
   markChanged();
 }
 
 void TQelSimpleXMLProp::SetValue(std::string value) {
-  if (value == FValue && !FModified) return;  // the same value keeps its source form
-  FValue = std::move(value);
+  if (value == GetValue() && !FModified) return;  // the same value keeps its source form
+  ownValue(std::move(value));
   markChanged();
+}
+
+TQelSimpleXMLElem* TQelSimpleXMLProps::owner() const {
+  return static_cast<TQelSimpleXMLElem*>(const_cast<TQelSimpleXMLProps*>(this));
 }
 
 TQelSimpleXMLProp& TQelSimpleXMLProps::GetItem(int index) const {
@@ -153,13 +197,13 @@ TQelSimpleXMLProp& TQelSimpleXMLProps::GetItem(int index) const {
 
 TQelSimpleXMLProp* TQelSimpleXMLProps::ItemNamed(std::string_view name) const {
   for (const auto& prop : FItems)
-    if (prop->GetName() == name) return prop.get();
+    if (prop->GetName() == name) return prop;
   return nullptr;
 }
 
 std::string TQelSimpleXMLProps::Value(std::string_view name, std::string_view defaultValue) const {
   const TQelSimpleXMLProp* prop = ItemNamed(name);
-  return prop ? prop->GetValue() : std::string(defaultValue);
+  return std::string(prop ? prop->GetValue() : defaultValue);
 }
 
 bool TQelSimpleXMLProps::BoolValue(std::string_view name, bool defaultValue) const {
@@ -173,33 +217,37 @@ std::int64_t TQelSimpleXMLProps::IntValue(std::string_view name, std::int64_t de
 }
 
 TQelSimpleXMLProp& TQelSimpleXMLProps::Add(std::string name, std::string value) {
-  auto prop = FParent->GetSimpleXML()->newNode<TQelSimpleXMLProp>();
-  prop->FParent = FParent;
-  prop->FName = std::move(name);
-  prop->FValue = std::move(value);
+  auto prop = owner()->GetSimpleXML()->newNode<TQelSimpleXMLProp>();
+  prop->FParent = owner();
+  prop->ownName(std::move(name));
+  prop->ownValue(std::move(value));
   FItems.push_back(std::move(prop));
-  if (FParent) FParent->markChanged();
+  owner()->markChanged();
   return *FItems.back();
 }
 
 void TQelSimpleXMLProps::Delete(int index) {
   GetItem(index);
-  FItems.erase(FItems.begin() + index);
-  if (FParent) FParent->markChanged();
+  FItems.erase(index);
+  owner()->markChanged();
 }
 
 void TQelSimpleXMLProps::Delete(std::string_view name) {
-  if (std::erase_if(FItems, [&](const auto& prop) { return prop->GetName() == name; }) > 0 && FParent)
-    FParent->markChanged();
+  if (FItems.eraseIf([&](const TQelSimpleXMLProp* prop) { return prop->GetName() == name; }) > 0) owner()->markChanged();
 }
 
 void TQelSimpleXMLProps::Clear() {
   if (FItems.empty()) return;
   FItems.clear();
-  if (FParent) FParent->markChanged();
+  owner()->markChanged();
 }
 
 // ---- children ----
+
+TQelSimpleXMLElem* TQelSimpleXMLElems::owner() const {
+  if (this == &FDocument->FTopLevel) return nullptr;
+  return static_cast<TQelSimpleXMLElem*>(const_cast<TQelSimpleXMLElems*>(this));
+}
 
 TQelSimpleXMLElem& TQelSimpleXMLElems::GetItem(int index) const {
   if (index < 0 || index >= GetCount()) throw EListError(Format(SListIndexError, {index}));
@@ -213,7 +261,7 @@ bool TQelSimpleXMLElems::sameName(std::string_view a, std::string_view b) const 
 
 TQelSimpleXMLElem* TQelSimpleXMLElems::Find(std::string_view name) const {
   for (const auto& item : FItems)
-    if (item->IsClassic() && sameName(item->GetName(), name)) return item.get();
+    if (item->IsClassic() && sameName(item->GetName(), name)) return item;
   return nullptr;
 }
 
@@ -225,13 +273,13 @@ TQelSimpleXMLElem* TQelSimpleXMLElems::ItemNamed(std::string_view name) {
 
 int TQelSimpleXMLElems::IndexOf(const TQelSimpleXMLElem* item) const {
   for (std::size_t i = 0; i < FItems.size(); ++i)
-    if (FItems[i].get() == item) return static_cast<int>(i);
+    if (FItems[i] == item) return static_cast<int>(i);
   return -1;
 }
 
 std::string TQelSimpleXMLElems::Value(std::string_view name, std::string_view defaultValue) const {
   const TQelSimpleXMLElem* item = Find(name);
-  return item ? item->GetValue() : std::string(defaultValue);
+  return std::string(item ? item->GetValue() : defaultValue);
 }
 
 bool TQelSimpleXMLElems::BoolValue(std::string_view name, bool defaultValue) const {
@@ -252,22 +300,22 @@ std::string_view indentOf(std::string_view leading) {
 TQelSimpleXMLElem& TQelSimpleXMLElems::insertNode(int index, std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete> node) {
   if (index < 0 || index > GetCount()) throw EListError(Format(SListIndexError, {index}));
   const bool indent = FDocument && FDocument->HasOption(TQelSimpleXMLOption::sxoAutoIndent);
-  if (indent && FParent) {
+  if (indent && owner()) {
     // A new node is laid out like its siblings: it takes the white space of the node it
     // goes before (or of the last one); the first child of an element gets one indent
     // level more than the element, and the end tag moves to a line of its own.
     if (!FItems.empty()) {
       node->FLeading = FItems[std::min<std::size_t>(index, FItems.size() - 1)]->FLeading;
     } else {
-      const std::string parentIndent(indentOf(FDocument->text(FParent->FLeading)));
+      const std::string parentIndent(indentOf(FDocument->text(owner()->FLeading)));
       node->FLeading = FDocument->store(FDocument->FLineBreak + parentIndent + FDocument->FIndent);
-      FParent->FTrailing = FDocument->store(FDocument->FLineBreak + parentIndent);
+      owner()->FTrailing = FDocument->store(FDocument->FLineBreak + parentIndent);
     }
   } else if (indent && !FItems.empty()) {
     node->FLeading = FDocument->store(FDocument->FLineBreak);
   }
-  FItems.insert(FItems.begin() + index, std::move(node));
-  if (FParent) FParent->markChanged();
+  FItems.insert(index, std::move(node));
+  if (owner()) owner()->markChanged();
   return *FItems[index];
 }
 
@@ -276,27 +324,27 @@ TQelSimpleXMLElem& TQelSimpleXMLElems::Add(std::string name, std::string value) 
 }
 
 TQelSimpleXMLElem& TQelSimpleXMLElems::Insert(int index, std::string name, std::string value) {
-  auto node = FDocument->newNode<TQelSimpleXMLElem>(FDocument, FParent);
-  node->FName = std::move(name);
-  node->FValue = std::move(value);
+  auto node = FDocument->newNode<TQelSimpleXMLElem>(FDocument, owner());
+  node->ownName(std::move(name));
+  node->ownValue(std::move(value));
   node->FValueModified = true;
   return insertNode(index, std::move(node));
 }
 
 TQelSimpleXMLElem& TQelSimpleXMLElems::AddComment(std::string text) {
-  auto node = FDocument->newNode<TQelSimpleXMLElemComment>(FDocument, FParent);
-  node->FValue = std::move(text);
+  auto node = FDocument->newNode<TQelSimpleXMLElemComment>(FDocument, owner());
+  node->ownValue(std::move(text));
   node->FValueModified = true;
   return insertNode(GetCount(), std::move(node));
 }
 
 void TQelSimpleXMLElems::Delete(int index) {
   GetItem(index);
-  FItems.erase(FItems.begin() + index);
-  if (!FParent) return;
+  FItems.erase(index);
+  if (!owner()) return;
   // An element whose last child went away closes right after its start tag again.
-  if (FItems.empty()) FParent->FTrailing = {};
-  FParent->markChanged();
+  if (FItems.empty()) owner()->FTrailing = {};
+  owner()->markChanged();
 }
 
 void TQelSimpleXMLElems::Remove(const TQelSimpleXMLElem* item) {
@@ -306,17 +354,24 @@ void TQelSimpleXMLElems::Remove(const TQelSimpleXMLElem* item) {
 
 void TQelSimpleXMLElems::Clear() {
   FItems.clear();
-  if (!FParent) return;
-  FParent->FTrailing = {};
-  FParent->markChanged();
+  if (!owner()) return;
+  owner()->FTrailing = {};
+  owner()->markChanged();
 }
 
 // ---- elements ----
 
 TQelSimpleXMLElem::TQelSimpleXMLElem(TQelSimpleXML* document, TQelSimpleXMLElem* parent)
-    : FParent(parent), FItems(document, this), FProps(this) {}
+    : TQelSimpleXMLElems(document), FParent(parent) {}
 
-TQelSimpleXMLElem::~TQelSimpleXMLElem() = default;
+TQelSimpleXMLElem::~TQelSimpleXMLElem() {
+  if (FKeepsText) GetSimpleXML()->FKeptTexts.erase(this);
+}
+
+XmlKeptText& TQelSimpleXMLElem::keptText() {
+  FKeepsText = true;
+  return GetSimpleXML()->FKeptTexts[this];
+}
 
 void TQelSimpleXMLElem::markChanged() {
   // A node that is changed has changed ancestors already.
@@ -324,30 +379,33 @@ void TQelSimpleXMLElem::markChanged() {
 }
 
 void TQelSimpleXMLElem::SetName(std::string name) {
-  if (name == FName) return;
-  FName = std::move(name);
+  if (name == GetName()) return;
+  ownName(std::move(name));
   FNameModified = true;
   markChanged();
 }
 
 void TQelSimpleXMLElem::SetValue(std::string value) {
-  if (value == FValue && !FValueModified) return;  // the same value keeps its source form
-  FValue = std::move(value);
+  if (value == GetValue() && !FValueModified) return;  // the same value keeps its source form
+  ownValue(std::move(value));
   FValueModified = true;
   markChanged();
 }
 
 // ---- document ----
 
-TQelSimpleXML::TQelSimpleXML() : FTopLevel(this, nullptr) {}
+TQelSimpleXML::TQelSimpleXML() : FTopLevel(this) {}
 
 TQelSimpleXML::~TQelSimpleXML() = default;
 
 void TQelSimpleXML::clear() {
   FTopLevel.Clear();
+  FKeptTexts.clear();
   FArena.Release();
   FText.clear();
   FText.shrink_to_fit();
+  FGenerated.clear();
+  FGenerated.shrink_to_fit();
   FTrailing = {};
   FLoaded = false;
   FEncoding = TTextEncoding::teUtf8;
@@ -368,9 +426,10 @@ TQelSimpleXMLElem& TQelSimpleXML::GetRoot() {
 }
 
 XmlSpan TQelSimpleXML::store(std::string_view generated) {
-  if (FText.size() + generated.size() > kMaxXmlText) throw EQelXmlError(Format(SXmlTooLarge, {std::int64_t{kMaxXmlText >> 20}}));
-  const XmlSpan span{static_cast<std::uint32_t>(FText.size()), static_cast<std::uint32_t>(generated.size())};
-  FText.append(generated);
+  const std::size_t offset = FText.size() + FGenerated.size();
+  if (offset + generated.size() > kMaxXmlText) throw EQelXmlError(Format(SXmlTooLarge, {std::int64_t{kMaxXmlText >> 20}}));
+  const XmlSpan span{static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(generated.size())};
+  FGenerated.append(generated);
   return span;
 }
 

@@ -18,12 +18,15 @@
 // encode events, when assigned, see every value read and every changed value written.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -87,13 +90,100 @@ struct XmlNodeDelete {
   }
 };
 
-// A name with a value: the common part of attributes and elements.
+// The nodes of a list of attributes or children, in order, owned by the list. A list read
+// from a document sits in the document's arena without room to spare; the first change
+// moves it to a heap array of its own.
+template <class T>
+class XmlNodeList {
+ public:
+  using Owned = std::unique_ptr<T, XmlNodeDelete>;
+
+  XmlNodeList() = default;
+  XmlNodeList(const XmlNodeList&) = delete;
+  XmlNodeList& operator=(const XmlNodeList&) = delete;
+  ~XmlNodeList() { clear(); }
+
+  std::size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  T* operator[](std::size_t index) const { return FData[index]; }
+  T* back() const { return FData[FSize - 1]; }
+  T* const* begin() const { return FData; }
+  T* const* end() const { return FData + FSize; }
+
+  void insert(std::size_t index, Owned node) {
+    if (FSize >= FCapacity) grow();  // also when the array is in the arena
+    std::copy_backward(FData + index, FData + FSize, FData + FSize + 1);
+    FData[index] = node.release();
+    ++FSize;
+  }
+  void push_back(Owned node) { insert(FSize, std::move(node)); }
+  void erase(std::size_t index) {
+    const Owned removed(FData[index]);
+    std::copy(FData + index + 1, FData + FSize, FData + index);
+    --FSize;
+  }
+  template <class Predicate>
+  std::size_t eraseIf(Predicate predicate) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < FSize; ++i) {
+      if (predicate(FData[i]))
+        XmlNodeDelete{}(FData[i]);
+      else
+        FData[kept++] = FData[i];
+    }
+    const std::size_t removed = FSize - kept;
+    FSize = static_cast<std::uint32_t>(kept);
+    return removed;
+  }
+  void clear() {
+    for (std::size_t i = FSize; i > 0; --i) XmlNodeDelete{}(FData[i - 1]);
+    if (FCapacity > 0) delete[] FData;
+    FData = nullptr;
+    FSize = FCapacity = 0;
+  }
+  // Takes the nodes read for the list into an array of exactly their number in the arena.
+  void adopt(std::vector<Owned>& nodes, XmlNodeArena& arena) {
+    clear();
+    if (nodes.empty()) return;
+    FData = static_cast<T**>(arena.Allocate(nodes.size() * sizeof(T*), alignof(T*)));
+    for (std::size_t i = 0; i < nodes.size(); ++i) FData[i] = nodes[i].release();
+    FSize = static_cast<std::uint32_t>(nodes.size());
+    nodes.clear();
+  }
+
+ private:
+  void grow() {
+    if (FSize >= 0x7FFFFFFFu) throw std::length_error("XML node list too long");
+    const std::uint32_t capacity = std::max<std::uint32_t>(4, FSize * 2);
+    T** data = new T*[capacity];
+    std::copy(FData, FData + FSize, data);
+    if (FCapacity > 0) delete[] FData;
+    FData = data;
+    FCapacity = capacity;
+  }
+
+  T** FData = nullptr;
+  std::uint32_t FSize = 0;
+  std::uint32_t FCapacity = 0;  // 0 while the array is in the arena (or there is none)
+};
+
+// The name and value a node keeps of its own.
+struct XmlKeptText {
+  std::string name;
+  std::string value;
+};
+
+// A name with a value: the common part of attributes and elements. Both are views: of the
+// document's text as read (which stays unchanged while the document is loaded), or of text
+// the node keeps once it is set or decodes to something else than it reads; the document
+// holds that text, so that the many nodes without any cost nothing for it. A view returned
+// stays valid until that node's name or value is set again.
 class TQelSimpleData : public TObject {
  public:
-  const std::string& GetName() const { return FName; }
-  virtual void SetName(std::string name) { FName = std::move(name); }
-  const std::string& GetValue() const { return FValue; }
-  virtual void SetValue(std::string value) { FValue = std::move(value); }
+  std::string_view GetName() const { return {FNameData, FNameSize}; }
+  virtual void SetName(std::string name) { ownName(std::move(name)); }
+  std::string_view GetValue() const { return {FValueData, FValueSize}; }
+  virtual void SetValue(std::string value) { ownValue(std::move(value)); }
 
   // "true", "yes", "on", "1" and the other spellings of StrToBoolean; `defaultValue` when
   // the value is empty or no Boolean.
@@ -103,13 +193,26 @@ class TQelSimpleData : public TObject {
   void SetIntValue(std::int64_t value) { SetValue(std::to_string(value)); }
 
  protected:
-  std::string FName;
-  std::string FValue;
+  void referName(std::string_view name);
+  void referValue(std::string_view value);
+  void ownName(std::string name);
+  void ownValue(std::string value);
+  // Where the node keeps text of its own, created on first use.
+  virtual XmlKeptText& keptText() = 0;
+
+ private:
+  friend class XmlSourceReader;
+
+  const char* FNameData = "";
+  const char* FValueData = "";
+  std::uint32_t FNameSize = 0;
+  std::uint32_t FValueSize = 0;
 };
 
 // An attribute.
 class TQelSimpleXMLProp : public TQelSimpleData {
  public:
+  ~TQelSimpleXMLProp() override;
   void SetName(std::string name) override;
   void SetValue(std::string value) override;
   TQelSimpleXMLElem* GetParent() const { return FParent; }
@@ -119,19 +222,22 @@ class TQelSimpleXMLProp : public TQelSimpleData {
   friend class XmlSourceReader;
   friend class XmlWriter;
   void markChanged();
+  XmlKeptText& keptText() override;
 
   TQelSimpleXMLElem* FParent = nullptr;
   XmlSpan FLeading;   // white space before the name; a generated attribute has " "
   XmlSpan FAssign;    // "=" with the blanks around it; "=" when generated
-  XmlSpan FRawValue;  // the value as written between the quotes
+  std::uint32_t FRawValueLength = 0;  // the value as written, after FAssign and the quote
+  XmlSpan rawValue() const { return {FAssign.offset + FAssign.length + 1, FRawValueLength}; }
   char FQuote = '"';
-  bool FModified = true;  // no source, or changed since loading
+  bool FModified = true;   // no source, or changed since loading
+  bool FKeepsText = false;  // the document holds text of its own for it
 };
 
 // The attributes of an element, in document order.
 class TQelSimpleXMLProps {
  public:
-  explicit TQelSimpleXMLProps(TQelSimpleXMLElem* parent) : FParent(parent) {}
+  TQelSimpleXMLProps() = default;
 
   int GetCount() const { return static_cast<int>(FItems.size()); }
   TQelSimpleXMLProp& GetItem(int index) const;
@@ -150,8 +256,10 @@ class TQelSimpleXMLProps {
 
  private:
   friend class XmlSourceReader;
-  TQelSimpleXMLElem* FParent;
-  std::vector<std::unique_ptr<TQelSimpleXMLProp, XmlNodeDelete>> FItems;
+  friend class XmlWriter;
+  // The element whose base the list is (see TQelSimpleXMLElem).
+  TQelSimpleXMLElem* owner() const;
+  XmlNodeList<TQelSimpleXMLProp> FItems;
 };
 
 enum class TQelSimpleXMLElemKind { ekClassic, ekComment, ekCData, ekText, ekProcessingInstruction, ekHeader, ekDocType };
@@ -159,7 +267,7 @@ enum class TQelSimpleXMLElemKind { ekClassic, ekComment, ekCData, ekText, ekProc
 // The children of an element (or the top level of a document), in document order.
 class TQelSimpleXMLElems {
  public:
-  TQelSimpleXMLElems(TQelSimpleXML* document, TQelSimpleXMLElem* parent) : FDocument(document), FParent(parent) {}
+  explicit TQelSimpleXMLElems(TQelSimpleXML* document) : FDocument(document) {}
 
   int GetCount() const { return static_cast<int>(FItems.size()); }
   TQelSimpleXMLElem& GetItem(int index) const;
@@ -188,13 +296,18 @@ class TQelSimpleXMLElems {
   TQelSimpleXMLElem& insertNode(int index, std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete> node);
   bool sameName(std::string_view a, std::string_view b) const;
 
+  // The element whose base the list is (see TQelSimpleXMLElem); nullptr for the top level
+  // of the document.
+  TQelSimpleXMLElem* owner() const;
+
   TQelSimpleXML* FDocument;
-  TQelSimpleXMLElem* FParent;  // nullptr at the top level
-  std::vector<std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete>> FItems;
+  XmlNodeList<TQelSimpleXMLElem> FItems;
 };
 
-// An element; the other node kinds derive from it.
-class TQelSimpleXMLElem : public TQelSimpleData {
+// An element; the other node kinds derive from it. Its lists of children and attributes
+// are private bases rather than members, so that they find their element without holding
+// a pointer to it: a large project has a hundred thousand elements.
+class TQelSimpleXMLElem : public TQelSimpleData, private TQelSimpleXMLElems, private TQelSimpleXMLProps {
  public:
   TQelSimpleXMLElem(TQelSimpleXML* document, TQelSimpleXMLElem* parent);
   ~TQelSimpleXMLElem() override;
@@ -207,13 +320,13 @@ class TQelSimpleXMLElem : public TQelSimpleData {
   void SetValue(std::string value) override;
 
   TQelSimpleXMLElem* GetParent() const { return FParent; }
-  TQelSimpleXML* GetSimpleXML() const { return FItems.FDocument; }
-  TQelSimpleXMLElems& GetItems() { return FItems; }
-  const TQelSimpleXMLElems& GetItems() const { return FItems; }
-  int GetItemCount() const { return FItems.GetCount(); }
-  TQelSimpleXMLProps& GetProperties() { return FProps; }
-  const TQelSimpleXMLProps& GetProperties() const { return FProps; }
-  int GetPropertyCount() const { return FProps.GetCount(); }
+  TQelSimpleXML* GetSimpleXML() const { return FDocument; }
+  TQelSimpleXMLElems& GetItems() { return *this; }
+  const TQelSimpleXMLElems& GetItems() const { return *this; }
+  int GetItemCount() const { return GetItems().GetCount(); }
+  TQelSimpleXMLProps& GetProperties() { return *this; }
+  const TQelSimpleXMLProps& GetProperties() const { return *this; }
+  int GetPropertyCount() const { return GetProperties().GetCount(); }
 
   // The element as XML text, as it would be saved.
   std::string SaveToString() const;
@@ -227,23 +340,30 @@ class TQelSimpleXMLElem : public TQelSimpleData {
   friend class XmlWriter;
 
   TQelSimpleXMLElem* FParent;
-  TQelSimpleXMLElems FItems;
-  TQelSimpleXMLProps FProps;
 
   // Marks this node and its ancestors as no longer their source text.
   void markChanged();
+  XmlKeptText& keptText() override;
 
   // The source pieces; a node without source has FHasSource false and is generated.
   XmlSpan FSource;      // the whole node as read, written as it is while nothing in it changed
   XmlSpan FLeading;     // white space before the node among its siblings
   XmlSpan FTagTail;     // white space and ">" or "/>" ending the start tag; "/>" when generated
-  XmlSpan FRawContent;  // the content as written, for an element holding only text
   XmlSpan FTrailing;    // white space between the last child and the end tag
-  XmlSpan FCloseTag;    // the end tag as written; empty for "<X/>"
+  // The content as written, after the start tag, of an element holding only text.
+  std::uint32_t FRawContentLength = 0;
+  std::uint32_t FCloseTagLength = 0;  // the end tag as written, ending FSource; 0 for "<X/>"
+  // The whole node for the other kinds.
+  XmlSpan rawContent() const {
+    if (!IsClassic()) return FSource;
+    return {FTagTail.offset + FTagTail.length, FRawContentLength};
+  }
+  XmlSpan closeTag() const { return {FSource.offset + FSource.length - FCloseTagLength, FCloseTagLength}; }
   bool FHasSource = false;
   bool FChanged = true;  // this node or one below it differs from FSource
   bool FNameModified = false;
   bool FValueModified = false;
+  bool FKeepsText = false;  // the document holds text of its own for it
 };
 
 class TQelSimpleXMLElemComment : public TQelSimpleXMLElem {
@@ -341,11 +461,17 @@ class TQelSimpleXML {
   friend class XmlWriter;
   friend class TQelSimpleXMLElems;
   friend class TQelSimpleXMLProps;
+  friend class TQelSimpleXMLProp;
+  friend class TQelSimpleXMLElem;
 
   void clear();
   void loadText(std::string text);
-  std::string_view text(XmlSpan span) const { return std::string_view(FText).substr(span.offset, span.length); }
-  // Appends generated text to the document's text and returns its span.
+  // Spans count through the loaded text, then on through the generated text.
+  std::string_view text(XmlSpan span) const {
+    if (span.offset < FText.size()) return std::string_view(FText).substr(span.offset, span.length);
+    return std::string_view(FGenerated).substr(span.offset - FText.size(), span.length);
+  }
+  // Appends generated text to the document's generated text and returns its span.
   XmlSpan store(std::string_view generated);
   // A node or attribute in the document's arena.
   template <class T, class... Args>
@@ -360,9 +486,13 @@ class TQelSimpleXML {
   TTextEncoding FEncoding = TTextEncoding::teUtf8;
   std::string FLineBreak = "\r\n";
   std::string FIndent = "  ";
-  std::string FText;     // the loaded text (without byte-order mark), then generated pieces
+  std::string FText;       // the loaded text (without byte-order mark), unchanged while loaded
+  std::string FGenerated;  // the pieces generated since, apart so that views of FText stay valid
   XmlSpan FTrailing;     // white space after the last top-level node
   bool FLoaded = false;
+  // The text of the nodes that keep some of their own; before the nodes, which take
+  // theirs out when destroyed.
+  std::unordered_map<const TQelSimpleData*, XmlKeptText> FKeptTexts;
   XmlNodeArena FArena;  // before the nodes, which are destroyed first
   TQelSimpleXMLElems FTopLevel;
 };

@@ -46,6 +46,8 @@ XmlSpan spanOf(std::size_t begin, std::size_t end) {
 }  // namespace
 
 class XmlSourceReader {
+  using Owned = std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete>;
+
  public:
   XmlSourceReader(TQelSimpleXML& document, std::string_view origin)
       : doc_(document), src_(document.FText), origin_(origin) {}
@@ -140,7 +142,7 @@ class XmlSourceReader {
     if (isAt("<!--")) {
       item = doc_.newNode<TQelSimpleXMLElemComment>(&doc_, parent);
       pos_ += 4;
-      item->FValue = std::string(until("-->"));
+      item->referValue(until("-->"));
     } else if (isAt("<?")) {
       item = readProcessingInstruction(parent);
     } else if (isAt("<!DOCTYPE")) {
@@ -170,15 +172,14 @@ class XmlSourceReader {
       item = doc_.newNode<TQelSimpleXMLElemHeader>(&doc_, parent);
     else
       item = doc_.newNode<TQelSimpleXMLElemProcessingInstruction>(&doc_, parent);
-    item->FName = std::string(target);
+    item->referName(target);
     if (!isAt("?>") && !isXmlSpace(current())) fail(pos_, "malformed processing instruction");
     if (declaration) {
       readDeclarationAttributes(*item);
     } else {
       pos_ = skipBlanks(pos_);
-      item->FValue = std::string(until("?>"));
+      item->referValue(until("?>"));
     }
-    item->FRawContent = spanOf(start, pos_);
     return item;
   }
 
@@ -189,9 +190,10 @@ class XmlSourceReader {
       pos_ = skipBlanks(pos_);
       if (isAt("?>")) {
         pos_ += 2;
+        item.GetProperties().FItems.adopt(props_, doc_.FArena);
         return;
       }
-      std::string name(readName("an attribute"));
+      const std::string_view name = readName("an attribute");
       pos_ = skipBlanks(pos_);
       expect("=");
       pos_ = skipBlanks(pos_);
@@ -200,16 +202,15 @@ class XmlSourceReader {
       ++pos_;
       auto prop = doc_.newNode<TQelSimpleXMLProp>();
       prop->FParent = &item;
-      prop->FName = std::move(name);
-      prop->FValue = std::string(until(std::string_view(&quote, 1)));
+      prop->referName(name);
+      prop->referValue(until(std::string_view(&quote, 1)));
       prop->FModified = false;
-      item.FProps.FItems.push_back(std::move(prop));
+      props_.push_back(std::move(prop));
       if (!isAt("?>") && !isXmlSpace(current())) fail(pos_, "malformed XML declaration");
     }
   }
 
   void readDocType(TQelSimpleXMLElem& item) {
-    const std::size_t start = pos_;
     pos_ += 9;
     const std::size_t valueStart = skipBlanks(pos_);
     int depth = 0;
@@ -225,9 +226,8 @@ class XmlSourceReader {
       } else if (c == ']') {
         --depth;
       } else if (c == '>' && depth <= 0) {
-        item.FValue = std::string(src_.substr(valueStart, pos_ - valueStart));
+        item.referValue(src_.substr(valueStart, pos_ - valueStart));
         ++pos_;
-        item.FRawContent = spanOf(start, pos_);
         return;
       }
     }
@@ -243,7 +243,7 @@ class XmlSourceReader {
     } leave{depth_};
     ++pos_;
     const std::string_view name = readName("an element");
-    item.FName = std::string(name);
+    item.referName(name);
     if (readStartTagRest(item)) return;
     readContent(item);
     const std::size_t closeStart = pos_;
@@ -252,7 +252,7 @@ class XmlSourceReader {
       fail(pos_, Format("end tag does not match the start tag \"%s\"", {name}));
     pos_ = skipBlanks(pos_ + name.size());
     expect(">");
-    item.FCloseTag = spanOf(closeStart, pos_);
+    item.FCloseTagLength = static_cast<std::uint32_t>(pos_ - closeStart);
   }
 
   // The attributes and the end of the start tag; true when the element closes there.
@@ -266,7 +266,8 @@ class XmlSourceReader {
         readAttribute(item, tailStart);
         continue;
       }
-      checkDuplicateAttributes(item);
+      checkDuplicateAttributes();
+      item.GetProperties().FItems.adopt(props_, doc_.FArena);
       const bool selfClosing = isAt("/>");
       if (!selfClosing && current() != '>') fail(pos_, "malformed start tag");
       pos_ += selfClosing ? 2 : 1;
@@ -279,7 +280,7 @@ class XmlSourceReader {
     auto prop = doc_.newNode<TQelSimpleXMLProp>();
     prop->FParent = &item;
     prop->FLeading = spanOf(leadingStart, pos_);
-    prop->FName = std::string(readName("an attribute"));
+    prop->referName(readName("an attribute"));
     const std::size_t assignStart = pos_;
     pos_ = skipBlanks(pos_);
     expect("=");
@@ -289,35 +290,34 @@ class XmlSourceReader {
     if (quote != '"' && quote != '\'') fail(pos_, "expected a quote");
     prop->FQuote = quote;
     ++pos_;
-    const std::size_t valueStart = pos_;
     const std::string_view raw = until(std::string_view(&quote, 1));
-    prop->FRawValue = spanOf(valueStart, valueStart + raw.size());
-    prop->FValue = doc_.DecodeValue(raw);
+    prop->FRawValueLength = static_cast<std::uint32_t>(raw.size());
+    setDecodedValue(*prop, raw);
     prop->FModified = false;
-    item.FProps.FItems.push_back(std::move(prop));
+    props_.push_back(std::move(prop));
   }
 
   [[noreturn]] void duplicateAttribute(const TQelSimpleXMLProp& prop) const {
-    fail(prop.FLeading.offset, Format("duplicate attribute \"%s\"", {prop.FName}));
+    fail(prop.FLeading.offset, Format("duplicate attribute \"%s\"", {prop.GetName()}));
   }
 
   // The first attribute that repeats the name of an earlier one is an error; many
   // attributes are sorted by name rather than compared pairwise.
-  void checkDuplicateAttributes(const TQelSimpleXMLElem& item) const {
-    const auto& props = item.FProps.FItems;
+  void checkDuplicateAttributes() const {
+    const auto& props = props_;
     if (props.size() <= kPairwiseAttributeCheck) {
       for (std::size_t later = 1; later < props.size(); ++later)
         for (std::size_t earlier = 0; earlier < later; ++earlier)
-          if (props[earlier]->FName == props[later]->FName) duplicateAttribute(*props[later]);
+          if (props[earlier]->GetName() == props[later]->GetName()) duplicateAttribute(*props[later]);
       return;
     }
     std::vector<const TQelSimpleXMLProp*> sorted;
     sorted.reserve(props.size());
     for (const auto& prop : props) sorted.push_back(prop.get());
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->FName < b->FName; });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->GetName() < b->GetName(); });
     const TQelSimpleXMLProp* first = nullptr;
     for (std::size_t i = 1; i < sorted.size(); ++i)
-      if (sorted[i]->FName == sorted[i - 1]->FName && (!first || sorted[i]->FLeading.offset < first->FLeading.offset))
+      if (sorted[i]->GetName() == sorted[i - 1]->GetName() && (!first || sorted[i]->FLeading.offset < first->FLeading.offset))
         first = sorted[i];
     if (first) duplicateAttribute(*first);
   }
@@ -325,14 +325,15 @@ class XmlSourceReader {
   // The content up to the end tag, which is left at the current position. Text and CDATA
   // are held as runs until markup shows that the element has children.
   void readContent(TQelSimpleXMLElem& item) {
+    std::vector<Owned>& children = childrenByDepth_[depth_];
     const std::size_t contentStart = pos_;
     bool textOnly = true;
     XmlSpan leading{};
     while (true) {
-      if (pos_ >= src_.size()) fail(pos_, Format("element \"%s\" is not closed", {item.FName}));
+      if (pos_ >= src_.size()) fail(pos_, Format("element \"%s\" is not closed", {item.GetName()}));
       if (current() != '<') {
         const std::size_t end = std::min(src_.find('<', pos_), src_.size());
-        addRun(item, {spanOf(pos_, end), false}, textOnly, leading);
+        addRun(item, {spanOf(pos_, end), false}, textOnly, leading, children);
         pos_ = end;
       } else if (isAt("</")) {
         break;
@@ -340,69 +341,83 @@ class XmlSourceReader {
         const std::size_t start = pos_;
         pos_ += 9;
         until("]]>");
-        addRun(item, {spanOf(start, pos_), true}, textOnly, leading);
+        addRun(item, {spanOf(start, pos_), true}, textOnly, leading, children);
       } else {
         if (textOnly) {
           textOnly = false;
-          for (const TextRun& run : runs_) addChildRun(item, run, leading);
+          for (const TextRun& run : runs_) addChildRun(item, run, leading, children);
           runs_.clear();
         }
         auto child = readMarkup(&item);
         child->FLeading = leading;
         leading = {};
-        item.FItems.FItems.push_back(std::move(child));
+        children.push_back(std::move(child));
       }
     }
     if (!textOnly) {
       item.FTrailing = leading;
+      item.GetItems().FItems.adopt(children, doc_.FArena);
       return;
     }
-    item.FRawContent = spanOf(contentStart, pos_);
-    item.FValue = textValue();
+    item.FRawContentLength = static_cast<std::uint32_t>(pos_ - contentStart);
+    setTextValue(item);
   }
 
-  void addRun(TQelSimpleXMLElem& item, TextRun run, bool textOnly, XmlSpan& leading) {
+  void addRun(TQelSimpleXMLElem& item, TextRun run, bool textOnly, XmlSpan& leading, std::vector<Owned>& children) {
     if (textOnly)
       runs_.push_back(run);
     else
-      addChildRun(item, run, leading);
+      addChildRun(item, run, leading, children);
+  }
+
+  // The value as read, or, when the value handling makes something else of it, that.
+  void setDecodedValue(TQelSimpleData& node, std::string_view raw) {
+    if (!doc_.FOnDecodeValue && raw.find('&') == std::string_view::npos) return node.referValue(raw);
+    std::string value = doc_.DecodeValue(raw);
+    if (value == raw)
+      node.referValue(raw);
+    else
+      node.ownValue(std::move(value));
   }
 
   static std::string_view cdataText(std::string_view section) { return section.substr(9, section.size() - 12); }
 
   // The value of an element holding only text: its runs decoded, CDATA as written.
-  std::string textValue() {
-    std::string value;
-    if (runs_.size() == 1 && !runs_[0].cdata) value = doc_.DecodeValue(doc_.text(runs_[0].span));
-    else
+  void setTextValue(TQelSimpleXMLElem& item) {
+    if (runs_.size() == 1 && !runs_[0].cdata) {
+      setDecodedValue(item, doc_.text(runs_[0].span));
+    } else if (runs_.size() == 1) {
+      item.referValue(cdataText(doc_.text(runs_[0].span)));
+    } else if (!runs_.empty()) {
+      std::string value;
       for (const TextRun& run : runs_)
         value += run.cdata ? std::string(cdataText(doc_.text(run.span))) : doc_.DecodeValue(doc_.text(run.span));
+      item.ownValue(std::move(value));
+    }
     runs_.clear();
-    return value;
   }
 
   // A run among child elements: white space is the layout before the next node, other text
   // and CDATA are nodes of their own.
-  void addChildRun(TQelSimpleXMLElem& item, const TextRun& run, XmlSpan& leading) {
+  void addChildRun(TQelSimpleXMLElem& item, const TextRun& run, XmlSpan& leading, std::vector<Owned>& children) {
     const std::string_view text = doc_.text(run.span);
     std::unique_ptr<TQelSimpleXMLElem, XmlNodeDelete> child;
     if (run.cdata) {
       child = doc_.newNode<TQelSimpleXMLElemCData>(&doc_, &item);
-      child->FValue = std::string(cdataText(text));
+      child->referValue(cdataText(text));
     } else if (isBlank(text)) {
       leading = leading.empty() ? run.span : spanOf(leading.offset, run.span.offset + run.span.length);
       return;
     } else {
       child = doc_.newNode<TQelSimpleXMLElemText>(&doc_, &item);
-      child->FRawContent = run.span;
-      child->FValue = doc_.DecodeValue(text);
+      setDecodedValue(*child, text);
     }
     child->FSource = run.span;
     child->FLeading = leading;
     child->FHasSource = true;
     child->FChanged = false;
     leading = {};
-    item.FItems.FItems.push_back(std::move(child));
+    children.push_back(std::move(child));
   }
 
   // The line break and indent unit that new nodes copy.
@@ -415,7 +430,7 @@ class XmlSourceReader {
   }
 
   bool findIndent(const TQelSimpleXMLElem& element, std::string_view indent) {
-    for (const auto& child : element.FItems) {
+    for (const auto& child : element.GetItems()) {
       const std::string_view leading = doc_.text(child->FLeading);
       const std::size_t lineBreak = leading.find_last_of("\r\n");
       if (lineBreak == std::string_view::npos) continue;
@@ -434,6 +449,9 @@ class XmlSourceReader {
   std::size_t pos_ = 0;
   int depth_ = 0;  // elements open at pos_
   std::vector<TextRun> runs_;  // of the element being read, while it holds only text
+  std::vector<XmlNodeList<TQelSimpleXMLProp>::Owned> props_;  // the attributes of the start tag being read
+  // The children read so far of the element open at each depth, until its end tag.
+  std::vector<std::vector<Owned>> childrenByDepth_ = std::vector<std::vector<Owned>>(kMaxElementDepth + 1);
 };
 
 namespace {
@@ -479,8 +497,11 @@ void TQelSimpleXML::LoadFromBytes(std::string_view bytes) {
 
 void TQelSimpleXML::LoadFromOwnedBytes(std::string bytes) {
   const TTextEncoding encoding = documentEncoding(bytes);
-  if (encoding != TTextEncoding::teUtf8) return LoadFromBytes(bytes);
-  loadText(std::move(bytes));  // valid UTF-8 as it is: the bytes become the document's text
+  // Valid UTF-8, with or without its mark: the bytes become the document's text.
+  const bool withMark = encoding == TTextEncoding::teUtf8Bom && IsValidUtf8(std::string_view(bytes).substr(3));
+  if (encoding != TTextEncoding::teUtf8 && !withMark) return LoadFromBytes(bytes);
+  if (withMark) bytes.erase(0, 3);
+  loadText(std::move(bytes));
   FEncoding = encoding;
 }
 

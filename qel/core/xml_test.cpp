@@ -89,6 +89,8 @@ TEST(Xml, ChangesDeepInTheTreeAreSaved) {
       {[](TQelSimpleXMLElem& c) { c.GetItems().Clear(); }, "<c x='1' y='2'></c>"},
       {[](TQelSimpleXMLElem& c) { c.GetItems()[0].GetProperties().Add("n", "v"); }, "<c x='1' y='2'><d n=\"v\"/></c>"},
       {[](TQelSimpleXMLElem& c) { c.GetItems().AddComment("k"); }, "<c x='1' y='2'><d/><!--k--></c>"},
+      {[](TQelSimpleXMLElem& c) { c.GetItems().Insert(0, "f"); }, "<c x='1' y='2'><f/><d/></c>"},
+      {[](TQelSimpleXMLElem& c) { c.GetProperties().Add("z", "3"); }, "<c x='1' y='2' z=\"3\"><d/></c>"},
   };
   for (const Case& c : kCases) {
     TQelSimpleXML xml;
@@ -102,6 +104,24 @@ TEST(Xml, ChangesDeepInTheTreeAreSaved) {
   owned.LoadFromOwnedBytes("\xEF\xBB\xBF" + text);
   EXPECT_EQ(owned.GetEncoding(), TTextEncoding::teUtf8Bom);
   EXPECT_EQ(owned.SaveToBytes(), "\xEF\xBB\xBF" + text);
+}
+
+// Names and values are views of the text as read: they stay valid while the document
+// grows by generated nodes, and a value set is the node's own.
+TEST(Xml, ViewsOfTheReadTextOutliveOtherChanges) {
+  TQelSimpleXML xml;
+  xml.LoadFromString("<a k='v &amp; w'>\n  <b>text</b>\n</a>");
+  TQelSimpleXMLElem& b = xml.GetRoot().GetItems()[0];
+  const std::string_view name = b.GetName(), value = b.GetValue();
+  const std::string_view attribute = xml.GetRoot().GetProperties().GetItem(0).GetValue();
+  for (int i = 0; i < 1000; ++i) xml.GetRoot().GetItems().Add("c" + std::to_string(i), std::string(100, 'x'));
+  xml.GetRoot().GetItems()[1].SetValue("changed");
+  EXPECT_EQ(name, "b");
+  EXPECT_EQ(value, "text");
+  EXPECT_EQ(attribute, "v & w");
+  EXPECT_EQ(xml.GetRoot().GetItems()[1].GetValue(), "changed");
+  xml.GetRoot().GetItems().Delete(1);
+  EXPECT_EQ(xml.GetRoot().GetItems()[1].GetName(), "c1");
 }
 
 TEST(Xml, AddedElementsAreIndentedLikeTheirSiblings) {

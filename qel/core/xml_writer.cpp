@@ -39,6 +39,9 @@ class XmlWriter {
 
  private:
   void piece(XmlSpan span) { out_.append(doc_.text(span)); }
+  void append(std::initializer_list<std::string_view> pieces) {
+    for (std::string_view text : pieces) out_.append(text);
+  }
 
   void Node(const TQelSimpleXMLElem& node) {
     if (node.FHasSource && !node.FChanged) return piece(node.FSource);
@@ -48,39 +51,39 @@ class XmlWriter {
         Classic(node);
         break;
       case TQelSimpleXMLElemKind::ekComment:
-        out_ += "<!--" + node.FValue + "-->";
+        append({"<!--", node.GetValue(), "-->"});
         break;
       case TQelSimpleXMLElemKind::ekCData:
-        out_ += "<![CDATA[" + node.FValue + "]]>";
+        append({"<![CDATA[", node.GetValue(), "]]>"});
         break;
       case TQelSimpleXMLElemKind::ekText:
         if (unchanged)
-          piece(node.FRawContent);
+          piece(node.rawContent());
         else
-          out_ += doc_.EncodeValue(node.FValue, 0);
+          out_ += doc_.EncodeValue(node.GetValue(), 0);
         break;
       case TQelSimpleXMLElemKind::ekHeader:
       case TQelSimpleXMLElemKind::ekProcessingInstruction:
         if (unchanged && !propsModified(node)) {
-          piece(node.FRawContent);
+          piece(node.rawContent());
         } else {
-          out_ += "<?" + (node.FName.empty() ? std::string("xml") : node.FName);
-          for (const auto& prop : node.FProps) out_ += " " + prop->FName + "=\"" + prop->FValue + "\"";
-          if (!node.FValue.empty()) out_ += " " + node.FValue;
+          append({"<?", node.GetName().empty() ? std::string_view("xml") : node.GetName()});
+          for (const auto& prop : node.GetProperties()) append({" ", prop->GetName(), "=\"", prop->GetValue(), "\""});
+          if (!node.GetValue().empty()) append({" ", node.GetValue()});
           out_ += "?>";
         }
         break;
       case TQelSimpleXMLElemKind::ekDocType:
         if (unchanged)
-          piece(node.FRawContent);
+          piece(node.rawContent());
         else
-          out_ += "<!DOCTYPE " + node.FValue + ">";
+          append({"<!DOCTYPE ", node.GetValue(), ">"});
         break;
     }
   }
 
   static bool propsModified(const TQelSimpleXMLElem& node) {
-    for (const auto& prop : node.FProps)
+    for (const auto& prop : node.GetProperties())
       if (prop->FModified) return true;
     return false;
   }
@@ -90,26 +93,26 @@ class XmlWriter {
       out_ += ' ';
     else
       piece(prop.FLeading);
-    out_ += prop.FName;
+    out_ += prop.GetName();
     if (prop.FAssign.empty())
       out_ += '=';
     else
       piece(prop.FAssign);
     out_ += prop.FQuote;
     if (prop.FModified)
-      out_ += doc_.EncodeValue(prop.FValue, prop.FQuote);
+      out_ += doc_.EncodeValue(prop.GetValue(), prop.FQuote);
     else
-      piece(prop.FRawValue);
+      piece(prop.rawValue());
     out_ += prop.FQuote;
   }
 
   void Classic(const TQelSimpleXMLElem& element) {
     out_ += '<';
-    out_ += element.FName;
-    for (const auto& prop : element.FProps) Attribute(*prop);
-    const bool hasChildren = element.FItems.GetCount() > 0;
-    const bool hasText = element.FValueModified ? !element.FValue.empty() : !element.FRawContent.empty();
-    const bool wasSelfClosing = element.FHasSource ? element.FCloseTag.empty() : true;
+    out_ += element.GetName();
+    for (const auto& prop : element.GetProperties()) Attribute(*prop);
+    const bool hasChildren = element.GetItems().GetCount() > 0;
+    const bool hasText = element.FValueModified ? !element.GetValue().empty() : element.FRawContentLength > 0;
+    const bool wasSelfClosing = element.FHasSource ? element.FCloseTagLength == 0 : true;
     const std::string_view tagTail = element.FHasSource ? doc_.text(element.FTagTail) : std::string_view("/>");
     if (wasSelfClosing && !hasChildren && !hasText) {
       out_ += tagTail;  // "/>" with the blanks before it as written
@@ -126,20 +129,20 @@ class XmlWriter {
     }
     if (hasText) {
       if (element.FValueModified)
-        out_ += doc_.EncodeValue(element.FValue, 0);
+        out_ += doc_.EncodeValue(element.GetValue(), 0);
       else
-        piece(element.FRawContent);
+        piece(element.rawContent());
     }
-    for (const auto& child : element.FItems) {
+    for (const auto& child : element.GetItems()) {
       piece(child->FLeading);
       Node(*child);
     }
     if (hasChildren) piece(element.FTrailing);
-    if (!element.FCloseTag.empty() && !element.FNameModified) {
-      piece(element.FCloseTag);
+    if (!element.FCloseTagLength == 0 && !element.FNameModified) {
+      piece(element.closeTag());
     } else {
       out_ += "</";
-      out_ += element.FName;
+      out_ += element.GetName();
       out_ += '>';
     }
   }

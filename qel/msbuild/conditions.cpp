@@ -60,7 +60,8 @@ bool operandAsBoolean(const std::string& text) {
 
 }  // namespace
 
-bool TQelMsBuildParser::ParseCondition(const std::string& condition) {
+bool TQelMsBuildParser::ParseCondition(std::string_view conditionText) {
+  const std::string condition(conditionText);
   if (endsWithOperator(condition)) throw EQelMsBuildError(Format(RsEEndOfString, {condition}));
   std::size_t position = 0;
   return ParseConditionLength(condition, position, condition.size());

@@ -15,8 +15,8 @@ namespace {
 constexpr const char* kMsBuildNamespace = "http://schemas.microsoft.com/developer/msbuild/2003";
 constexpr std::size_t kMaxImportDepth = 64;
 
-[[noreturn]] void unknownProperty(const std::string& name) { throw EQelMsBuildError(Format(RsEUnknownProperty, {name})); }
-[[noreturn]] void unknownElement(const std::string& name) { throw EQelMsBuildError(Format(RsEUnknownElement, {name})); }
+[[noreturn]] void unknownProperty(std::string_view name) { throw EQelMsBuildError(Format(RsEUnknownProperty, {name})); }
+[[noreturn]] void unknownElement(std::string_view name) { throw EQelMsBuildError(Format(RsEUnknownElement, {name})); }
 
 // Only comments may stand among the children.
 void checkNoChildren(TQelSimpleXMLElem& element) {
@@ -58,7 +58,7 @@ void TQelMsBuildParser::ParseXml(TQelSimpleXML& xml) {
 
 void TQelMsBuildParser::ParseProject(TQelSimpleXMLElem& element) {
   for (const auto& prop : element.GetProperties()) {
-    const std::string& name = prop->GetName();
+    const std::string_view name = prop->GetName();
     if (name == "InitialTargets") {
       splitList(EvaluateString(prop->GetValue()), FInitialTargets);
     } else if (name == "DefaultTargets") {
@@ -76,7 +76,7 @@ void TQelMsBuildParser::ParseProject(TQelSimpleXMLElem& element) {
   }
   bool extensionsSeen = false;
   forEachElement(element, [&](TQelSimpleXMLElem& child) {
-    const std::string& name = child.GetName();
+    const std::string_view name = child.GetName();
     if (name == "Choose") ParseChoose(child);
     else if (name == "Import") ParseImport(child);
     else if (name == "ImportGroup") ParseImportGroup(child);
@@ -126,7 +126,7 @@ void TQelMsBuildParser::ParseProperty(TQelSimpleXMLElem& element) {
   const bool condition = onlyCondition(*this, element);
   const std::string text = propertyElementText(element);
   if (!condition) return;
-  SetPropertyValue(element.GetName(), EvaluateString(text));
+  SetPropertyValue(std::string(element.GetName()), EvaluateString(text));
   if (!isMainFile()) return;
   // The line now found for the name carries its element, so its raw value can be saved.
   const int index = FProperties.IndexOfName(element.GetName());
@@ -154,7 +154,7 @@ void TQelMsBuildParser::ParseItem(TQelSimpleXMLElem& element, bool definition) {
     const std::string candidate = PathCanonicalize(base + include);
     if (FPlatform.GetFileSystem().FileExists(candidate)) full = candidate;
   }
-  auto item = std::make_unique<TQelMsBuildItem>(element.GetName(), include, full, exclude, remove);
+  auto item = std::make_unique<TQelMsBuildItem>(std::string(element.GetName()), include, full, exclude, remove);
   TQelMsBuildItem& added = definition ? FItemDefinitions.Get(FItemDefinitions.Add(std::move(item)))
                                       : FItems.Get(FItems.Add(std::move(item)));
   forEachElement(element, [&](TQelSimpleXMLElem& child) { ParseItemMetaData(child, added.GetItemMetaData()); });
@@ -251,7 +251,7 @@ void TQelMsBuildParser::ParseChoose(TQelSimpleXMLElem& element) {
 
 void TQelMsBuildParser::ParseChooseBranch(TQelSimpleXMLElem& element, bool apply) {
   forEachElement(element, [&](TQelSimpleXMLElem& child) {
-    const std::string& name = child.GetName();
+    const std::string_view name = child.GetName();
     if (name != "Choose" && name != "ItemGroup" && name != "PropertyGroup") unknownElement(name);
     if (!apply) return;
     if (name == "Choose") ParseChoose(child);
@@ -332,7 +332,7 @@ void TQelMsBuildParser::ParseTask(TQelSimpleXMLElem& element, TQelMsBuildTarget&
     else if (prop->GetName() == "ContinueOnError") continueOnError = prop->GetBoolValue();
   }
   if (!condition) return;
-  auto task = std::make_unique<TQelMsBuildTask>(element.GetName(), continueOnError);
+  auto task = std::make_unique<TQelMsBuildTask>(std::string(element.GetName()), continueOnError);
   for (const auto& prop : element.GetProperties())
     if (prop->GetName() != "Condition" && prop->GetName() != "ContinueOnError")
       task->GetParameters().SetValue(prop->GetName(), EvaluateString(prop->GetValue()));
@@ -395,7 +395,7 @@ void TQelMsBuildParser::ParseParameter(TQelSimpleXMLElem& element, TQelMsBuildUs
     else unknownProperty(prop->GetName());
   }
   checkNoChildren(element);
-  usingTask.AddParameter(std::make_unique<TQelMsBuildParameter>(element.GetName(), type, output, required));
+  usingTask.AddParameter(std::make_unique<TQelMsBuildParameter>(std::string(element.GetName()), type, output, required));
 }
 
 void TQelMsBuildParser::ParseTaskBody(TQelSimpleXMLElem& element, TQelMsBuildUsingTask& usingTask) {
@@ -404,7 +404,7 @@ void TQelMsBuildParser::ParseTaskBody(TQelSimpleXMLElem& element, TQelMsBuildUsi
     if (prop->GetName() == "Evaluate") evaluate = prop->GetBoolValue();
     else unknownProperty(prop->GetName());
   }
-  usingTask.SetTaskBody(evaluate ? EvaluateString(element.GetValue()) : element.GetValue());
+  usingTask.SetTaskBody(evaluate ? EvaluateString(element.GetValue()) : std::string(element.GetValue()));
 }
 
 }  // namespace qel

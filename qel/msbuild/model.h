@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,22 +37,44 @@ class TOwnedList {
   std::vector<std::unique_ptr<T>> items_;
 };
 
+// An item. What most items lack (a full path other than the include, an exclude, a remove,
+// metadata) is held apart and created only when there is some: a project may list
+// thousands of items.
 class TQelMsBuildItem : public TObject {
  public:
   TQelMsBuildItem(std::string name, std::string include, std::string fullInclude, std::string exclude, std::string remove)
-      : FItemName(std::move(name)), FItemInclude(std::move(include)), FItemFullInclude(std::move(fullInclude)),
-        FItemExclude(std::move(exclude)), FItemRemove(std::move(remove)) {}
+      : FItemName(std::move(name)), FItemInclude(std::move(include)) {
+    if (fullInclude != FItemInclude) extra().fullInclude = std::move(fullInclude);
+    if (!exclude.empty()) extra().exclude = std::move(exclude);
+    if (!remove.empty()) extra().remove = std::move(remove);
+  }
   const std::string& GetItemName() const { return FItemName; }
   const std::string& GetItemInclude() const { return FItemInclude; }
-  const std::string& GetItemFullInclude() const { return FItemFullInclude; }
-  const std::string& GetItemExclude() const { return FItemExclude; }
-  const std::string& GetItemRemove() const { return FItemRemove; }
-  TStringList& GetItemMetaData() { return FItemMetaData; }
-  const TStringList& GetItemMetaData() const { return FItemMetaData; }
+  const std::string& GetItemFullInclude() const {
+    return FExtra && FExtra->fullInclude ? *FExtra->fullInclude : FItemInclude;
+  }
+  const std::string& GetItemExclude() const { return FExtra ? FExtra->exclude : none().exclude; }
+  const std::string& GetItemRemove() const { return FExtra ? FExtra->remove : none().remove; }
+  TStringList& GetItemMetaData() { return extra().metaData; }
+  const TStringList& GetItemMetaData() const { return FExtra ? FExtra->metaData : none().metaData; }
 
  private:
-  std::string FItemName, FItemInclude, FItemFullInclude, FItemExclude, FItemRemove;
-  TStringList FItemMetaData;
+  struct Extra {
+    std::optional<std::string> fullInclude;
+    std::string exclude, remove;
+    TStringList metaData;
+  };
+  Extra& extra() {
+    if (!FExtra) FExtra = std::make_unique<Extra>();
+    return *FExtra;
+  }
+  static const Extra& none() {
+    static const Extra empty;
+    return empty;
+  }
+
+  std::string FItemName, FItemInclude;
+  std::unique_ptr<Extra> FExtra;
 };
 
 class TQelMsBuildTaskOutput {

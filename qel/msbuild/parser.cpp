@@ -246,8 +246,8 @@ void TQelMsBuildParser::chargeExpansion(const std::string& result, const std::st
     expansionLimit(name, Format(RsEExpansionLimitSteps, {static_cast<std::int64_t>(kMaxEvaluationSteps)}));
 }
 
-std::string TQelMsBuildParser::EvaluateString(const std::string& text) {
-  std::string result = text;
+std::string TQelMsBuildParser::EvaluateString(std::string_view text) {
+  std::string result(text);
   if (result.empty()) return result;
   if (!FParsing) FExpansion = {};  // a call of its own is an evaluation of its own
   std::unordered_map<std::string, std::size_t> expansions;

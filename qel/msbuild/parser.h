@@ -66,14 +66,14 @@ class TQelMsBuildParser {
   static bool SameItemName(std::string_view a, std::string_view b);
 
   // ---- evaluation ----
-  std::string EvaluateString(const std::string& text);
+  std::string EvaluateString(std::string_view text);
   std::string EvaluateList(const std::string& name);
   std::string EvaluateTransform(const TStrings& itemList, const std::string& transform);
   std::string EvaluateRegistryProperty(TRootKey root, const std::string& path, const std::string& name);
   std::string EvaluateFunctionProperty(const std::string& command);
 
   // ---- conditions (positions are 0-based here) ----
-  bool ParseCondition(const std::string& condition);
+  bool ParseCondition(std::string_view condition);
   bool ParseConditionLength(const std::string& condition, std::size_t& position, std::size_t length);
   bool ParseConditionOperand(const std::string& condition, std::size_t& position, std::size_t length);
   std::string ParseConditionString(const std::string& condition, std::size_t& position, std::size_t length);

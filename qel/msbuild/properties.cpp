@@ -8,7 +8,7 @@
 namespace qel {
 
 std::string propertyElementText(const TQelSimpleXMLElem& element) {
-  if (element.GetItemCount() == 0) return element.GetValue();
+  if (element.GetItemCount() == 0) return std::string(element.GetValue());
   std::string text;
   for (const auto& child : element.GetItems()) {
     switch (child->GetKind()) {

@@ -164,7 +164,7 @@ std::string personalityOf(const qel::TQelMsBuildParser& parser) {
   qel::TQelSimpleXMLElem* extensions = parser.GetProjectExtensions();
   if (!extensions) return {};
   const qel::TQelSimpleXMLElem* personality = extensions->GetItems().ItemNamed("Borland.Personality");
-  return personality ? personality->GetValue() : std::string();
+  return personality ? std::string(personality->GetValue()) : std::string();
 }
 
 // The Delphi source the project builds: its MainSource beside it, or the .dpk or .dpr of
