@@ -314,6 +314,7 @@ TEST(ExprVirtMach, OwnOperationsRunAsTheOperationsSay) {
       // two values at hand, and a value that has to wait in its slot
       "(x + 1) * (y - 2)", "((x + 1) * (y - 2)) / (s + 3)", "(x - y) - (s - x) * (y - s)",
       "x cmp y", "(x > y) + (y < s)", "7 div 2 + (x band 6)", "1 shl 3 shl 2",
+      "-(x + y) + tick", "not (x - y) - triple(y)", "-x * (y + s + 1 + tick)",
       // calls, with results that wait for later records, and variables they change
       "triple(y) + half(s)", "triple(x) * triple(y) + half(s) * half(x)", "y + triple(y) + y",
       "x + tick + x", "tick - x * tick", "mix(x, tick, y)", "mix(triple(y), y, half(s))",

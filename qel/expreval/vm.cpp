@@ -15,8 +15,9 @@ namespace qel {
 
 namespace {
 
-constexpr int dispatch(TExprVmOpcode code, int sourceA = kFromSlot, int sourceB = kFromSlot) {
-  return (static_cast<int>(code) * kSourceCount + sourceB) * kSourceCount + sourceA;
+// The run loop's case of a record; `writes` for an operator that writes its slot.
+constexpr int dispatch(TExprVmOpcode code, int sourceA = kFromSlot, int sourceB = kFromSlot, bool writes = false) {
+  return ((static_cast<int>(code) * kSourceCount + sourceB) * kSourceCount + sourceA) * 2 + writes;
 }
 
 constexpr int sourceOf(std::uint16_t sources, int operand) { return (sources >> (3 * operand)) & 7; }
@@ -95,6 +96,8 @@ inline __attribute__((always_inline)) T call(const TExprVmInstr& in, Extended la
   if constexpr (Arity == 3) return f(arg(0, in.a), arg(1, in.b), arg(2, in.c));
 }
 
+}  // namespace
+
 // Runs a prepared program from its first record to its End and returns the value the last
 // computing record left. Each record reads its operands from where its sources say (a slot,
 // or one of the two values the last computing records left at hand) and writes its slot if
@@ -102,7 +105,8 @@ inline __attribute__((always_inline)) T call(const TExprVmInstr& in, Extended la
 // an operation is one dispatch and no further test (not even a range test: the program's
 // makers make no other case). A switch rather than threaded code: the compiler keeps the
 // two values at hand in x87 registers across a switch, and spills them across computed jumps.
-}  // namespace
+// An operator's case says whether it writes its slot, so that one that does not (most) goes
+// from its work straight to the next record, without a test.
 
 Extended RunVmProgram(const TExprVmInstr* in) {
   using C = TExprVmOpcode;
@@ -111,24 +115,29 @@ Extended RunVmProgram(const TExprVmInstr* in) {
   for (;; ++in) {
     Extended out;
     switch (in->dispatch) {
-#define QEL_UNARY_FROM(Name, Expr, S)                      \
-  case dispatch(C::Name, S): {                             \
-    const Extended v = load<S>(in->a, last, beforeLast);   \
-    out = Expr;                                            \
-    break;                                                 \
+#define QEL_UNARY_WRITING(Name, Expr, S, Writes)                 \
+  case dispatch(C::Name, S, kFromSlot, Writes): {                \
+    const Extended v = load<S>(in->a, last, beforeLast);         \
+    out = Expr;                                                  \
+    if (Writes) *in->out = out;                                  \
+    break;                                                       \
   }
+#define QEL_UNARY_FROM(Name, Expr, S) QEL_UNARY_WRITING(Name, Expr, S, false) QEL_UNARY_WRITING(Name, Expr, S, true)
 // One case per operand source; a second copy for the inner of two nested enumerations.
 #define QEL_SOURCES(Macro, ...) \
   Macro(__VA_ARGS__, 0) Macro(__VA_ARGS__, 1) Macro(__VA_ARGS__, 2) Macro(__VA_ARGS__, 3) Macro(__VA_ARGS__, 4)
 #define QEL_SOURCES_INNER(Macro, ...) \
   Macro(__VA_ARGS__, 0) Macro(__VA_ARGS__, 1) Macro(__VA_ARGS__, 2) Macro(__VA_ARGS__, 3) Macro(__VA_ARGS__, 4)
 #define QEL_UNARY(Name, Expr) QEL_SOURCES(QEL_UNARY_FROM, Name, Expr)
-#define QEL_BINARY_FROM(Name, Expr, SA, SB)                                                        \
-  case dispatch(C::Name, SA, SB): {                                                                \
+#define QEL_BINARY_WRITING(Name, Expr, SA, SB, Writes)                                             \
+  case dispatch(C::Name, SA, SB, Writes): {                                                        \
     const Extended l = load<SA>(in->a, last, beforeLast), r = load<SB>(in->b, last, beforeLast);   \
     out = Expr;                                                                                    \
+    if (Writes) *in->out = out;                                                                    \
     break;                                                                                         \
   }
+#define QEL_BINARY_FROM(Name, Expr, SA, SB) \
+  QEL_BINARY_WRITING(Name, Expr, SA, SB, false) QEL_BINARY_WRITING(Name, Expr, SA, SB, true)
 #define QEL_BINARY_A(Name, Expr, SA) QEL_SOURCES_INNER(QEL_BINARY_FROM, Name, Expr, SA)
 #define QEL_BINARY(Name, Expr) QEL_SOURCES(QEL_BINARY_A, Name, Expr)
 // A call leaves only its own value at hand: the values before it would have to be saved
@@ -186,6 +195,8 @@ Extended RunVmProgram(const TExprVmInstr* in) {
 #undef QEL_SOURCES
 #undef QEL_SOURCES_INNER
 #undef QEL_UNARY_FROM
+#undef QEL_UNARY_WRITING
+#undef QEL_BINARY_WRITING
 #undef QEL_UNARY
 #undef QEL_BINARY_FROM
 #undef QEL_BINARY_A
@@ -197,7 +208,6 @@ Extended RunVmProgram(const TExprVmInstr* in) {
       case dispatch(C::End, kEndFromSlot): return *static_cast<const Extended*>(in->a);
       default: __builtin_unreachable();  // dispatchOf makes no other value
     }
-    if (in->out) *in->out = out;
     beforeLast = last;
     last = out;
   }
@@ -237,7 +247,7 @@ int dispatchOf(const TExprVmInstr& in) {
     return dispatch(in.code, argument, (in.sources & kOutDoubleFlag) ? kOutDouble : 0);
   }
   if (!computes(in.code)) return dispatch(in.code);
-  return dispatch(in.code, sourceOf(in.sources, 0), sourceOf(in.sources, 1));
+  return dispatch(in.code, sourceOf(in.sources, 0), sourceOf(in.sources, 1), in.out != nullptr);
 }
 
 // The End record returns the value at hand, or with `resultSlot` the value there.
@@ -350,7 +360,10 @@ class TOwnSources {
       TExprVmInstr& in = FRecords[i];
       const bool read = FReadFromSlot.count(in.out) != 0;
       if (FAbsorbed[i] && !read) continue;
-      if (computes(in.code) && !read) in.out = nullptr;
+      if (computes(in.code) && !read) {
+        in.out = nullptr;
+        in.dispatch = static_cast<std::uint16_t>(dispatchOf(in));
+      }
       FRecords[kept++] = in;
     }
     FRecords.resize(kept);
