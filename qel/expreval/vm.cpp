@@ -108,11 +108,14 @@ inline __attribute__((always_inline)) T call(const TExprVmInstr& in, Extended la
 // An operator's case says whether it writes its slot, so that one that does not (most) goes
 // from its work straight to the next record, without a test.
 
-Extended RunVmProgram(const TExprVmInstr* in) {
+namespace {
+
+// Runs one record of a prepared program; false, with the program's value in `result`, at its End.
+inline __attribute__((always_inline)) bool runRecord(const TExprVmInstr* in, Extended& last, Extended& beforeLast,
+                                                     Extended& result) {
   using C = TExprVmOpcode;
   using namespace exprops;
-  Extended last = 0, beforeLast = 0;
-  for (;; ++in) {
+  {
     Extended out;
     switch (in->dispatch) {
 #define QEL_UNARY_WRITING(Name, Expr, S, Writes)                 \
@@ -149,21 +152,21 @@ Extended RunVmProgram(const TExprVmInstr* in) {
     out = call<T, Arity, S>(*in, last, beforeLast);                         \
     if (in->out) *in->out = out;                                            \
     last = beforeLast = out;                                                \
-    continue;                                                               \
+    return true;                                                               \
   }                                                                         \
   case dispatch(C::Name, S, kOutDouble): {                                  \
     const T result = call<T, Arity, S>(*in, last, beforeLast);              \
     *static_cast<double*>(static_cast<void*>(in->out)) = result;            \
     last = beforeLast = result;                                             \
-    continue;                                                               \
+    return true;                                                               \
   }
 // A one-argument call has a case per source of its argument; other calls read theirs by a test.
 #define QEL_CALL(Name, T, Arity) QEL_CALL_FROM(Name, T, Arity, kFromSlot)
 #define QEL_CALL1(Name, T) QEL_SOURCES(QEL_CALL_FROM, Name, T, 1)
-      case dispatch(C::Nop): continue;
-      case dispatch(C::Var32): storeWidened(*static_cast<const float*>(in->a), in->out); continue;
-      case dispatch(C::Var64): storeWidened(*static_cast<const double*>(in->a), in->out); continue;
-      case dispatch(C::Var80): std::memcpy(in->out, in->a, sizeof(Extended)); continue;
+      case dispatch(C::Nop): return true;
+      case dispatch(C::Var32): storeWidened(*static_cast<const float*>(in->a), in->out); return true;
+      case dispatch(C::Var64): storeWidened(*static_cast<const double*>(in->a), in->out); return true;
+      case dispatch(C::Var80): std::memcpy(in->out, in->a, sizeof(Extended)); return true;
       QEL_UNARY(Negate, -v)
       QEL_UNARY(LogicalNot, LogicalNot(v))
       QEL_UNARY(BitwiseNot, BitwiseNot(v))
@@ -204,12 +207,25 @@ Extended RunVmProgram(const TExprVmInstr* in) {
 #undef QEL_CALL_FROM
 #undef QEL_CALL
 #undef QEL_CALL1
-      case dispatch(C::End): return last;
-      case dispatch(C::End, kEndFromSlot): return *static_cast<const Extended*>(in->a);
+      case dispatch(C::End): return result = last, false;
+      case dispatch(C::End, kEndFromSlot): return result = *static_cast<const Extended*>(in->a), false;
       default: __builtin_unreachable();  // dispatchOf makes no other value
     }
     beforeLast = last;
     last = out;
+    return true;
+  }
+}
+
+}  // namespace
+
+// Two copies of the record's switch, for records in turn: each has its own jump, whose
+// target the processor then predicts from half as many cases.
+Extended RunVmProgram(const TExprVmInstr* in) {
+  Extended last = 0, beforeLast = 0, result;
+  for (;; in += 2) {
+    if (!runRecord(in, last, beforeLast, result)) return result;
+    if (!runRecord(in + 1, last, beforeLast, result)) return result;
   }
 }
 
