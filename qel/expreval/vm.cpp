@@ -28,6 +28,11 @@ constexpr std::uint16_t kOutDoubleFlag = 1u << 9;
 constexpr int kOutDouble = 1;
 // In the End record's dispatch: the result is in the slot the record points at.
 constexpr int kEndFromSlot = 1;
+// A bit of the record's place in its program that the run loop tests, for nothing but the
+// test: the processor predicts the case of the next record from the branches before it,
+// and a run of operators has no branch of its own to tell one place in the program from
+// another.
+constexpr std::uint16_t kPlaceBit = 1u << 15;
 
 // The bytes of an 80-bit value that hold it; the rest is padding.
 constexpr std::size_t kExtendedBytes = LDBL_MANT_DIG == 64 ? 10 : sizeof(Extended);
@@ -117,6 +122,7 @@ inline __attribute__((always_inline)) bool runRecord(const TExprVmInstr* in, Ext
   using namespace exprops;
   {
     Extended out;
+    if (in->sources & kPlaceBit) asm volatile("");
     switch (in->dispatch) {
 #define QEL_UNARY_WRITING(Name, Expr, S, Writes)                 \
   case dispatch(C::Name, S, kFromSlot, Writes): {                \
@@ -274,6 +280,13 @@ TExprVmInstr endRecord(const Extended* resultSlot = nullptr) {
 
 const Extended kNoValue = 0;
 
+// Gives each record the place bit of a sequence in which every few records in a row differ
+// from every other few.
+void markPlaces(std::vector<TExprVmInstr>& records) {
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (std::popcount(static_cast<std::uint32_t>(i) * 0x9E3779B9u) & 1) records[i].sources |= kPlaceBit;
+}
+
 }  // namespace
 
 void RunVmInstr(const TExprVmInstr& instr) {
@@ -319,6 +332,7 @@ void TExprVirtMach::Prepare() {
   const PFloat resultSlot = computes(last.code) ? nullptr : last.out;
   if (FOperationsPrivate) PrepareOwn(records);
   records.push_back(endRecord(resultSlot));
+  markPlaces(records);
   FProgram = std::move(records);
   FPrepared = true;
 }
