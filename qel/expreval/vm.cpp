@@ -101,10 +101,8 @@ inline __attribute__((always_inline)) T call(const TExprVmInstr& in, Extended la
   if constexpr (Arity == 3) return f(arg(0, in.a), arg(1, in.b), arg(2, in.c));
 }
 
-}  // namespace
-
-// Runs a prepared program from its first record to its End and returns the value the last
-// computing record left. Each record reads its operands from where its sources say (a slot,
+// Runs one record of a prepared program; false, with the program's value in `result`, at its
+// End (the value the last computing record left, or a lone value's slot). Each record reads its operands from where its sources say (a slot,
 // or one of the two values the last computing records left at hand) and writes its slot if
 // it has one. One switch over the opcode and the operand sources together runs a record, so
 // an operation is one dispatch and no further test (not even a range test: the program's
@@ -112,10 +110,6 @@ inline __attribute__((always_inline)) T call(const TExprVmInstr& in, Extended la
 // two values at hand in x87 registers across a switch, and spills them across computed jumps.
 // An operator's case says whether it writes its slot, so that one that does not (most) goes
 // from its work straight to the next record, without a test.
-
-namespace {
-
-// Runs one record of a prepared program; false, with the program's value in `result`, at its End.
 inline __attribute__((always_inline)) bool runRecord(const TExprVmInstr* in, Extended& last, Extended& beforeLast,
                                                      Extended& result) {
   using C = TExprVmOpcode;

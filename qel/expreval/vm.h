@@ -39,8 +39,8 @@ enum class TExprVmOpcode : std::uint8_t {
 enum TExprVmSource : std::uint8_t { kFromSlot, kFromLast, kFromBeforeLast, kFromDouble, kFromFloat, kSourceCount };
 
 // What the machine runs: one small record per operation, kept in one array and closed by an
-// End record, dispatched by a switch in a single loop (no call and no loop test per
-// operation). The record points at the operation's output slot and its inputs; `func` is the caller's
+// End record, dispatched by a switch (two copies in one loop, for records in turn; no call
+// and no loop test per operation). The record points at the operation's output slot and its inputs; `func` is the caller's
 // function of a call operation.
 struct TExprVmInstr {
   TExprVmOpcode code;
