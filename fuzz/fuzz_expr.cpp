@@ -14,6 +14,10 @@
 namespace {
 qel::Extended Half(qel::Extended x) { return x / 2; }
 qel::Extended Pick(qel::Extended a, qel::Extended b, qel::Extended c) { return a != 0 ? b : c; }
+// Single and Double functions: their arguments are narrowed and their results may wait in
+// Double slots.
+double Third(double v) { return v / 3; }
+float Twice(float v) { return v * 2; }
 
 // Variables of the three widths; "bump" changes x, so that the order in which loads and calls
 // run shows.
@@ -63,6 +67,8 @@ void AddSymbols(Evaluator& evaluator) {
   evaluator.AddConst("k", 3.0);
   evaluator.AddFunc("half", Half);
   evaluator.AddFunc("pick", Pick);
+  evaluator.AddFunc("third", Third);
+  evaluator.AddFunc("twice", Twice);
   evaluator.AddFunc("bump", Bump);
 }
 }  // namespace

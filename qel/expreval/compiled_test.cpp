@@ -262,6 +262,7 @@ Extended tick() { return gCalls += 't', gW80 += 0.25L; }
 double triple64(double v) { return gCalls += 'd', gW64 = v * 3; }
 float half32(float v) { return gCalls += 'f', gW32 = v / 2; }
 Extended mix(Extended a, Extended b, Extended c) { return gCalls += 'm', a - b * c; }
+Extended square80(Extended v) { return gCalls += 'q', gW80 = v * v; }
 
 void setVariables(int round) {
   const Extended values80[] = {0.1L, -3, 1e-4940L};
@@ -302,7 +303,10 @@ TEST(ExprVirtMach, OwnOperationsRunAsTheOperationsSay) {
   context.Add(std::make_unique<TExprUnary64FuncSym>("triple", triple64));
   context.Add(std::make_unique<TExprUnary32FuncSym>("half", half32));
   context.Add(std::make_unique<TExprTernaryFuncSym>("mix", mix));
+  context.Add(std::make_unique<TExprUnaryFuncSym>("sq", square80));
   const char* cases[] = {
+      // a value alone, read from its slot at the end
+      "x", "tenth", "s",
       // chains, whose intermediates stay at hand
       "x + y + s", "x * y * s - 1", "x * x * x * x - 3 * x * x * y + 2 * y * y - s",
       // a variable or a constant with an operator, constants a Double holds and one it does not
@@ -310,10 +314,16 @@ TEST(ExprVirtMach, OwnOperationsRunAsTheOperationsSay) {
       // two values at hand, and a value that has to wait in its slot
       "(x + 1) * (y - 2)", "((x + 1) * (y - 2)) / (s + 3)", "(x - y) - (s - x) * (y - s)",
       "x cmp y", "(x > y) + (y < s)", "7 div 2 + (x band 6)", "1 shl 3 shl 2",
+      "-(x + y) + tick", "not (x - y) - triple(y)", "-x * (y + s + 1 + tick)",
       // calls, with results that wait for later records, and variables they change
       "triple(y) + half(s)", "triple(x) * triple(y) + half(s) * half(x)", "y + triple(y) + y",
       "x + tick + x", "tick - x * tick", "mix(x, tick, y)", "mix(triple(y), y, half(s))",
       "half(half(s)) - s", "triple(tick) - x", "x * (y + s * (x - y * (s + 1)))",
+      // one-argument calls of each width, the argument from each place it can come from: a
+      // variable of each width, a constant a Double holds or not, the value at hand, a call
+      "triple(x)", "triple(y)", "triple(s)", "half(x)", "half(y)", "half(s)", "sq(x)", "sq(y)", "sq(s)",
+      "triple(2.5)", "half(tenth)", "sq(tenth)", "sq(x - 1) / 4 + sq(y + 1)", "triple(x * x + y * y)",
+      "sq(x) - sq(x) * x", "sq(sq(x)) + half(triple(y))", "triple(half(s)) * sq(tick)",
       // errors in the middle of a run
       "x + (1 div (x - x)) * tick", "triple(y) + (y shl 64)"};
   for (const char* expr : cases) {

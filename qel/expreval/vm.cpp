@@ -15,11 +15,24 @@ namespace qel {
 
 namespace {
 
-constexpr int dispatch(TExprVmOpcode code, int sourceA = kFromSlot, int sourceB = kFromSlot) {
-  return (static_cast<int>(code) * kSourceCount + sourceB) * kSourceCount + sourceA;
+// The run loop's case of a record; `writes` for an operator that writes its slot.
+constexpr int dispatch(TExprVmOpcode code, int sourceA = kFromSlot, int sourceB = kFromSlot, bool writes = false) {
+  return ((static_cast<int>(code) * kSourceCount + sourceB) * kSourceCount + sourceA) * 2 + writes;
 }
 
 constexpr int sourceOf(std::uint16_t sources, int operand) { return (sources >> (3 * operand)) & 7; }
+
+// Past the three operands' sources: the call's value goes to a Double slot. In a call's
+// dispatch, that takes the place of a second operand's source.
+constexpr std::uint16_t kOutDoubleFlag = 1u << 9;
+constexpr int kOutDouble = 1;
+// In the End record's dispatch: the result is in the slot the record points at.
+constexpr int kEndFromSlot = 1;
+// A bit of the record's place in its program that the run loop tests, for nothing but the
+// test: the processor predicts the case of the next record from the branches before it,
+// and a run of operators has no branch of its own to tell one place in the program from
+// another.
+constexpr std::uint16_t kPlaceBit = 1u << 15;
 
 // The bytes of an 80-bit value that hold it; the rest is padding.
 constexpr std::size_t kExtendedBytes = LDBL_MANT_DIG == 64 ? 10 : sizeof(Extended);
@@ -73,70 +86,87 @@ inline __attribute__((always_inline)) Extended loadForCall(int source, const voi
   }
 }
 
-template <typename T, int Arity>
-inline __attribute__((always_inline)) Extended call(const TExprVmInstr& in, Extended last, Extended beforeLast) {
+// Calls the record's function and returns its own result, unwidened. The first argument of
+// a one-argument call is read from where `Source` says, chosen as the record was made; the
+// arguments of longer calls are read where their sources say at run time.
+template <typename T, int Arity, int Source>
+inline __attribute__((always_inline)) T call(const TExprVmInstr& in, Extended last, Extended beforeLast) {
   const auto f = reinterpret_cast<typename TExprFuncPtr<T, Arity>::Type>(in.func);
   const auto arg = [&](int n, const void* p) {
     return static_cast<T>(loadForCall(sourceOf(in.sources, n), p, last, beforeLast));
   };
   if constexpr (Arity == 0) return f();
-  if constexpr (Arity == 1) return f(arg(0, in.a));
+  if constexpr (Arity == 1) return f(static_cast<T>(load<Source>(in.a, last, beforeLast)));
   if constexpr (Arity == 2) return f(arg(0, in.a), arg(1, in.b));
   if constexpr (Arity == 3) return f(arg(0, in.a), arg(1, in.b), arg(2, in.c));
 }
 
-// Runs a prepared program from its first record to its End and returns the value the last
-// computing record left. Each record reads its operands from where its sources say (a slot,
+// Runs one record of a prepared program; false, with the program's value in `result`, at its
+// End (the value the last computing record left, or a lone value's slot). Each record reads its operands from where its sources say (a slot,
 // or one of the two values the last computing records left at hand) and writes its slot if
 // it has one. One switch over the opcode and the operand sources together runs a record, so
 // an operation is one dispatch and no further test (not even a range test: the program's
 // makers make no other case). A switch rather than threaded code: the compiler keeps the
 // two values at hand in x87 registers across a switch, and spills them across computed jumps.
-Extended runProgram(const TExprVmInstr* in) {
+// An operator's case says whether it writes its slot, so that one that does not (most) goes
+// from its work straight to the next record, without a test.
+inline __attribute__((always_inline)) bool runRecord(const TExprVmInstr* in, Extended& last, Extended& beforeLast,
+                                                     Extended& result) {
   using C = TExprVmOpcode;
   using namespace exprops;
-  Extended last = 0, beforeLast = 0;
-  for (;; ++in) {
+  {
     Extended out;
+    if (in->sources & kPlaceBit) asm volatile("");
     switch (in->dispatch) {
-#define QEL_UNARY_FROM(Name, Expr, S)                      \
-  case dispatch(C::Name, S): {                             \
-    const Extended v = load<S>(in->a, last, beforeLast);   \
-    out = Expr;                                            \
-    break;                                                 \
+#define QEL_UNARY_WRITING(Name, Expr, S, Writes)                 \
+  case dispatch(C::Name, S, kFromSlot, Writes): {                \
+    const Extended v = load<S>(in->a, last, beforeLast);         \
+    out = Expr;                                                  \
+    if (Writes) *in->out = out;                                  \
+    break;                                                       \
   }
+#define QEL_UNARY_FROM(Name, Expr, S) QEL_UNARY_WRITING(Name, Expr, S, false) QEL_UNARY_WRITING(Name, Expr, S, true)
 // One case per operand source; a second copy for the inner of two nested enumerations.
 #define QEL_SOURCES(Macro, ...) \
   Macro(__VA_ARGS__, 0) Macro(__VA_ARGS__, 1) Macro(__VA_ARGS__, 2) Macro(__VA_ARGS__, 3) Macro(__VA_ARGS__, 4)
 #define QEL_SOURCES_INNER(Macro, ...) \
   Macro(__VA_ARGS__, 0) Macro(__VA_ARGS__, 1) Macro(__VA_ARGS__, 2) Macro(__VA_ARGS__, 3) Macro(__VA_ARGS__, 4)
 #define QEL_UNARY(Name, Expr) QEL_SOURCES(QEL_UNARY_FROM, Name, Expr)
-#define QEL_BINARY_FROM(Name, Expr, SA, SB)                                                        \
-  case dispatch(C::Name, SA, SB): {                                                                \
+#define QEL_BINARY_WRITING(Name, Expr, SA, SB, Writes)                                             \
+  case dispatch(C::Name, SA, SB, Writes): {                                                        \
     const Extended l = load<SA>(in->a, last, beforeLast), r = load<SB>(in->b, last, beforeLast);   \
     out = Expr;                                                                                    \
+    if (Writes) *in->out = out;                                                                    \
     break;                                                                                         \
   }
+#define QEL_BINARY_FROM(Name, Expr, SA, SB) \
+  QEL_BINARY_WRITING(Name, Expr, SA, SB, false) QEL_BINARY_WRITING(Name, Expr, SA, SB, true)
 #define QEL_BINARY_A(Name, Expr, SA) QEL_SOURCES_INNER(QEL_BINARY_FROM, Name, Expr, SA)
 #define QEL_BINARY(Name, Expr) QEL_SOURCES(QEL_BINARY_A, Name, Expr)
 // A call leaves only its own value at hand: the values before it would have to be saved
 // around the call, which costs what their slots cost. A Single or Double result is exact in
-// a Double slot, whose write and read cost less than an 80-bit slot's.
-#define QEL_CALL(Name, T, Arity)                                                      \
-  case dispatch(C::Name):                                                             \
-    out = call<T, Arity>(*in, last, beforeLast);                                      \
-    if (in->out) *in->out = out;                                                      \
-    last = beforeLast = out;                                                          \
-    continue;                                                                         \
-  case dispatch(C::Name, 1):                                                          \
-    out = call<T, Arity>(*in, last, beforeLast);                                      \
-    *static_cast<double*>(static_cast<void*>(in->out)) = static_cast<double>(out);    \
-    last = beforeLast = out;                                                          \
-    continue;
-      case dispatch(C::Nop): continue;
-      case dispatch(C::Var32): storeWidened(*static_cast<const float*>(in->a), in->out); continue;
-      case dispatch(C::Var64): storeWidened(*static_cast<const double*>(in->a), in->out); continue;
-      case dispatch(C::Var80): std::memcpy(in->out, in->a, sizeof(Extended)); continue;
+// a Double slot, whose write and read cost less than an 80-bit slot's; it goes there
+// straight from the function, without a round through the x87 registers.
+#define QEL_CALL_FROM(Name, T, Arity, S)                                    \
+  case dispatch(C::Name, S): {                                              \
+    out = call<T, Arity, S>(*in, last, beforeLast);                         \
+    if (in->out) *in->out = out;                                            \
+    last = beforeLast = out;                                                \
+    return true;                                                               \
+  }                                                                         \
+  case dispatch(C::Name, S, kOutDouble): {                                  \
+    const T result = call<T, Arity, S>(*in, last, beforeLast);              \
+    *static_cast<double*>(static_cast<void*>(in->out)) = result;            \
+    last = beforeLast = result;                                             \
+    return true;                                                               \
+  }
+// A one-argument call has a case per source of its argument; other calls read theirs by a test.
+#define QEL_CALL(Name, T, Arity) QEL_CALL_FROM(Name, T, Arity, kFromSlot)
+#define QEL_CALL1(Name, T) QEL_SOURCES(QEL_CALL_FROM, Name, T, 1)
+      case dispatch(C::Nop): return true;
+      case dispatch(C::Var32): storeWidened(*static_cast<const float*>(in->a), in->out); return true;
+      case dispatch(C::Var64): storeWidened(*static_cast<const double*>(in->a), in->out); return true;
+      case dispatch(C::Var80): std::memcpy(in->out, in->a, sizeof(Extended)); return true;
       QEL_UNARY(Negate, -v)
       QEL_UNARY(LogicalNot, LogicalNot(v))
       QEL_UNARY(BitwiseNot, BitwiseNot(v))
@@ -162,25 +192,44 @@ Extended runProgram(const TExprVmInstr* in) {
       QEL_BINARY(Greater, Greater(l, r))
       QEL_BINARY(GreaterEqual, GreaterEqual(l, r))
       QEL_CALL(Call0x80, Extended, 0) QEL_CALL(Call0x32, float, 0) QEL_CALL(Call0x64, double, 0)
-      QEL_CALL(Call1x80, Extended, 1) QEL_CALL(Call1x32, float, 1) QEL_CALL(Call1x64, double, 1)
+      QEL_CALL1(Call1x80, Extended) QEL_CALL1(Call1x32, float) QEL_CALL1(Call1x64, double)
       QEL_CALL(Call2x80, Extended, 2) QEL_CALL(Call2x32, float, 2) QEL_CALL(Call2x64, double, 2)
       QEL_CALL(Call3x80, Extended, 3) QEL_CALL(Call3x32, float, 3) QEL_CALL(Call3x64, double, 3)
 #undef QEL_SOURCES
 #undef QEL_SOURCES_INNER
 #undef QEL_UNARY_FROM
+#undef QEL_UNARY_WRITING
+#undef QEL_BINARY_WRITING
 #undef QEL_UNARY
 #undef QEL_BINARY_FROM
 #undef QEL_BINARY_A
 #undef QEL_BINARY
+#undef QEL_CALL_FROM
 #undef QEL_CALL
-      case dispatch(C::End): return last;
+#undef QEL_CALL1
+      case dispatch(C::End): return result = last, false;
+      case dispatch(C::End, kEndFromSlot): return result = *static_cast<const Extended*>(in->a), false;
       default: __builtin_unreachable();  // dispatchOf makes no other value
     }
-    if (in->out) *in->out = out;
     beforeLast = last;
     last = out;
+    return true;
   }
 }
+
+}  // namespace
+
+// Two copies of the record's switch, for records in turn: each has its own jump, whose
+// target the processor then predicts from half as many cases.
+Extended RunVmProgram(const TExprVmInstr* in) {
+  Extended last = 0, beforeLast = 0, result;
+  for (;; in += 2) {
+    if (!runRecord(in, last, beforeLast, result)) return result;
+    if (!runRecord(in + 1, last, beforeLast, result)) return result;
+  }
+}
+
+namespace {
 
 bool isVarLoad(TExprVmOpcode code) { return code >= TExprVmOpcode::Var32 && code <= TExprVmOpcode::Var80; }
 bool isCall(TExprVmOpcode code) { return code >= TExprVmOpcode::Call0x80 && code < TExprVmOpcode::End; }
@@ -206,14 +255,30 @@ void checkOpcode(TExprVmOpcode code) {
     throw EQelExprEvalError(Format(RsExprEvalBadOperation, {static_cast<int>(code)}));
 }
 
+// A call's cases: by the source of the argument of a one-argument call, and by where its
+// value goes (an 80-bit slot or none, or a Double slot).
 int dispatchOf(const TExprVmInstr& in) {
-  if (isCall(in.code) || !computes(in.code)) return dispatch(in.code);
-  return dispatch(in.code, sourceOf(in.sources, 0), sourceOf(in.sources, 1));
+  if (isCall(in.code)) {
+    const int argument = operandCount(in.code) == 1 ? sourceOf(in.sources, 0) : kFromSlot;
+    return dispatch(in.code, argument, (in.sources & kOutDoubleFlag) ? kOutDouble : 0);
+  }
+  if (!computes(in.code)) return dispatch(in.code);
+  return dispatch(in.code, sourceOf(in.sources, 0), sourceOf(in.sources, 1), in.out != nullptr);
 }
 
-TExprVmInstr endRecord() {
-  return {TExprVmOpcode::End, 0, static_cast<std::uint16_t>(dispatch(TExprVmOpcode::End)), nullptr, nullptr, nullptr,
-          nullptr, nullptr};
+// The End record returns the value at hand, or with `resultSlot` the value there.
+TExprVmInstr endRecord(const Extended* resultSlot = nullptr) {
+  const int code = dispatch(TExprVmOpcode::End, resultSlot ? kEndFromSlot : kFromSlot);
+  return {TExprVmOpcode::End, 0, static_cast<std::uint16_t>(code), nullptr, resultSlot, nullptr, nullptr, nullptr};
+}
+
+const Extended kNoValue = 0;
+
+// Gives each record the place bit of a sequence in which every few records in a row differ
+// from every other few.
+void markPlaces(std::vector<TExprVmInstr>& records) {
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (std::popcount(static_cast<std::uint32_t>(i) * 0x9E3779B9u) & 1) records[i].sources |= kPlaceBit;
 }
 
 }  // namespace
@@ -223,7 +288,7 @@ void RunVmInstr(const TExprVmInstr& instr) {
   TExprVmInstr program[] = {instr, endRecord()};
   program[0].sources = 0;
   program[0].dispatch = static_cast<std::uint16_t>(dispatchOf(program[0]));
-  runProgram(program);
+  RunVmProgram(program);
 }
 
 void TExprVirtMach::Add(std::unique_ptr<TExprVirtMachOp> op) {
@@ -242,6 +307,12 @@ void TExprVirtMach::SetOperationsPrivate(bool operationsPrivate) {
 }
 
 void TExprVirtMach::Prepare() {
+  if (FCodeList.empty()) {
+    // A machine of one constant returns it, as its slot holds it when the machine runs.
+    FProgram = {endRecord(FConstList.size() == 1 ? FConstList.front()->GetOutputLoc() : &kNoValue)};
+    FPrepared = true;
+    return;
+  }
   std::vector<TExprVmInstr> records;
   records.reserve(FCodeList.size());
   for (const auto& op : FCodeList) {
@@ -252,9 +323,10 @@ void TExprVirtMach::Prepare() {
     records.push_back(in);
   }
   const TExprVmInstr& last = records.back();
-  FResultSlot = computes(last.code) ? nullptr : last.out;
+  const PFloat resultSlot = computes(last.code) ? nullptr : last.out;
   if (FOperationsPrivate) PrepareOwn(records);
-  records.push_back(endRecord());
+  records.push_back(endRecord(resultSlot));
+  markPlaces(records);
   FProgram = std::move(records);
   FPrepared = true;
 }
@@ -267,7 +339,7 @@ const void*& operandOf(TExprVmInstr& in, int n) { return n == 0 ? in.a : n == 1 
 
 void setSource(TExprVmInstr& in, int n, TExprVmSource source) {
   in.sources = static_cast<std::uint16_t>((in.sources & ~(7u << (3 * n))) | unsigned{source} << (3 * n));
-  if (!isCall(in.code)) in.dispatch = static_cast<std::uint16_t>(dispatchOf(in));
+  in.dispatch = static_cast<std::uint16_t>(dispatchOf(in));
 }
 
 // Chooses, for a machine whose operations are its own, where each operand of the records
@@ -292,7 +364,8 @@ class TOwnSources {
       double* slot = &FDoubles.emplace_back(0);
       narrowed[in.out] = slot;
       in.out = static_cast<PFloat>(static_cast<void*>(slot));
-      in.dispatch = static_cast<std::uint16_t>(dispatch(in.code, 1));
+      in.sources |= kOutDoubleFlag;
+      in.dispatch = static_cast<std::uint16_t>(dispatchOf(in));
       FReadFromSlot.insert(in.out);
     }
     for (const auto& [record, n] : FSlotReads) {
@@ -311,7 +384,10 @@ class TOwnSources {
       TExprVmInstr& in = FRecords[i];
       const bool read = FReadFromSlot.count(in.out) != 0;
       if (FAbsorbed[i] && !read) continue;
-      if (computes(in.code) && !read) in.out = nullptr;
+      if (computes(in.code) && !read) {
+        in.out = nullptr;
+        in.dispatch = static_cast<std::uint16_t>(dispatchOf(in));
+      }
       FRecords[kept++] = in;
     }
     FRecords.resize(kept);
@@ -404,16 +480,6 @@ void TExprVirtMach::Clear() {
   FConstList.clear();
   FDoubles.clear();
   SetOperationsPrivate(false);
-}
-
-Extended TExprVirtMach::Execute() {
-  if (!FCodeList.empty()) {
-    if (!FPrepared) Prepare();
-    const Extended value = runProgram(FProgram.data());
-    return FResultSlot ? *FResultSlot : value;
-  }
-  if (FConstList.size() == 1) return *FConstList.front()->GetOutputLoc();
-  return 0;
 }
 
 }  // namespace qel

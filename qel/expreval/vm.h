@@ -39,8 +39,8 @@ enum class TExprVmOpcode : std::uint8_t {
 enum TExprVmSource : std::uint8_t { kFromSlot, kFromLast, kFromBeforeLast, kFromDouble, kFromFloat, kSourceCount };
 
 // What the machine runs: one small record per operation, kept in one array and closed by an
-// End record, dispatched by a switch in a single loop (no call and no loop test per
-// operation). The record points at the operation's output slot and its inputs; `func` is the caller's
+// End record, dispatched by a switch (two copies in one loop, for records in turn; no call
+// and no loop test per operation). The record points at the operation's output slot and its inputs; `func` is the caller's
 // function of a call operation.
 struct TExprVmInstr {
   TExprVmOpcode code;
@@ -61,6 +61,8 @@ struct TExprVmInstr {
   void (*func)();
 };
 
+// Runs a prepared program, closed by its End record, and returns its value.
+Extended RunVmProgram(const TExprVmInstr* program);
 // Runs one record as it stands, every operand from its slot; an operation's own Execute.
 void RunVmInstr(const TExprVmInstr& instr);
 
@@ -226,7 +228,10 @@ class TExprVirtMach {
   void SetOperationsPrivate(bool operationsPrivate);
   // Runs every operation in order and returns the last one's output; a machine of one
   // constant returns it; an empty machine returns 0.
-  Extended Execute();
+  Extended Execute() {
+    if (!FPrepared) Prepare();
+    return RunVmProgram(FProgram.data());
+  }
 
   std::size_t CodeCount() const { return FCodeList.size(); }
   std::size_t ConstCount() const { return FConstList.size(); }
@@ -244,7 +249,6 @@ class TExprVirtMach {
   std::vector<std::unique_ptr<TExprVirtMachOp>> FCodeList;
   std::vector<TExprVmInstr> FProgram;  // what Execute runs; made again after a change
   bool FPrepared = false;
-  PFloat FResultSlot = nullptr;  // where the last operation's output is when not at hand
   std::vector<std::unique_ptr<TExprVirtMachOp>> FConstList;  // never run
 };
 
