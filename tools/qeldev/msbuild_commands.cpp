@@ -83,11 +83,15 @@ int eval(const GlobalOptions& global, const EvalOptions& options) {
                                                                          parser->GetProperties().GetGlobalProperties().GetCount() + i)
         names.push_back(custom.GetName(i));
   }
+  const auto valueOf = [&](const std::string& name) {
+    return options.raw ? parser->GetProperties().GetRawValue(name) : parser->GetPropertyValue(name);
+  };
+  // The values are copied into a document only for --json: text goes out a value at a time.
   json out = json::object();
-  for (const std::string& name : names)
-    out[name] = options.raw ? parser->GetProperties().GetRawValue(name) : parser->GetPropertyValue(name);
+  if (global.output.json)
+    for (const std::string& name : names) out[name] = valueOf(name);
   global.output.Print(out, [&](std::ostream& text) {
-    for (const std::string& name : names) text << name << "=" << out[name].get<std::string>() << "\n";
+    for (const std::string& name : names) text << name << "=" << valueOf(name) << "\n";
   });
   return kSuccess;
 }
