@@ -205,17 +205,18 @@ for code in changes:
 assert set(changes) == set(made), (set(changes), set(made))
 PY
 
-# With --json every line of an install is one object: the progress lines with the
-# installation's code, then the summary.
+# With --json an install prints its progress one object a line, each with the
+# installation's code, then the summary document.
 fresh json
 run on json --json install --manifest "$(manifest json)" --all-ides -j 4
-python3 - "$work/out" <<'PY' || fail "install --json is not one object a line: $(tail -5 "$work/out")"
+python3 - "$work/out" <<'PY' || fail "install --json: progress lines or summary: $(tail -5 "$work/out")"
 import json, sys
 lines = open(sys.argv[1]).read().splitlines()
-objects = [json.loads(line) for line in lines]
-progress, summary = objects[:-1], objects[-1]
+first = next(n for n, line in enumerate(lines) if '"line"' not in line)
+progress = [json.loads(line) for line in lines[:first]]
+summary = json.loads("\n".join(lines[first:]))
 assert progress and all(set(o) == {"ide", "line"} for o in progress), progress[:3]
-summary = summary.get("result", summary)
+assert {o["ide"] for o in progress} == {"d7", "d11", "d16", "d25", "d29", "d37"}, progress
 keys = {"ide", "name", "ok", "rolledBack", "built", "warnings", "errors", "seconds"}
 assert summary["ok"] is True and len(summary["installations"]) == 6, summary
 assert all(set(i) == keys for i in summary["installations"]), summary
