@@ -11,6 +11,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -53,7 +54,7 @@ Suite readSuite(MachineSession& session, const SuiteArgs& args) {
   try {
     suite.manifest = qel::ParseSuiteManifest(text, suite.path);
   } catch (const qel::EQelSuiteManifestError& e) {
-    throw CommandError(kFailure, e.what());
+    throw CommandError(kBadUsage, e.what());  // a malformed file
   }
   return suite;
 }
@@ -295,30 +296,86 @@ int summarize(const GlobalOptions& options, const std::vector<Outcome>& outcomes
 
 // ---- uninstall: from the journal when it can, else from the manifest ----
 
-// The install entry a suite's uninstall can take back for each installation: the last
-// entry of the suite in that installation, when it is an install not undone since.
-std::map<std::string, JournalEntry> installEntries(MachineSession& session, const std::string& manifestPath) {
-  std::vector<JournalEntry> entries = session.GetJournal().List();
-  std::map<int, bool> undone;
-  for (const JournalEntry& entry : entries)
-    if (entry.undoes) undone[*entry.undoes] = true;
-  std::map<std::string, JournalEntry> last;
-  for (JournalEntry& entry : entries)
-    if (entry.suite && qel::SameText(entry.suite->manifest, manifestPath)) last[qel::FoldCase(entry.suite->installation)] = entry;
-  std::map<std::string, JournalEntry> result;
-  for (auto& [code, entry] : last)
-    if (entry.suite->action == "install" && entry.complete && !undone.count(entry.id)) result.emplace(code, std::move(entry));
-  return result;
+// What the change journal holds of a suite: its entries, oldest first.
+class SuiteJournal {
+ public:
+  SuiteJournal(ChangeJournal& journal, const std::string& manifestPath) {
+    for (JournalEntry& entry : journal.List()) {
+      if (entry.undoes) undone_.insert(*entry.undoes);
+      if (entry.suite && qel::SameText(entry.suite->manifest, manifestPath)) entries_.push_back(std::move(entry));
+    }
+  }
+
+  // The suite's last entry in the installation, when it is an install that can be taken
+  // back exactly: complete, not undone, every file's state before known (a compiler that
+  // rewrote a file an earlier install made leaves its bytes before unknown).
+  const JournalEntry* ExactInstall(const std::string& code) const {
+    const JournalEntry* last = lastOf(code);
+    if (!last || last->suite->action != "install" || !last->complete || undone_.count(last->id)) return nullptr;
+    for (const qel::TFileChange& f : last->changes.files)
+      if (f.before.kind == qel::TFileState::Kind::kFile && !f.before.bytes) return nullptr;
+    return last;
+  }
+  int LastId(const std::string& code) const {
+    const JournalEntry* last = lastOf(code);
+    return last ? last->id : 0;
+  }
+  bool Has(const std::string& code) const { return lastOf(code) != nullptr; }
+
+  // Keys the suite's installs made in the installation, deepest first.
+  std::vector<qel::TKeyChange> KeysMade(const std::string& code) const {
+    std::vector<qel::TKeyChange> keys;
+    for (const JournalEntry& entry : entries_)
+      if (qel::SameText(entry.suite->installation, code))
+        for (const qel::TKeyChange& k : entry.changes.keys)
+          if (!k.existedBefore && k.existsAfter) keys.push_back(k);
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.key.size() > b.key.size(); });
+    return keys;
+  }
+  // Folders any of the suite's entries made (for all its installations: one makes the
+  // suite's Lib, the others their folders in it), deepest first.
+  std::vector<std::string> FoldersMade() const {
+    std::vector<std::string> folders;
+    for (const JournalEntry& entry : entries_)
+      for (const qel::TFileChange& f : entry.changes.files)
+        if (f.before.kind == qel::TFileState::Kind::kAbsent && f.after.kind == qel::TFileState::Kind::kFolder)
+          folders.push_back(f.path);
+    std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    return folders;
+  }
+
+ private:
+  const JournalEntry* lastOf(const std::string& code) const {
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+      if (qel::SameText(it->suite->installation, code)) return &*it;
+    return nullptr;
+  }
+
+  std::vector<JournalEntry> entries_;
+  std::set<int> undone_;
+};
+
+// Installations are taken out in the reverse order of their entries, as undo would: a
+// folder the first made (the suite's Lib) holds the later ones' folders until they are gone.
+void sortNewestFirst(std::vector<Target>& targets, const SuiteJournal& history) {
+  std::stable_sort(targets.begin(), targets.end(),
+                   [&](const Target& a, const Target& b) { return history.LastId(a.code) > history.LastId(b.code); });
 }
 
-// Installs are taken back in the reverse order of their entries, as undo would: a folder
-// the first made (the suite's Lib) holds the later ones' folders until they are gone.
-void sortNewestInstallFirst(std::vector<Target>& targets, const std::map<std::string, JournalEntry>& entries) {
-  const auto idOf = [&entries](const Target& target) {
-    const auto entry = entries.find(qel::FoldCase(target.code));
-    return entry == entries.end() ? 0 : entry->second.id;
-  };
-  std::stable_sort(targets.begin(), targets.end(), [&](const Target& a, const Target& b) { return idOf(a) > idOf(b); });
+// What the manifest's uninstall leaves of the suite's own making: keys an install made
+// that are empty now.
+void removeKeysLeftEmpty(Step& step, const std::vector<qel::TKeyChange>& keys) {
+  qel::Registry& registry = step.track.GetPlatform().GetRegistry();
+  for (const qel::TKeyChange& k : keys)
+    if (registry.KeyExists(k.root, k.key) && registry.GetValueNames(k.root, k.key).empty() &&
+        registry.GetKeyNames(k.root, k.key).empty())
+      registry.DeleteKeyTree(k.root, k.key);
+}
+
+void removeFoldersLeftEmpty(Step& step, const std::vector<std::string>& folders) {
+  qel::FileSystem& files = step.track.GetPlatform().GetFileSystem();
+  for (const std::string& folder : folders)
+    if (files.DirectoryExists(folder)) files.DirectoryRemove(folder);  // only when empty
 }
 
 bool takeBack(Step& step, ChangeJournal& journal, const JournalEntry& entry) {
@@ -358,9 +415,7 @@ int InstallSuite(const GlobalOptions& options, const SuiteArgs& args) {
   refuseRunning(session, targets);
   SideBySide run(session, options, suite, "install");
   const std::vector<Outcome> outcomes = run.Run(targets, args.jobs, [](Step& step) {
-    const SuiteOutcome outcome = InstallSuitePlan(step.ide, *step.target.plan);
-    step.outcome.built = outcome.built;
-    return outcome.ok;
+    return InstallSuitePlan(step.ide, *step.target.plan, step.outcome.built);
   });
   return summarize(options, outcomes, "packages built");
 }
@@ -371,14 +426,22 @@ int UninstallSuite(const GlobalOptions& options, const SuiteArgs& args) {
   const Suite suite = readSuite(session, args);
   std::vector<Target> targets = chooseTargets(session, suite, args, args.allIdes, false);
   refuseRunning(session, targets);
-  const std::map<std::string, JournalEntry> entries = installEntries(session, suite.path);
-  sortNewestInstallFirst(targets, entries);
+  const SuiteJournal history(session.GetJournal(), suite.path);
+  sortNewestFirst(targets, history);
   const std::string suiteFolder = qel::ExtractFileDir(suite.path);
   SideBySide run(session, options, suite, "uninstall");
   const std::vector<Outcome> outcomes = run.Run(targets, 1, [&](Step& step) {
-    const auto entry = entries.find(qel::FoldCase(step.target.code));
-    if (entry != entries.end() && takeBack(step, session.GetJournal(), entry->second)) return true;
-    return UninstallSuitePlan(step.ide, *step.target.plan, suiteFolder);
+    const std::string& code = step.target.code;
+    const JournalEntry* entry = history.ExactInstall(code);
+    if (!entry && history.Has(code))
+      step.say("the last journal entry of the suite here cannot be taken back exactly: taking out what the manifest names");
+    bool ok = true;
+    if (!entry || !takeBack(step, session.GetJournal(), *entry)) {
+      ok = UninstallSuitePlan(step.ide, *step.target.plan, suiteFolder);
+      removeKeysLeftEmpty(step, history.KeysMade(code));
+    }
+    removeFoldersLeftEmpty(step, history.FoldersMade());
+    return ok;
   });
   return summarize(options, outcomes, "packages built");
 }

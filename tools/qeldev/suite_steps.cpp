@@ -75,6 +75,16 @@ bool registerBuild(TQelBorRADToolInstallation& ide, const TSuitePackageBuild& bu
   return inIdeOf(ide, build.Platform, [&] { return ide.RegisterPackage(binary, qel::pascalStringValue(description)); });
 }
 
+// The binary a build makes; from the source's name alone (no suffix) when the source
+// cannot be read, so that what a suite left can be found and taken out all the same.
+std::string binaryOf(TQelBorRADToolInstallation& ide, const std::string& folder, const TSuitePackageBuild& build) {
+  try {
+    return qel::BinaryFileName(folder, build.SourceFile, ide.GetPlatform());
+  } catch (const qel::EQelError&) {
+    return qel::PathAddSeparator(folder) + qel::PathExtractFileNameNoExt(build.SourceFile) + ".bpl";
+  }
+}
+
 bool installBuild(TQelBorRADToolInstallation& ide, const TSuitePlan& plan, const TSuitePackagePlan& package,
                   const TSuitePackageBuild& build) {
   qel::TQelDCC32& dcc = compilerFor(ide, build.Platform);
@@ -129,7 +139,7 @@ bool deleteIfThere(TQelBorRADToolInstallation& ide, const std::string& file) {
 bool uninstallBuild(TQelBorRADToolInstallation& ide, const TSuitePlan& plan, const TSuitePackagePlan& package,
                     const TSuitePackageBuild& build) {
   const OutputFolders folders = outputFolders(ide, build.Platform);
-  const std::string binary = qel::BinaryFileName(folders.binary, build.SourceFile, ide.GetPlatform());
+  const std::string binary = binaryOf(ide, folders.binary, build);
   bool ok = true;
   if (package.DesignTime)
     ok = inIdeOf(ide, build.Platform, [&] { return !ide.GetIdePackages().HasPackage(binary) || ide.UnregisterPackage(binary); });
@@ -150,21 +160,17 @@ void removeEmptyFolders(TQelBorRADToolInstallation& ide, std::string folder, con
 
 }  // namespace
 
-SuiteOutcome InstallSuitePlan(TQelBorRADToolInstallation& ide, const TSuitePlan& plan) {
-  SuiteOutcome outcome;
+bool InstallSuitePlan(TQelBorRADToolInstallation& ide, const TSuitePlan& plan, int& built) {
   for (const TSuiteFolderPlan& folders : plan.Folders) {
     ide.AddToLibraryBrowsingPath(joined(folders.BrowsingPath), folders.Platform);
     ide.AddToLibrarySearchPath(joined(folders.SearchPath), folders.Platform);
   }
   for (const TSuitePackagePlan& package : plan.Packages)
     for (const TSuitePackageBuild& build : package.Builds) {
-      if (!installBuild(ide, plan, package, build)) {
-        outcome.ok = false;
-        return outcome;
-      }
-      ++outcome.built;
+      if (!installBuild(ide, plan, package, build)) return false;
+      ++built;
     }
-  return outcome;
+  return true;
 }
 
 bool UninstallSuitePlan(TQelBorRADToolInstallation& ide, const TSuitePlan& plan, const std::string& suiteFolder) {
@@ -196,7 +202,7 @@ SuiteState SuiteStateOf(TQelBorRADToolInstallation& ide, const TSuitePlan& plan)
   for (const TSuitePackagePlan& package : plan.Packages)
     for (const TSuitePackageBuild& build : package.Builds) {
       const std::string platform = qel::PlatformName(build.Platform);
-      const std::string binary = qel::BinaryFileName(outputFolders(ide, build.Platform).binary, build.SourceFile, ide.GetPlatform());
+      const std::string binary = binaryOf(ide, outputFolders(ide, build.Platform).binary, build);
       check(files.FileExists(binary), binary + " (" + package.Name + ", " + platform + ")");
       if (package.DesignTime)
         check(inIdeOf(ide, build.Platform, [&] { return ide.GetIdePackages().HasPackage(binary); }),

@@ -14,17 +14,13 @@ class TQelBorRADToolInstallation;
 
 namespace qeldev {
 
-struct SuiteOutcome {
-  bool ok = true;
-  int built = 0;  // builds that succeeded
-};
-
 // Adds the folders to each platform's library paths, then builds the packages in order,
 // each for its platforms, into the installation's package output folders, its units into
 // the platform's first search-path folder (made when it is not there); a design-time
 // build is registered in the lists of the IDE of its platform (Win64: the 64-bit IDE).
-// Stops at the first build that fails. EQelError for a source that cannot be read.
-SuiteOutcome InstallSuitePlan(qel::TQelBorRADToolInstallation& ide, const qel::TSuitePlan& plan);
+// Stops at the first build that fails (false). EQelError for a source that cannot be
+// read; `built` counts the builds that succeeded, also when one raises.
+bool InstallSuitePlan(qel::TQelBorRADToolInstallation& ide, const qel::TSuitePlan& plan, int& built);
 
 // The reverse, from the plan: the packages in reverse order unregistered, their binaries,
 // compiled packages and units deleted, the folders taken out of the paths and unit
