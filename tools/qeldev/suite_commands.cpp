@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <iomanip>
 #include <iostream>
-#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
