@@ -35,7 +35,7 @@ for code in d7 d11 d16 d25 d29 d37; do
   grep -qE "^$code [A-Za-z0-9 .]+ +[0-9]+ +0 +0 +[0-9.]+ s +done$" <<<"$out" || fail "the summary row of $code: $(tail -8 <<<"$out")"
 done
 [ "$(states "$manifest")" = "$every" ] || fail "list after install: $(states "$manifest")"
-[ "$(q history --json | python3 -c 'import json,sys; print(len([e for e in json.load(sys.stdin) if e["command"].endswith("-j 4")]))')" = 6 ] \
+[ "$(q history --json | python3 -c 'import json,sys; print(len([e for e in json.load(sys.stdin) if e.get("suite", {}).get("installation")]))')" = 6 ] \
   || fail "one journal entry per installation"
 q uninstall --manifest "$manifest" --all-ides >/dev/null || fail "uninstall"
 same "after install and uninstall"
@@ -68,7 +68,7 @@ grep -qF 'd11: BrokenUnit.pas(' <<<"$out" || fail "the compiler's error with its
 [ "$(states "$suite/broken.json")" = "${every/d11=installed/d11=absent}" ] || fail "after the failure: $(states "$suite/broken.json")"
 q history --json | python3 -c '
 import json, sys
-entries = [e for e in json.load(sys.stdin) if "broken.json" in e["command"]]
+entries = [e for e in json.load(sys.stdin) if "broken.json" in e["command"] and e["suite"]["installation"]]
 assert sorted(e["suite"]["installation"] for e in entries) == ["d16", "d25", "d29", "d37", "d7"], entries' \
   || fail "the journal keeps nothing of d11"
 q uninstall --manifest "$suite/broken.json" --all-ides >/dev/null

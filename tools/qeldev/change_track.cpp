@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <ctime>
 #include <iostream>
 
@@ -132,6 +133,18 @@ void ChangeTrack::Commit() {
   }
 }
 
+void ChangeTrack::ShareFolder(const std::string& path) {
+  if (dryRun()) {
+    dryRunFiles_->ForceDirectories(path);  // shown as new when it is not there
+    return;
+  }
+  qel::FileSystem& files = machine_.GetFileSystem();
+  shared_.push_back(path);
+  made_.Merge(qel::TChangeSet{{}, {}, {qel::TFileChange{path, qel::TFileState::Absent(), qel::TFileState::Folder(), false}}});
+  recordJournal(false);
+  if (!files.DirectoryExists(path) && !files.ForceDirectories(path)) throw qel::EQelError("cannot make the folder " + path);
+}
+
 std::vector<std::string> ChangeTrack::RollBack() {
   if (dryRun()) return {};  // nothing was made
   // Files are put back beneath the recording, so that putting back is no change of the
@@ -141,10 +154,15 @@ std::vector<std::string> ChangeTrack::RollBack() {
   std::vector<std::string> left = RestoreBefore(platform_->GetRegistry(), files, PendingChanges(),
                                                 [](const qel::TFileState& before) { return *before.bytes; });
   registry_->Apply();  // committed changes are put back too
+  // A shared folder others still fill is theirs now.
+  const auto shared = [this](const std::string& path) { return std::find(shared_.begin(), shared_.end(), path) != shared_.end(); };
+  std::erase_if(left, [&](const std::string& what) {
+    return what.starts_with("folder ") && what.ends_with(" (not empty)") && shared(what.substr(7, what.size() - 19));
+  });
   // What stays changed: files programs made that could not be removed.
   qel::TChangeSet stays;
   for (const qel::TFileChange& f : made_.files)
-    if (!qel::RecordingFileSystem::StateOf(files, f.path, false).SameAs(f.before)) stays.files.push_back(f);
+    if (!shared(f.path) && !qel::RecordingFileSystem::StateOf(files, f.path, false).SameAs(f.before)) stays.files.push_back(f);
   made_ = std::move(stays);
   recordJournal(false);
   return left;

@@ -53,6 +53,11 @@ class ChangeTrack {
   // Makes the registry changes held so far (recorded in the journal first); in a dry run
   // they stay held.
   void Commit();
+  // A folder several tracks need (one that holds their own folders): made beneath the
+  // recording when it is not there, and claimed by each as made by it, so that whichever
+  // is taken back last removes it, and a track rolled back while others fill it leaves it
+  // to them. EQelError when it cannot be made.
+  void ShareFolder(const std::string& path);
   // Puts back everything the track changed so far (registry changes held, committed ones,
   // files written, files programs made) and drops its journal entry; returns what could
   // not be put back (the entry then stays).
@@ -78,7 +83,8 @@ class ChangeTrack {
   std::unique_ptr<qel::Platform> platform_;
   std::unique_ptr<qel::TQelBorRADToolInstallations> installations_;
   JournalEntry entry_;
-  qel::TChangeSet made_;  // registry changes committed, files programs wrote
+  qel::TChangeSet made_;  // registry changes committed, files programs wrote, folders shared
+  std::vector<std::string> shared_;
   bool recording_ = false;
 };
 

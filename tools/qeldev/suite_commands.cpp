@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -378,7 +379,15 @@ void removeFoldersLeftEmpty(Step& step, const std::vector<std::string>& folders)
     if (files.DirectoryExists(folder)) files.DirectoryRemove(folder);  // only when empty
 }
 
-bool takeBack(Step& step, ChangeJournal& journal, const JournalEntry& entry) {
+// A folder the suite's entries made that still holds another installation's folders goes
+// when the last is taken out: no need to name it.
+bool anotherHolds(const std::string& left, const std::vector<std::string>& suiteFolders) {
+  if (!left.starts_with("folder ") || !left.ends_with(" (not empty)")) return false;
+  const std::string path = left.substr(7, left.size() - 19);
+  return std::any_of(suiteFolders.begin(), suiteFolders.end(), [&](const std::string& f) { return qel::SameText(f, path); });
+}
+
+bool takeBack(Step& step, ChangeJournal& journal, const JournalEntry& entry, const std::vector<std::string>& suiteFolders) {
   qel::Platform& platform = step.track.GetPlatform();
   const std::vector<std::string> differences = ChangedSince(platform.GetRegistry(), platform.GetFileSystem(), entry);
   if (!differences.empty()) {
@@ -391,8 +400,29 @@ bool takeBack(Step& step, ChangeJournal& journal, const JournalEntry& entry) {
   step.track.GetEntry().undoes = entry.id;
   for (const std::string& left : RestoreBefore(platform.GetRegistry(), platform.GetFileSystem(), entry.changes,
                                                [&](const qel::TFileState& before) { return journal.BeforeBytes(entry.id, before); }))
-    step.say("left as it is: " + left);
+    if (!anotherHolds(left, suiteFolders)) step.say("left as it is: " + left);
   return true;
+}
+
+// Folders that hold the unit folders of several installations (the suite's Lib), not there
+// yet, parents first: each installation's entry holds them (see ChangeTrack::ShareFolder).
+std::vector<std::string> sharedFolders(MachineSession& session, const std::vector<Target>& targets) {
+  std::map<std::string, std::pair<std::string, std::set<int>>> holders;  // folded path: path, installations
+  for (const Target& target : targets)
+    for (const qel::TSuiteFolderPlan& folders : target.plan->Folders) {
+      if (folders.SearchPath.empty()) continue;
+      for (std::string folder = qel::ExtractFileDir(folders.SearchPath.front()); folder.size() > 3;
+           folder = qel::ExtractFileDir(folder)) {
+        auto& holder = holders[qel::FoldCase(folder)];
+        holder.first = folder;
+        holder.second.insert(target.index);
+      }
+    }
+  std::vector<std::string> shared;
+  for (const auto& [key, holder] : holders)
+    if (holder.second.size() > 1 && !session.GetFileSystem().DirectoryExists(holder.first)) shared.push_back(holder.first);
+  std::sort(shared.begin(), shared.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
+  return shared;
 }
 
 }  // namespace
@@ -413,8 +443,10 @@ int InstallSuite(const GlobalOptions& options, const SuiteArgs& args) {
   const std::vector<Target> targets = chooseTargets(session, suite, args, args.allIdes, false);
   if (targets.empty()) throw CommandError(kFailure, "no installation of " + session.GetDescription() + " is a release of " + suite.manifest.Name);
   refuseRunning(session, targets);
+  const std::vector<std::string> shared = sharedFolders(session, targets);
   SideBySide run(session, options, suite, "install");
-  const std::vector<Outcome> outcomes = run.Run(targets, args.jobs, [](Step& step) {
+  const std::vector<Outcome> outcomes = run.Run(targets, args.jobs, [&shared](Step& step) {
+    for (const std::string& folder : shared) step.track.ShareFolder(folder);
     return InstallSuitePlan(step.ide, *step.target.plan, step.outcome.built);
   });
   return summarize(options, outcomes, "packages built");
@@ -436,7 +468,7 @@ int UninstallSuite(const GlobalOptions& options, const SuiteArgs& args) {
     if (!entry && history.Has(code))
       step.say("the last journal entry of the suite here cannot be taken back exactly: taking out what the manifest names");
     bool ok = true;
-    if (!entry || !takeBack(step, session.GetJournal(), *entry)) {
+    if (!entry || !takeBack(step, session.GetJournal(), *entry, history.FoldersMade())) {
       ok = UninstallSuitePlan(step.ide, *step.target.plan, suiteFolder);
       removeKeysLeftEmpty(step, history.KeysMade(code));
     }
