@@ -233,7 +233,9 @@ void TQelSimpleXMLProps::Delete(int index) {
 }
 
 void TQelSimpleXMLProps::Delete(std::string_view name) {
-  if (FItems.eraseIf([&](const TQelSimpleXMLProp* prop) { return prop->GetName() == name; }) > 0) owner()->markChanged();
+  // The name may be a view of the text of an attribute deleted here (`Delete(p.GetName())`).
+  const std::string deleted(name);
+  if (FItems.eraseIf([&](const TQelSimpleXMLProp* prop) { return prop->GetName() == deleted; }) > 0) owner()->markChanged();
 }
 
 void TQelSimpleXMLProps::Clear() {
