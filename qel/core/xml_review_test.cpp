@@ -323,6 +323,13 @@ TEST(XmlReview, LoadingAgainAndFailedLoads) {
   EXPECT_EQ(xml.SaveToString(), "<s>&amp;</s> ");
   TQelSimpleXMLElem& sub = xml.GetRoot().GetItems().Add("t", "<");
   EXPECT_EQ(sub.SaveToString(), "<t>&lt;</t>");
+  // A text loaded from a view of the document's own text, which the load replaces.
+  xml.LoadFromString("<u>&lt;v&gt;&lt;w/&gt;&lt;/v&gt;</u>");
+  xml.LoadFromString(xml.GetRoot().GetValue());
+  EXPECT_EQ(xml.GetRoot().GetName(), "v");
+  xml.LoadFromBytes("<x>&lt;y/&gt;</x>");
+  xml.LoadFromBytes(xml.GetRoot().GetValue());
+  EXPECT_EQ(xml.GetRoot().GetName(), "y");
 }
 
 }  // namespace
