@@ -280,7 +280,7 @@ TEST(XmlReview, ChildrenClearedAndAddedAgain) {
 
 // A value set must never end its markup early: what is saved reads back as the same tree.
 TEST(XmlReview, SetValuesCannotInjectMarkup) {
-  const std::string values[] = {"a'b\"c", "</r><x>", "]]>", "&amp;", "\x01\x1F", "<!--"};
+  const std::string values[] = {"a'b\"c", "</r><x>", "]]>", "&amp;", "\x01\x1F", "<!--", std::string("a\0b", 3)};
   for (const std::string& value : values) {
     for (bool msbuildLike : {false, true}) {
       TQelSimpleXML xml;
