@@ -125,14 +125,18 @@ bool readsBack(TQelSimpleXMLElem& edited, TQelSimpleXMLElem& read) {
 void checkEdits(const std::string& bytes, TQelSimpleXML& xml) {
   EditScript script(bytes);
   edit(xml, script);
-  const std::string saved = xml.SaveToBytes();
-  TQelSimpleXML again;
+  const std::string saved = xml.SaveToBytes(), text = xml.SaveToString();
+  TQelSimpleXML fromBytes, again;
   try {
-    again.LoadFromBytes(saved);
+    fromBytes.LoadFromBytes(saved);
+    again.LoadFromString(text);
   } catch (const qel::EQelXmlError&) {
     std::abort();
   }
-  if (again.SaveToBytes() != saved) std::abort();
+  // Windows-1252 without a declaration reads as UTF-8 once the edits removed every byte
+  // that is not UTF-8: the bytes come back when the encoding does, the text always.
+  if (fromBytes.GetEncoding() == xml.GetEncoding() && fromBytes.SaveToBytes() != saved) std::abort();
+  if (again.SaveToString() != text) std::abort();
   if (!readsBack(xml.GetRoot(), again.GetRoot())) std::abort();
 }
 
