@@ -233,7 +233,9 @@ void TQelSimpleXMLProps::Delete(int index) {
 }
 
 void TQelSimpleXMLProps::Delete(std::string_view name) {
-  if (FItems.eraseIf([&](const TQelSimpleXMLProp* prop) { return prop->GetName() == name; }) > 0) owner()->markChanged();
+  // The name may be a view of the text of an attribute deleted here (`Delete(p.GetName())`).
+  const std::string deleted(name);
+  if (FItems.eraseIf([&](const TQelSimpleXMLProp* prop) { return prop->GetName() == deleted; }) > 0) owner()->markChanged();
 }
 
 void TQelSimpleXMLProps::Clear() {
@@ -458,8 +460,9 @@ std::string TQelSimpleXML::EncodeValue(std::string_view value, char quote) {
   if (HasOption(TQelSimpleXMLOption::sxoAutoEncodeEntity)) {
     std::string escaped;
     for (char c : out) {
+      // No reference stands for NUL (one would read back as its text): it stays as read.
       const auto b = static_cast<unsigned char>(c);
-      if (b < 0x20 && c != '\t' && c != '\n' && c != '\r')
+      if (b > 0 && b < 0x20 && c != '\t' && c != '\n' && c != '\r')
         escaped += "&#" + std::to_string(b) + ";";
       else
         escaped += c;

@@ -85,6 +85,13 @@ class XmlSourceReader {
     bool cdata;
   };
 
+  // The attributes read for a start tag until its element takes them. They point to that
+  // element, so when the tag turns out malformed they go before it does.
+  struct PendingAttributes {
+    std::vector<XmlNodeList<TQelSimpleXMLProp>::Owned>& props;
+    ~PendingAttributes() { props.clear(); }
+  };
+
   [[noreturn]] void fail(std::size_t offset, std::string_view message) const {
     const auto [line, column] = lineAndColumn(std::min(offset, src_.size()));
     throw EQelXmlError(Format(SXmlParseError, {std::string(origin_), line, column, message}));
@@ -257,6 +264,7 @@ class XmlSourceReader {
 
   // The attributes and the end of the start tag; true when the element closes there.
   bool readStartTagRest(TQelSimpleXMLElem& item) {
+    const PendingAttributes pending{props_};
     while (true) {
       const std::size_t tailStart = pos_;
       if (pos_ < src_.size() && !isXmlSpace(src_[pos_]) && src_[pos_] != '/' && src_[pos_] != '>')
