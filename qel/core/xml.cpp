@@ -333,7 +333,18 @@ TQelSimpleXMLElem& TQelSimpleXMLElems::Insert(int index, std::string name, std::
   return insertNode(index, std::move(node));
 }
 
+namespace {
+
+// A comment's text ends at the first "--": one that holds it would end early, and the rest
+// would be read as markup.
+void requireCommentText(std::string_view text) {
+  if (text.find("--") != std::string_view::npos || text.ends_with('-')) throw EQelXmlError(Format(SXmlBadComment, {text}));
+}
+
+}  // namespace
+
 TQelSimpleXMLElem& TQelSimpleXMLElems::AddComment(std::string text) {
+  requireCommentText(text);
   auto node = FDocument->newNode<TQelSimpleXMLElemComment>(FDocument, owner());
   node->ownValue(std::move(text));
   node->FValueModified = true;
@@ -389,6 +400,7 @@ void TQelSimpleXMLElem::SetName(std::string name) {
 
 void TQelSimpleXMLElem::SetValue(std::string value) {
   if (value == GetValue() && !FValueModified) return;  // the same value keeps its source form
+  if (IsComment()) requireCommentText(value);
   ownValue(std::move(value));
   FValueModified = true;
   markChanged();

@@ -282,4 +282,27 @@ TEST(Xml, NewDocumentsAndEncodings) {
 }
 
 }  // namespace
+// Text that would end a comment or a CDATA section early cannot turn into markup: a
+// comment refuses it (the document stays as it was), a CDATA section is split around it.
+TEST(Xml, CommentAndCDataTextCannotBecomeMarkup) {
+  TQelSimpleXML xml;
+  xml.LoadFromString("<r><!--old--><![CDATA[x]]></r>");
+  TQelSimpleXMLElems& items = xml.GetRoot().GetItems();
+  for (const char* text : {"a-->b<x/>", "a--b", "ends-"}) {
+    EXPECT_THROW(items.AddComment(text), EQelXmlError) << text;
+    EXPECT_THROW(items[0].SetValue(text), EQelXmlError) << text;
+  }
+  EXPECT_EQ(xml.SaveToString(), "<r><!--old--><![CDATA[x]]></r>");
+  items.AddComment("a - b");
+  items[1].SetValue("a]]>b]]>");
+  TQelSimpleXML again;
+  again.LoadFromString(xml.SaveToString());
+  const TQelSimpleXMLElems& read = again.GetRoot().GetItems();
+  ASSERT_EQ(read.GetCount(), 5);  // the comments and three sections
+  std::string cdata;
+  for (int i = 1; i < 4; ++i) cdata += std::string(read[i].GetValue());
+  EXPECT_EQ(cdata, "a]]>b]]>");
+  EXPECT_EQ(read[4].GetValue(), "a - b");
+}
+
 }  // namespace qel

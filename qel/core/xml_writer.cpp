@@ -43,6 +43,15 @@ class XmlWriter {
     for (std::string_view text : pieces) out_.append(text);
   }
 
+  // "]]>" would end the section early: it goes over two sections, "]]" in one and ">" in
+  // the next, which read back as the same text.
+  void CData(std::string_view text) {
+    out_ += "<![CDATA[";
+    for (std::size_t end; (end = text.find("]]>")) != std::string_view::npos; text.remove_prefix(end + 2))
+      append({text.substr(0, end + 2), "]]><![CDATA["});
+    append({text, "]]>"});
+  }
+
   void Node(const TQelSimpleXMLElem& node) {
     if (node.FHasSource && !node.FChanged) return piece(node.FSource);
     const bool unchanged = node.FHasSource && !node.FValueModified && !node.FNameModified;
@@ -54,7 +63,7 @@ class XmlWriter {
         append({"<!--", node.GetValue(), "-->"});
         break;
       case TQelSimpleXMLElemKind::ekCData:
-        append({"<![CDATA[", node.GetValue(), "]]>"});
+        CData(node.GetValue());
         break;
       case TQelSimpleXMLElemKind::ekText:
         if (unchanged)

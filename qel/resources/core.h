@@ -30,5 +30,6 @@ inline constexpr const char* SXmlTooDeep = "elements nested more than %d levels 
 inline constexpr const char* SXmlTooLarge = "XML text larger than %d MB";
 inline constexpr const char* SXmlNoRoot = "XML document has no root element";
 inline constexpr const char* SXmlNoChild = "Element \"%s\" has no child \"%s\"";
+inline constexpr const char* SXmlBadComment = "a comment cannot hold \"--\" or end with \"-\": \"%s\"";
 
 }  // namespace qel
