@@ -194,4 +194,11 @@ void PathListIncludeItems(std::string& list, std::string_view items) {
   });
 }
 
+bool PathListHasItem(std::string_view list, std::string_view path) {
+  const std::string key = pathKey(path);
+  bool found = false;
+  forEachListItem(list, [&](std::string_view item) { found = found || (!item.empty() && pathKey(item) == key); });
+  return found;
+}
+
 }  // namespace qel

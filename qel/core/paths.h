@@ -41,5 +41,7 @@ bool SamePath(std::string_view a, std::string_view b);
 // Appends to the ";" list `list` every item of the ";" list `items` that it lacks
 // (SamePath); present items stay where they are, empty items are not added.
 void PathListIncludeItems(std::string& list, std::string_view items);
+// Whether the ";" list holds the path (SamePath).
+bool PathListHasItem(std::string_view list, std::string_view path);
 
 }  // namespace qel

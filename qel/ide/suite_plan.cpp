@@ -57,7 +57,7 @@ class SuitePlanner {
     TQelBDSPlatforms built;
     for (const TSuitePackage& package : FManifest.Packages)
       if (package.Releases.GetEmpty() || package.Releases.Contains(FValues.Code)) plan.Packages.push_back(packagePlan(package, built));
-    forEachPlatform(built, [&](TQelBDSPlatform platform) { plan.Folders.push_back(folderPlan(platform)); });
+    for (const TQelBDSPlatform platform : built) plan.Folders.push_back(folderPlan(platform));
     return plan;
   }
 
@@ -68,11 +68,11 @@ class SuitePlanner {
       throw EQelSuiteManifestError(Format(RsESuiteNoSource, {FManifest.FileName, package.Line, package.Name, FValues.Code}));
     TSuitePackagePlan result{package.Name, package.DesignTime, {}};
     const TQelBDSPlatforms wanted = package.Platforms * (package.DesignTime ? FIdePlatforms : FChosen);
-    forEachPlatform(wanted, [&](TQelBDSPlatform platform) {
-      if (!FInstallation.SupportsPlatform(platform)) return;
+    for (const TQelBDSPlatform platform : wanted) {
+      if (!FInstallation.SupportsPlatform(platform)) continue;
       result.Builds.push_back({platform, resolvePattern(FManifest, source->Pattern, valuesFor(platform))});
       built.Include(platform);
-    });
+    }
     return result;
   }
 
@@ -86,12 +86,6 @@ class SuitePlanner {
     TSuitePlaceholders values = FValues;
     values.Platform = PlatformName(platform);
     return values;
-  }
-
-  template <typename Action>
-  static void forEachPlatform(TQelBDSPlatforms platforms, Action action) {
-    for (int ordinal = 0; ordinal < kBDSPlatformCount; ++ordinal)
-      if (const auto platform = static_cast<TQelBDSPlatform>(ordinal); platforms.Contains(platform)) action(platform);
   }
 
   const TSuiteManifest& FManifest;

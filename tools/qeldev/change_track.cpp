@@ -152,14 +152,11 @@ std::vector<std::string> ChangeTrack::RollBack() {
   // record); the before bytes are at hand, the recording kept them.
   qel::FileSystem& files = machine_.GetFileSystem();
   std::vector<std::string> left = RestoreBefore(platform_->GetRegistry(), files, PendingChanges(),
-                                                [](const qel::TFileState& before) { return *before.bytes; });
+                                                [](const qel::TFileState& before) { return *before.bytes; }, shared_);
   registry_->Apply();  // committed changes are put back too
-  // A shared folder others still fill is theirs now.
+  // What stays changed: files programs made that could not be removed; a shared folder
+  // others still fill is theirs now.
   const auto shared = [this](const std::string& path) { return std::find(shared_.begin(), shared_.end(), path) != shared_.end(); };
-  std::erase_if(left, [&](const std::string& what) {
-    return what.starts_with("folder ") && what.ends_with(" (not empty)") && shared(what.substr(7, what.size() - 19));
-  });
-  // What stays changed: files programs made that could not be removed.
   qel::TChangeSet stays;
   for (const qel::TFileChange& f : made_.files)
     if (!shared(f.path) && !qel::RecordingFileSystem::StateOf(files, f.path, false).SameAs(f.before)) stays.files.push_back(f);

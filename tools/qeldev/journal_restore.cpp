@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "qel/core/paths.h"
 #include "qel/core/text.h"
 #include "qel/platform/recording_file_system.h"
 
@@ -40,7 +41,10 @@ void putBack(qel::FileSystem& files, const qel::TFileChange& f, const BytesBefor
 }
 
 std::vector<std::string> restoreFiles(qel::FileSystem& files, const qel::TChangeSet& changes,
-                                      const BytesBefore& bytesBefore) {
+                                      const BytesBefore& bytesBefore, const std::vector<std::string>& shared) {
+  const auto isShared = [&shared](const std::string& path) {
+    return std::any_of(shared.begin(), shared.end(), [&](const std::string& folder) { return qel::SamePath(folder, path); });
+  };
   std::vector<qel::TFileChange> sorted = changes.files;
   std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return qel::FoldCase(a.path) < qel::FoldCase(b.path); });
   std::vector<std::string> left;
@@ -48,7 +52,8 @@ std::vector<std::string> restoreFiles(qel::FileSystem& files, const qel::TChange
     if (f.before.kind == Kind::kFolder && !files.DirectoryExists(f.path) && !files.ForceDirectories(f.path)) left.push_back(f.path);
   for (const qel::TFileChange& f : sorted) putBack(files, f, bytesBefore, left);
   for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
-    if (it->before.kind == Kind::kAbsent && files.DirectoryExists(it->path) && !files.DirectoryRemove(it->path))
+    if (it->before.kind == Kind::kAbsent && files.DirectoryExists(it->path) && !files.DirectoryRemove(it->path) &&
+        !isShared(it->path))
       left.push_back("folder " + it->path + " (not empty)");
   return left;
 }
@@ -70,9 +75,9 @@ std::vector<std::string> ChangedSince(qel::Registry& registry, qel::FileSystem& 
 }
 
 std::vector<std::string> RestoreBefore(qel::Registry& registry, qel::FileSystem& files, const qel::TChangeSet& changes,
-                                       const BytesBefore& bytesBefore) {
+                                       const BytesBefore& bytesBefore, const std::vector<std::string>& shared) {
   restoreRegistry(registry, changes);
-  return restoreFiles(files, changes, bytesBefore);
+  return restoreFiles(files, changes, bytesBefore, shared);
 }
 
 }  // namespace qeldev

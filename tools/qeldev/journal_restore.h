@@ -24,8 +24,9 @@ using BytesBefore = std::function<std::string(const qel::TFileState& before)>;
 // Puts the registry and the files back as they were before `changes`: keys and values,
 // then folders made again from the top, files put back (files a program rewrote cannot
 // be), files and folders that were not there removed (folders from the bottom, when
-// empty). Returns what could not be put back.
+// empty). Returns what could not be put back; a folder of `shared` (one that holds other
+// installations' folders too, and goes with the last of them) is not named when it stays.
 std::vector<std::string> RestoreBefore(qel::Registry& registry, qel::FileSystem& files, const qel::TChangeSet& changes,
-                                       const BytesBefore& bytesBefore);
+                                       const BytesBefore& bytesBefore, const std::vector<std::string>& shared = {});
 
 }  // namespace qeldev

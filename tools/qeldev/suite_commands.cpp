@@ -192,7 +192,7 @@ class SideBySide {
     outcome.code = target.code;
     outcome.name = target.name;
     const auto say = [this, &target](const std::string& line) { output_.Line(target.code, line); };
-    const TurnHeld turn(turns_);
+    const std::lock_guard<Turns> turn(turns_);
     try {
       auto track = session_.OpenTrack(
           [this](qel::Processes& processes, qel::FileSystem& files) {
@@ -379,14 +379,6 @@ void removeFoldersLeftEmpty(Step& step, const std::vector<std::string>& folders)
     if (files.DirectoryExists(folder)) files.DirectoryRemove(folder);  // only when empty
 }
 
-// A folder the suite's entries made that still holds another installation's folders goes
-// when the last is taken out: no need to name it.
-bool anotherHolds(const std::string& left, const std::vector<std::string>& suiteFolders) {
-  if (!left.starts_with("folder ") || !left.ends_with(" (not empty)")) return false;
-  const std::string path = left.substr(7, left.size() - 19);
-  return std::any_of(suiteFolders.begin(), suiteFolders.end(), [&](const std::string& f) { return qel::SameText(f, path); });
-}
-
 bool takeBack(Step& step, ChangeJournal& journal, const JournalEntry& entry, const std::vector<std::string>& suiteFolders) {
   qel::Platform& platform = step.track.GetPlatform();
   const std::vector<std::string> differences = ChangedSince(platform.GetRegistry(), platform.GetFileSystem(), entry);
@@ -399,8 +391,9 @@ bool takeBack(Step& step, ChangeJournal& journal, const JournalEntry& entry, con
   step.say("taking back journal entry " + std::to_string(entry.id));
   step.track.GetEntry().undoes = entry.id;
   for (const std::string& left : RestoreBefore(platform.GetRegistry(), platform.GetFileSystem(), entry.changes,
-                                               [&](const qel::TFileState& before) { return journal.BeforeBytes(entry.id, before); }))
-    if (!anotherHolds(left, suiteFolders)) step.say("left as it is: " + left);
+                                               [&](const qel::TFileState& before) { return journal.BeforeBytes(entry.id, before); },
+                                               suiteFolders))
+    step.say("left as it is: " + left);
   return true;
 }
 

@@ -106,17 +106,6 @@ std::string joined(const std::vector<std::string>& folders) {
   return list;
 }
 
-bool pathListHas(const std::string& list, const std::string& folder) {
-  std::size_t start = 0;
-  while (start <= list.size()) {
-    const std::size_t end = std::min(list.find(qel::kPathListSeparator, start), list.size());
-    if (qel::SamePath(qel::PathRemoveSeparator(list.substr(start, end - start)), qel::PathRemoveSeparator(folder)))
-      return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 // The compiled units a build leaves in the unit folder: one per unit its contains clause names.
 std::vector<std::string> unitFiles(TQelBorRADToolInstallation& ide, const TSuitePackageBuild& build,
                                    const std::string& unitFolder) {
@@ -213,9 +202,9 @@ SuiteState SuiteStateOf(TQelBorRADToolInstallation& ide, const TSuitePlan& plan)
     const std::string browsing = ide.GetLibraryBrowsingPath(folders.Platform);
     const std::string search = ide.GetLibrarySearchPath(folders.Platform);
     for (const std::string& folder : folders.BrowsingPath)
-      check(pathListHas(browsing, folder), folder + " in the " + platform + " browsing path");
+      check(qel::PathListHasItem(browsing, folder), folder + " in the " + platform + " browsing path");
     for (const std::string& folder : folders.SearchPath)
-      check(pathListHas(search, folder), folder + " in the " + platform + " search path");
+      check(qel::PathListHasItem(search, folder), folder + " in the " + platform + " search path");
   }
   return state;
 }

@@ -8,17 +8,17 @@ bool TurnTakingProcesses::ExecuteCmdProcess(qel::TQelExecuteCmdProcessOptions& o
   const std::string folder = files_.GetCurrentFolder();
   if (options.CurrentFolder.empty()) options.CurrentFolder = folder;
   const auto takeTurn = [&] {
-    turns_.Take();
+    turns_.lock();
     files_.SetCurrentFolder(folder);
   };
   const qel::TTextHandler handOn = options.OutputLineCallback;
   if (handOn)
     options.OutputLineCallback = [&](const std::string& line) {
       takeTurn();
-      const qel::ScopeExit give([&] { turns_.Give(); });
+      const qel::ScopeExit give([&] { turns_.unlock(); });
       handOn(line);
     };
-  turns_.Give();
+  turns_.unlock();
   const qel::ScopeExit back(takeTurn);
   const bool started = GetInner().ExecuteCmdProcess(options);
   options.OutputLineCallback = handOn;

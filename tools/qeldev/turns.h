@@ -11,25 +11,14 @@
 
 namespace qeldev {
 
+// The turn: a thread holds it (std::lock_guard<Turns>) while it works with the library.
 class Turns {
  public:
-  void Take() { mutex_.lock(); }
-  void Give() { mutex_.unlock(); }
+  void lock() { mutex_.lock(); }
+  void unlock() { mutex_.unlock(); }
 
  private:
   std::mutex mutex_;
-};
-
-// Holds the turn for as long as it lives.
-class TurnHeld {
- public:
-  explicit TurnHeld(Turns& turns) : turns_(turns) { turns_.Take(); }
-  ~TurnHeld() { turns_.Give(); }
-  TurnHeld(const TurnHeld&) = delete;
-  TurnHeld& operator=(const TurnHeld&) = delete;
-
- private:
-  Turns& turns_;
 };
 
 // Runs each program with the turn given up until it ends; each line of its output is
