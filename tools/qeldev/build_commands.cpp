@@ -14,8 +14,8 @@
 #include "qel/core/text.h"
 #include "qel/ide/bds.h"
 #include "qel/ide/installations.h"
+#include "qel/ide/package_install.h"
 #include "qel/resources/ide.h"
-#include "qel/uses/uses.h"
 #include "tools/qeldev/suite_commands.h"
 
 namespace qeldev {
@@ -44,20 +44,14 @@ std::string sourceFile(MachineSession& session, const std::string& given) {
 
 // Where a build puts its binary and its compiled package files: the folders given, else
 // the installation's package output folders (a project's binary goes beside it).
-struct OutputFolders {
-  std::string binary, dcp;
-};
-
-OutputFolders outputFolders(MachineSession& session, TQelBorRADToolInstallation& ide, const std::string& file,
-                            const std::string& outputDir, const std::string& dcpDir, TQelBDSPlatform platform = kWin32) {
-  OutputFolders folders;
-  if (!outputDir.empty()) folders.binary = session.MachinePathOf(outputDir);
-  else folders.binary = isPackage(file) ? ide.GetBPLOutputPath(platform) : qel::ExtractFileDir(file);
-  if (folders.binary.empty())
-    throw CommandError(kFailure, ide.GetName() + " names no package output folder; give --output-dir");
-  folders.dcp = !dcpDir.empty() ? session.MachinePathOf(dcpDir) : ide.GetDCPOutputPath(platform);
-  if (folders.dcp.empty()) folders.dcp = folders.binary;
-  return folders;
+qel::TBuildFolders outputFolders(MachineSession& session, TQelBorRADToolInstallation& ide, const std::string& file,
+                                 const std::string& outputDir, const std::string& dcpDir, TQelBDSPlatform platform = kWin32) {
+  const auto machinePath = [&session](const std::string& given) { return given.empty() ? given : session.MachinePathOf(given); };
+  try {
+    return qel::BuildFoldersFor(ide, file, machinePath(outputDir), machinePath(dcpDir), platform);
+  } catch (const qel::EQelNoOutputFolder& e) {
+    throw CommandError(kFailure, std::string(e.what()) + "; give --output-dir");
+  }
 }
 
 // What a build does with the linker's map file.
@@ -126,19 +120,19 @@ struct CompileArgs {
 // A build with the compiler of another platform: a package through the installation's
 // workflow with that compiler in place of its own, a project with the compiler directly.
 bool compileForPlatform(qel::TQelBDSInstallation& bds, TQelBDSPlatform platform, const std::string& file,
-                        const OutputFolders& folders, const std::string& defines, const std::string& config,
+                        const qel::TBuildFolders& folders, const std::string& defines, const std::string& config,
                         std::optional<std::uint32_t>& exitCode) {
   qel::TQelDCC32& dcc = bds.GetDCCFor(platform);
   dcc.SetBuildConfiguration(config);
   bool built;
   if (qel::IsDelphiPackage(file)) {
     bds.SetDCC(&dcc);
-    built = bds.CompileDelphiPackage(file, folders.binary, folders.dcp, defines);
+    built = bds.CompileDelphiPackage(file, folders.Binary, folders.Dcp, defines);
     bds.SetDCC(nullptr);
   } else {
     const qel::TTextHandler& show = bds.GetOutputCallback();
     if (show) show(qel::Format(qel::RsCompilingProject, {file}));
-    built = dcc.MakeProject(file, folders.binary, folders.dcp, std::vector<std::string>{bds.GetMapCreate() ? "-GD" : "", defines});
+    built = dcc.MakeProject(file, folders.Binary, folders.Dcp, std::vector<std::string>{bds.GetMapCreate() ? "-GD" : "", defines});
     if (show) show(built ? qel::RsCompilationOk : qel::RsCompilationFailed);
   }
   exitCode = dcc.GetLastExitCode();
@@ -157,7 +151,7 @@ int compile(const GlobalOptions& options, const CompileArgs& args) {
   if (platform != kWin32 && (!bds || !isDelphiSource(file)))
     throw CommandError(kBadUsage, "only Delphi sources of a BDS or RAD Studio installation are built for " + args.platform);
   requireCompiler(ide, file, platform);
-  const OutputFolders folders = outputFolders(session, ide, file, args.outputDir, args.dcpDir, platform);
+  const qel::TBuildFolders folders = outputFolders(session, ide, file, args.outputDir, args.dcpDir, platform);
   if (!args.printCommand) ide.SetOutputCallback(show);
   args.map.ApplyTo(ide);
   std::string defines;
@@ -165,13 +159,13 @@ int compile(const GlobalOptions& options, const CompileArgs& args) {
 
   std::optional<std::uint32_t> exitCode;
   const bool ok = reported(args.file, [&] {
-    if (!isDelphiSource(file)) return isPackage(file) ? ide.CompilePackage(file, folders.binary, folders.dcp)
-                                                     : ide.CompileProject(file, folders.binary, folders.dcp);
+    if (!isDelphiSource(file)) return isPackage(file) ? ide.CompilePackage(file, folders.Binary, folders.Dcp)
+                                                     : ide.CompileProject(file, folders.Binary, folders.Dcp);
     if (platform != kWin32) return compileForPlatform(*bds, platform, file, folders, defines, args.config, exitCode);
     qel::TQelDCC32& dcc = ide.GetDCC();
     dcc.SetBuildConfiguration(args.config);
-    const bool built = qel::IsDelphiPackage(file) ? ide.CompileDelphiPackage(file, folders.binary, folders.dcp, defines)
-                                                  : ide.CompileDelphiProject(file, folders.binary, folders.dcp, defines);
+    const bool built = qel::IsDelphiPackage(file) ? ide.CompileDelphiPackage(file, folders.Binary, folders.Dcp, defines)
+                                                  : ide.CompileDelphiProject(file, folders.Binary, folders.Dcp, defines);
     exitCode = dcc.GetLastExitCode();
     return built;
   });
@@ -195,27 +189,6 @@ struct InstallArgs {
   MapOptions map;
 };
 
-// The folders of a package's own units (where the compiler writes their compiled units),
-// for the library search path: those its contains clause names, else its own folder.
-std::string unitFolders(MachineSession& session, const std::string& package) {
-  const std::string packageFolder = qel::ExtractFilePath(package);
-  std::string folders;
-  if (qel::IsDelphiPackage(package)) {
-    try {
-      const qel::TTextLines text = session.GetFileSystem().LoadTextFile(package);
-      for (const qel::ContainedUnit& unit : qel::readPackageClauses(qel::JoinLines(text)).containedUnits) {
-        if (unit.fileName.empty()) continue;
-        const std::string file = qel::PathIsAbsolute(unit.fileName) ? unit.fileName : packageFolder + unit.fileName;
-        qel::PathListIncludeItems(folders, qel::ExtractFileDir(qel::PathCanonicalize(file)));
-      }
-    } catch (const qel::EQelError&) {
-      // A clause the reader cannot follow leaves the package's folder alone.
-    }
-  }
-  if (folders.empty()) folders = qel::ExtractFileDir(package);
-  return folders;
-}
-
 bool supports(TQelBorRADToolInstallation& ide, const std::string& file) {
   const auto personality = isDelphiSource(file) ? qel::TQelBorPersonality::bpDelphi32 : qel::TQelBorPersonality::bpBCBuilder32;
   return ide.GetPersonalities().Contains(personality);
@@ -238,22 +211,8 @@ bool takes(TQelBorRADToolInstallation& ide, const std::string& file, const Insta
 bool installOne(MachineSession& session, TQelBorRADToolInstallation& ide, const std::string& file,
                 const InstallArgs& args, bool uninstall) {
   const TQelBDSPlatform platform = targetPlatform(args);
-  if (args.ide64) {
-    auto& bds = dynamic_cast<qel::TQelBDSInstallation&>(ide);  // install checked it has a 64-bit IDE
-    Use64BitIde(bds);
-    bds.SetDCC(&bds.GetDCC64());
-  }
-  const OutputFolders folders = outputFolders(session, ide, file, args.outputDir, args.dcpDir, platform);
-  if (isProject(file))
-    return uninstall ? ide.UninstallExpert(file, folders.binary) : ide.InstallExpert(file, folders.binary, folders.dcp);
-  if (uninstall) {
-    if (!ide.UninstallPackage(file, folders.binary, folders.dcp)) return false;
-    ide.RemoveFromLibrarySearchPath(unitFolders(session, file), platform);
-    return true;
-  }
-  if (!ide.InstallPackage(file, folders.binary, folders.dcp)) return false;
-  ide.AddToLibrarySearchPath(unitFolders(session, file) + ";" + folders.dcp, platform);
-  return true;
+  const qel::TBuildFolders folders = outputFolders(session, ide, file, args.outputDir, args.dcpDir, platform);
+  return uninstall ? qel::UninstallSource(ide, file, folders, platform) : qel::InstallSource(ide, file, folders, platform);
 }
 
 // A suite's manifest takes installations only, none of the options of single files.

@@ -7,9 +7,10 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 
+#include "qel/changes/undo.h"
 #include "qel/core/text.h"
-#include "tools/qeldev/journal_restore.h"
 
 namespace qeldev {
 
@@ -17,23 +18,15 @@ namespace {
 
 using json = nlohmann::json;
 
-// entry id: the id of the entry that took it back.
-std::map<int, int> undoneBy(const std::vector<JournalEntry>& entries) {
-  std::map<int, int> undone;
-  for (const JournalEntry& entry : entries)
-    if (entry.undoes) undone[*entry.undoes] = entry.id;
-  return undone;
-}
-
 int history(const GlobalOptions& options, int limit) {
   MachineSession session(options, MachineNeed::kChosenOrHost);
   std::vector<int> damaged;
-  std::vector<JournalEntry> entries = session.GetJournal().List(&damaged);
+  std::vector<qel::JournalEntry> entries = session.GetJournal().List(&damaged);
   for (const int id : damaged) std::cerr << "qeldev: warning: entry " << id << " of the change journal is damaged\n";
-  const std::map<int, int> undone = undoneBy(entries);
+  const std::map<int, int> undone = qel::UndoneBy(entries);
   if (limit >= 0 && entries.size() > static_cast<std::size_t>(limit)) entries.erase(entries.begin(), entries.end() - limit);
   json out = json::array();
-  for (const JournalEntry& entry : entries) {
+  for (const qel::JournalEntry& entry : entries) {
     json item = {{"id", entry.id}, {"time", entry.time}, {"command", entry.commandLine}, {"complete", entry.complete},
                  {"changes", qel::DescribeChanges(entry.changes)}};
     if (entry.undoes) item["undoes"] = *entry.undoes;
@@ -57,52 +50,50 @@ int history(const GlobalOptions& options, int limit) {
   return kSuccess;
 }
 
-std::optional<JournalEntry> lastNotUndone(const std::vector<JournalEntry>& entries) {
-  const std::map<int, int> undone = undoneBy(entries);
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-    if (!it->undoes && !undone.count(it->id)) return *it;
-  return std::nullopt;
+// The entry named, or the one undo takes by default.
+qel::JournalEntry entryToUndo(const qel::ChangeJournal& journal, const std::string& given) {
+  if (given.empty()) {
+    try {
+      return qel::EntryToUndo(journal);
+    } catch (const qel::EQelJournalDamaged& e) {
+      throw CommandError(kFailure, std::string(e.what()) + "; give the entry to undo (see qeldev history)");
+    } catch (const qel::EQelJournalError& e) {
+      throw CommandError(kFailure, e.what());
+    }
+  }
+  if (!qel::StrIsDigit(given)) throw CommandError(kBadUsage, "undo takes the number of an entry of qeldev history, not \"" + given + "\"");
+  std::optional<qel::JournalEntry> entry;
+  try {
+    entry = journal.Load(std::stoi(given));
+  } catch (const qel::EFileError& e) {
+    throw CommandError(kFailure, e.what());
+  }
+  if (!entry) throw CommandError(kFailure, "no entry " + given + " in the change journal (see qeldev history)");
+  return *entry;
+}
+
+// "A; B; C; and 2 more"
+std::string someOf(const std::vector<std::string>& names, std::size_t shown) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size() && i < shown; ++i) text += (i ? "; " : "") + names[i];
+  if (names.size() > shown) text += "; and " + std::to_string(names.size() - shown) + " more";
+  return text;
 }
 
 int undo(const GlobalOptions& options, const std::string& given) {
   MachineSession session(options, MachineNeed::kChosenOrHost);
-  ChangeJournal& journal = session.GetJournal();
-  std::optional<JournalEntry> entry;
-  if (given.empty()) {
-    std::vector<int> damaged;
-    const std::vector<JournalEntry> entries = journal.List(&damaged);
-    // Past a damaged entry an older one is not undone unasked: the damaged one may have
-    // changed the same things.
-    if (!damaged.empty() && (entries.empty() || damaged.back() > entries.back().id))
-      throw CommandError(kFailure, "entry " + std::to_string(damaged.back()) +
-                                       " of the change journal is damaged; give the entry to undo (see qeldev history)");
-    entry = lastNotUndone(entries);
-    if (!entry) throw CommandError(kFailure, "nothing to undo in the change journal " + qel::HostPathText(journal.Folder()));
-  } else {
-    if (!qel::StrIsDigit(given)) throw CommandError(kBadUsage, "undo takes the number of an entry of qeldev history, not \"" + given + "\"");
-    try {
-      entry = journal.Load(std::stoi(given));
-    } catch (const qel::EFileError& e) {
-      throw CommandError(kFailure, e.what());
-    }
-    if (!entry) throw CommandError(kFailure, "no entry " + given + " in the change journal (see qeldev history)");
+  const qel::JournalEntry entry = entryToUndo(session.GetJournal(), given);
+  std::vector<std::string> left;
+  try {
+    left = qel::UndoEntry(session.GetTrack(), session.GetJournal(), entry, options.changes.force);
+  } catch (const qel::EQelChangedSince& e) {
+    throw CommandError(kFailure, "entry " + std::to_string(e.GetId()) + " (" + e.GetCommandLine() +
+                                     ") is not undone: changed since: " + someOf(e.GetDifferences(), 5) +
+                                     " (--force undoes it all the same)");
   }
-  const std::vector<std::string> differences = ChangedSince(session.GetRegistry(), session.GetFileSystem(), *entry);
-  if (!differences.empty() && !options.changes.force) {
-    std::string named;
-    for (std::size_t i = 0; i < differences.size() && i < 5; ++i) named += (i ? "; " : "") + differences[i];
-    if (differences.size() > 5) named += "; and " + std::to_string(differences.size() - 5) + " more";
-    throw CommandError(kFailure, "entry " + std::to_string(entry->id) + " (" + entry->commandLine +
-                                     ") is not undone: changed since: " + named + " (--force undoes it all the same)");
-  }
-  session.SetUndoes(entry->id);
-  const std::vector<std::string> left =
-      RestoreBefore(session.GetRegistry(), session.GetFileSystem(), entry->changes,
-                    [&](const qel::TFileState& before) { return journal.BeforeBytes(entry->id, before); });
-  session.Commit();
-  json out = {{"undone", entry->id}, {"command", entry->commandLine}, {"left", left}};
+  json out = {{"undone", entry.id}, {"command", entry.commandLine}, {"left", left}};
   options.output.Print(out, [&](std::ostream& text) {
-    text << "undone " << entry->id << ": " << entry->commandLine << "\n";
+    text << "undone " << entry.id << ": " << entry.commandLine << "\n";
     for (const std::string& path : left) text << "  left as it is: " << path << "\n";
   });
   return kSuccess;

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <iostream>
+
+#include "qel/platform/change_set.h"
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -52,6 +54,19 @@ void UseBinaryStandardStreams() {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
+}
+
+nlohmann::json DryRunJson(const qel::TChangeSet& changes) {
+  using json = nlohmann::json;
+  json keys = json::array(), values = json::array(), files = json::array();
+  for (const qel::TKeyChange& k : changes.keys)
+    keys.push_back({{"key", qel::RootKeyName(k.root) + "\\" + k.key}, {"before", k.existedBefore}, {"after", k.existsAfter}});
+  for (const qel::TValueChange& v : changes.values)
+    values.push_back({{"key", qel::RootKeyName(v.root) + "\\" + v.key}, {"name", v.name},
+                      {"old", qel::FormatRegValue(v.before)}, {"new", qel::FormatRegValue(v.after)}});
+  for (const qel::TFileChange& f : changes.files)
+    files.push_back({{"path", f.path}, {"change", qel::FormatChanges(qel::TChangeSet{{}, {}, {f}})}});
+  return {{"changes", qel::DescribeChanges(changes)}, {"keys", keys}, {"values", values}, {"files", files}};
 }
 
 }  // namespace qeldev

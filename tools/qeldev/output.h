@@ -12,6 +12,10 @@ namespace CLI {
 class App;
 }
 
+namespace qel {
+struct TChangeSet;
+}
+
 namespace qeldev {
 
 struct OutputOptions {
@@ -34,6 +38,9 @@ struct OutputOptions {
  private:
   mutable std::shared_ptr<nlohmann::json> held_;  // an array while results are held
 };
+
+// What a dry run would change, as the JSON object "dryRun" of the command's output.
+nlohmann::json DryRunJson(const qel::TChangeSet& changes);
 
 // Standard input and output pass bytes as they are: a Windows text-mode stream would turn
 // line breaks into others.

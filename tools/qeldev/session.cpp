@@ -183,7 +183,10 @@ MachineSession::MachineSession(const GlobalOptions& global, MachineNeed need,
     if (!source.empty()) lock(source);
   }
   machine_ = chosen_ ? options.Open() : qel::CreateNativeMachine();
-  track_ = OpenTrack(nullptr, [this](const std::string& line) { global_.output.PrintLine(line); });
+  qel::TChangeOptions changes{global.changes.dryRun, global.changes.commandLine, nullptr};
+  if (global.output.verbose) changes.Note = [](const std::string& note) { std::cerr << "qeldev: " << note << "\n"; };
+  changes_ = std::make_unique<qel::MachineChanges>(*machine_, std::move(changes), options.JournalFolder(chosen_));
+  track_ = changes_->OpenTrack(nullptr, [this](const std::string& line) { global_.output.PrintLine(line); });
   if (DryRun() && global.output.json) global.output.HoldResults();
   // What reading the registry file passed by, for a user who asks.
   if (global.output.verbose && chosen_ && !options.registryFile.empty())
@@ -191,11 +194,6 @@ MachineSession::MachineSession(const GlobalOptions& global, MachineNeed need,
       std::cerr << "qeldev: " << line << " (line skipped)\n";
   for (const std::string& file : filesToChange)
     if (const auto host = GetFileSystem().HostPathOf(file)) lock(*host);
-}
-
-std::unique_ptr<ChangeTrack> MachineSession::OpenTrack(const ProcessLayer& layer, LineHandler show) {
-  return std::make_unique<ChangeTrack>(*machine_, global_, [this]() -> ChangeJournal& { return GetJournal(); }, layer,
-                                       std::move(show));
 }
 
 void MachineSession::lock(const std::string& hostPath) {
@@ -218,16 +216,15 @@ MachineSession::~MachineSession() {
   }
 }
 
-ChangeJournal& MachineSession::GetJournal() {
-  if (!journal_) journal_ = std::make_unique<ChangeJournal>(global_.machine.JournalFolder(chosen_));
-  return *journal_;
-}
-
 void MachineSession::ShowCommandsInsteadOfRunning(std::function<void(const std::string&)> show) {
+  installations_.reset();  // made over the platform that goes
   track_->ShowCommandsInsteadOfRunning(std::move(show));
 }
 
-qel::TQelBorRADToolInstallations& MachineSession::GetInstallations() { return track_->GetInstallations(); }
+qel::TQelBorRADToolInstallations& MachineSession::GetInstallations() {
+  if (!installations_) installations_ = std::make_unique<qel::TQelBorRADToolInstallations>(GetPlatform());
+  return *installations_;
+}
 
 void MachineSession::RequireNotRunning(const qel::TQelBorRADToolInstallation& ide) const {
   if (global_.changes.force) return;

@@ -15,8 +15,7 @@
 #include "qel/core/fileio.h"
 #include "qel/platform/platform.h"
 #include "qel/platform/change_set.h"
-#include "tools/qeldev/change_journal.h"
-#include "tools/qeldev/change_track.h"
+#include "qel/changes/machine_changes.h"
 #include "tools/qeldev/output.h"
 
 namespace qel {
@@ -109,7 +108,12 @@ class MachineSession {
   const std::string& GetDescription() const { return machine_->GetDescription(); }
   bool DryRun() const { return global_.changes.dryRun; }
   // The journal of the machine (made on first use).
-  ChangeJournal& GetJournal();
+  qel::ChangeJournal& GetJournal() { return changes_->GetJournal(); }
+  // The machine's changes, for a command that opens tracks of its own (one installation
+  // of several changed side by side).
+  qel::MachineChanges& GetChanges() { return *changes_; }
+  // The track of the command's own changes.
+  qel::ChangeTrack& GetTrack() { return *track_; }
 
   // From now on the programs the library would run are shown to `show` instead, each
   // command line with the lines of its response files ("@FILE"), and reported as having
@@ -141,14 +145,6 @@ class MachineSession {
   // Makes the registry changes held so far (recorded in the journal first); in a dry run
   // they stay held.
   void Commit();
-  // Marks the journal entry of this command as taking back entry `id`.
-  void SetUndoes(int id) { track_->GetEntry().undoes = id; }
-
-  // A track of its own for one part of the command's changes (one installation of
-  // several changed side by side): its own layers and journal entry, committed, rolled
-  // back and finished by the caller. `layer` comes between it and the machine's
-  // processes; `show` gets a dry run's command lines.
-  std::unique_ptr<ChangeTrack> OpenTrack(const ProcessLayer& layer, LineHandler show);
   // The command prints what its own tracks would change; a dry run's end then prints only
   // the command's result (with --json).
   void SetDryRunReported() { dryRunReported_ = true; }
@@ -163,8 +159,9 @@ class MachineSession {
   std::vector<std::unique_ptr<qel::FileLock>> locks_;
   std::vector<std::string> lockedPaths_;
   std::unique_ptr<qel::Machine> machine_;
-  std::unique_ptr<ChangeJournal> journal_;
-  std::unique_ptr<ChangeTrack> track_;  // the command's own changes
+  std::unique_ptr<qel::MachineChanges> changes_;
+  std::unique_ptr<qel::ChangeTrack> track_;  // the command's own changes
+  std::unique_ptr<qel::TQelBorRADToolInstallations> installations_;  // over the track's platform
   bool dryRunReported_ = false;
 };
 

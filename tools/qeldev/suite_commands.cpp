@@ -4,25 +4,15 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <iomanip>
 #include <iostream>
-#include <map>
 #include <mutex>
-#include <optional>
-#include <set>
-#include <sstream>
-#include <thread>
 
-#include "qel/core/paths.h"
-#include "qel/core/text.h"
 #include "qel/ide/installations.h"
+#include "qel/ide/suite_install.h"
 #include "qel/ide/suite_manifest.h"
-#include "tools/qeldev/journal_restore.h"
-#include "tools/qeldev/suite_steps.h"
-#include "tools/qeldev/turns.h"
+#include "qel/ide/suite_steps.h"
 
 namespace qeldev {
 
@@ -60,12 +50,7 @@ Suite readSuite(MachineSession& session, const SuiteArgs& args) {
   return suite;
 }
 
-// An installation the command works on, and the suite's plan for it.
-struct Target {
-  int index = 0;  // in the installations as every track discovers them
-  std::string code, name;
-  std::optional<qel::TSuitePlan> plan;  // none: the suite does not support the release
-};
+using Target = qel::TSuiteTarget;
 
 qel::TSuitePlan planFor(const Suite& suite, TQelBorRADToolInstallation& ide, const std::string& config) {
   try {
@@ -95,9 +80,9 @@ std::vector<Target> chooseTargets(MachineSession& session, const Suite& suite, c
   for (const int i : indexes) {
     TQelBorRADToolInstallation& ide = installations[i];
     Target target{i, ide.GetIDEVersionNumberStr(), ide.GetName(), std::nullopt};
-    const bool supported = suite.manifest.SupportsRelease(target.code);
-    if (supported || (!everyOne && !keepUnsupported)) target.plan = planFor(suite, ide, args.config);  // refuses it
-    if (target.plan || keepUnsupported) targets.push_back(std::move(target));
+    const bool supported = suite.manifest.SupportsRelease(target.Code);
+    if (supported || (!everyOne && !keepUnsupported)) target.Plan = planFor(suite, ide, args.config);  // refuses it
+    if (target.Plan || keepUnsupported) targets.push_back(std::move(target));
   }
   return targets;
 }
@@ -107,26 +92,7 @@ void requireChoice(const SuiteArgs& args) {
   if (!args.allIdes && args.ides.empty()) throw CommandError(kBadUsage, "give the installations (IDE...) or --all-ides");
 }
 
-// ---- installations side by side ----
-
-// What one installation's run came to, for the summary.
-struct Outcome {
-  std::string code, name;
-  bool ok = true;
-  bool rolledBack = false;
-  int built = 0, warnings = 0, errors = 0;
-  double seconds = 0;
-};
-
-// The compiler's messages: "Unit.pas(12) Warning: ...", "Fatal: ...".
-void countMessage(const std::string& line, Outcome& outcome) {
-  const auto says = [&line](const char* kind) {
-    const std::string word = std::string(kind) + ": ";
-    return line.starts_with(word) || line.find(") " + word) != std::string::npos;
-  };
-  if (says("Warning")) ++outcome.warnings;
-  else if (says("Error") || says("Fatal")) ++outcome.errors;
-}
+// ---- output ----
 
 // Lines of several installations, each a line of its own with the installation's code.
 class CodedOutput {
@@ -150,120 +116,8 @@ class CodedOutput {
   std::mutex mutex_;
 };
 
-// One installation's part of the command, as the work sees it.
-struct Step {
-  const Target& target;
-  ChangeTrack& track;
-  TQelBorRADToolInstallation& ide;
-  Outcome& outcome;
-  std::function<void(const std::string&)> say;
-};
-
-using Work = std::function<bool(Step&)>;
-
-class SideBySide {
- public:
-  SideBySide(MachineSession& session, const GlobalOptions& options, const Suite& suite, std::string action)
-      : session_(session), options_(options), suite_(suite), action_(std::move(action)), output_(options.output) {}
-
-  // Does `work` for each target, `jobs` at a time, each in a track of its own that is
-  // committed when the work succeeds and rolled back when it fails.
-  std::vector<Outcome> Run(const std::vector<Target>& targets, int jobs, const Work& work) {
-    std::vector<Outcome> outcomes(targets.size());
-    std::atomic<std::size_t> next{0};
-    const auto worker = [&] {
-      for (std::size_t i; (i = next++) < targets.size();) runOne(targets[i], outcomes[i], work);
-    };
-    const std::size_t threads = std::min<std::size_t>(std::max(jobs, 1), targets.size());
-    if (threads <= 1) {
-      worker();
-    } else {
-      std::vector<std::thread> running;
-      for (std::size_t t = 0; t < threads; ++t) running.emplace_back(worker);
-      for (std::thread& thread : running) thread.join();
-    }
-    if (session_.DryRun()) session_.SetDryRunReported();
-    return outcomes;
-  }
-
- private:
-  void runOne(const Target& target, Outcome& outcome, const Work& work) {
-    const auto start = std::chrono::steady_clock::now();
-    outcome.code = target.code;
-    outcome.name = target.name;
-    const auto say = [this, &target](const std::string& line) { output_.Line(target.code, line); };
-    const std::lock_guard<Turns> turn(turns_);
-    try {
-      auto track = session_.OpenTrack(
-          [this](qel::Processes& processes, qel::FileSystem& files) {
-            return std::make_unique<TurnTakingProcesses>(processes, files, turns_);
-          },
-          say);
-      track->GetEntry().suite = JournalEntry::SuiteStep{suite_.path, target.code, action_};
-      TQelBorRADToolInstallation& ide = track->GetInstallations()[target.index];
-      ide.SetOutputCallback([&](const std::string& line) {
-        countMessage(line, outcome);
-        say(line);
-      });
-      Step step{target, *track, ide, outcome, say};
-      outcome.ok = attempt(step, work);
-      if (!outcome.ok) rollBack(*track, outcome, say);
-      if (session_.DryRun()) reportDryRun(*track, target.code, say);
-      track->Finish();
-    } catch (const std::exception& e) {
-      // The track itself could not be made or finished: the journal, most likely.
-      say(std::string("error: ") + e.what());
-      outcome.ok = false;
-      ++outcome.errors;
-    }
-    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-
-  static bool attempt(Step& step, const Work& work) {
-    try {
-      if (!work(step)) return false;
-      step.track.Commit();
-      return true;
-    } catch (const std::exception& e) {
-      step.say(std::string("error: ") + e.what());
-      ++step.outcome.errors;
-      return false;
-    }
-  }
-
-  void rollBack(ChangeTrack& track, Outcome& outcome, const std::function<void(const std::string&)>& say) {
-    if (session_.DryRun()) return;
-    say("failed; taking back its changes");
-    for (const std::string& left : track.RollBack()) say("left as it is: " + left);
-    outcome.rolledBack = true;
-  }
-
-  void reportDryRun(ChangeTrack& track, const std::string& code, const std::function<void(const std::string&)>& say) {
-    const qel::TChangeSet changes = track.PendingChanges();
-    if (options_.output.json) {
-      output_.Object({{"ide", code}, {"dryRun", DryRunJson(changes)}});
-      return;
-    }
-    const std::string text = qel::FormatChanges(changes);
-    if (text.empty()) {
-      say("dry run: nothing would change");
-      return;
-    }
-    say("dry run: these changes would be made");
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) say(line);
-  }
-
-  MachineSession& session_;
-  const GlobalOptions& options_;
-  const Suite& suite_;
-  std::string action_;
-  CodedOutput output_;
-  Turns turns_;
-};
-
 void refuseRunning(MachineSession& session, const std::vector<Target>& targets) {
-  for (const Target& target : targets) session.RequireNotRunning(session.GetInstallations()[target.index]);
+  for (const Target& target : targets) session.RequireNotRunning(session.GetInstallations()[target.Index]);
 }
 
 std::string seconds(double value) {
@@ -273,149 +127,38 @@ std::string seconds(double value) {
 }
 
 // The summary: a row per installation, and the exit status (1 when any failed).
-int summarize(const GlobalOptions& options, const std::vector<Outcome>& outcomes, const char* builtHeading) {
+int summarize(const GlobalOptions& options, const std::vector<qel::TSuiteOutcome>& outcomes, const char* builtHeading) {
   json rows = json::array();
   bool failed = false;
-  for (const Outcome& o : outcomes) {
-    failed = failed || !o.ok;
-    rows.push_back({{"ide", o.code}, {"name", o.name}, {"ok", o.ok}, {"rolledBack", o.rolledBack}, {"built", o.built},
-                    {"warnings", o.warnings}, {"errors", o.errors}, {"seconds", o.seconds}});
+  for (const qel::TSuiteOutcome& o : outcomes) {
+    failed = failed || !o.Ok;
+    rows.push_back({{"ide", o.Code}, {"name", o.Name}, {"ok", o.Ok}, {"rolledBack", o.RolledBack}, {"built", o.Built},
+                    {"warnings", o.Warnings}, {"errors", o.Errors}, {"seconds", o.Seconds}});
   }
   options.output.Print(json{{"ok", !failed}, {"installations", rows}}, [&](std::ostream& text) {
     std::size_t nameWidth = std::string("installation").size();
-    for (const Outcome& o : outcomes) nameWidth = std::max(nameWidth, o.code.size() + 1 + o.name.size());
+    for (const qel::TSuiteOutcome& o : outcomes) nameWidth = std::max(nameWidth, o.Code.size() + 1 + o.Name.size());
     const int width = static_cast<int>(nameWidth) + 2;
     text << "\n" << std::left << std::setw(width) << "installation" << std::setw(16) << builtHeading << std::setw(10)
          << "warnings" << std::setw(8) << "errors" << std::setw(10) << "time" << "result\n";
-    for (const Outcome& o : outcomes)
-      text << std::left << std::setw(width) << o.code + " " + o.name << std::setw(16) << o.built << std::setw(10)
-           << o.warnings << std::setw(8) << o.errors << std::setw(10) << seconds(o.seconds)
-           << (o.ok ? "done" : o.rolledBack ? "failed, rolled back" : "failed") << "\n";
+    for (const qel::TSuiteOutcome& o : outcomes)
+      text << std::left << std::setw(width) << o.Code + " " + o.Name << std::setw(16) << o.Built << std::setw(10)
+           << o.Warnings << std::setw(8) << o.Errors << std::setw(10) << seconds(o.Seconds)
+           << (o.Ok ? "done" : o.RolledBack ? "failed, rolled back" : "failed") << "\n";
   });
   return failed ? kFailure : kSuccess;
 }
 
-// ---- uninstall: from the journal when it can, else from the manifest ----
-
-// What the change journal holds of a suite: its entries, oldest first.
-class SuiteJournal {
- public:
-  SuiteJournal(ChangeJournal& journal, const std::string& manifestPath) {
-    for (JournalEntry& entry : journal.List()) {
-      if (entry.undoes) undone_.insert(*entry.undoes);
-      if (entry.suite && qel::SameText(entry.suite->manifest, manifestPath)) entries_.push_back(std::move(entry));
-    }
-  }
-
-  // The suite's last entry in the installation, when it is an install that can be taken
-  // back exactly: complete, not undone, every file's state before known (a compiler that
-  // rewrote a file an earlier install made leaves its bytes before unknown).
-  const JournalEntry* ExactInstall(const std::string& code) const {
-    const JournalEntry* last = lastOf(code);
-    if (!last || last->suite->action != "install" || !last->complete || undone_.count(last->id)) return nullptr;
-    for (const qel::TFileChange& f : last->changes.files)
-      if (f.before.kind == qel::TFileState::Kind::kFile && !f.before.bytes) return nullptr;
-    return last;
-  }
-  int LastId(const std::string& code) const {
-    const JournalEntry* last = lastOf(code);
-    return last ? last->id : 0;
-  }
-  bool Has(const std::string& code) const { return lastOf(code) != nullptr; }
-
-  // Keys the suite's installs made in the installation, deepest first.
-  std::vector<qel::TKeyChange> KeysMade(const std::string& code) const {
-    std::vector<qel::TKeyChange> keys;
-    for (const JournalEntry& entry : entries_)
-      if (qel::SameText(entry.suite->installation, code))
-        for (const qel::TKeyChange& k : entry.changes.keys)
-          if (!k.existedBefore && k.existsAfter) keys.push_back(k);
-    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.key.size() > b.key.size(); });
-    return keys;
-  }
-  // Folders any of the suite's entries made (for all its installations: one makes the
-  // suite's Lib, the others their folders in it), deepest first.
-  std::vector<std::string> FoldersMade() const {
-    std::vector<std::string> folders;
-    for (const JournalEntry& entry : entries_)
-      for (const qel::TFileChange& f : entry.changes.files)
-        if (f.before.kind == qel::TFileState::Kind::kAbsent && f.after.kind == qel::TFileState::Kind::kFolder)
-          folders.push_back(f.path);
-    std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
-    return folders;
-  }
-
- private:
-  const JournalEntry* lastOf(const std::string& code) const {
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
-      if (qel::SameText(it->suite->installation, code)) return &*it;
-    return nullptr;
-  }
-
-  std::vector<JournalEntry> entries_;
-  std::set<int> undone_;
-};
-
-// Installations are taken out in the reverse order of their entries, as undo would: a
-// folder the first made (the suite's Lib) holds the later ones' folders until they are gone.
-void sortNewestFirst(std::vector<Target>& targets, const SuiteJournal& history) {
-  std::stable_sort(targets.begin(), targets.end(),
-                   [&](const Target& a, const Target& b) { return history.LastId(a.code) > history.LastId(b.code); });
-}
-
-// What the manifest's uninstall leaves of the suite's own making: keys an install made
-// that are empty now.
-void removeKeysLeftEmpty(Step& step, const std::vector<qel::TKeyChange>& keys) {
-  qel::Registry& registry = step.track.GetPlatform().GetRegistry();
-  for (const qel::TKeyChange& k : keys)
-    if (registry.KeyExists(k.root, k.key) && registry.GetValueNames(k.root, k.key).empty() &&
-        registry.GetKeyNames(k.root, k.key).empty())
-      registry.DeleteKeyTree(k.root, k.key);
-}
-
-void removeFoldersLeftEmpty(Step& step, const std::vector<std::string>& folders) {
-  qel::FileSystem& files = step.track.GetPlatform().GetFileSystem();
-  for (const std::string& folder : folders)
-    if (files.DirectoryExists(folder)) files.DirectoryRemove(folder);  // only when empty
-}
-
-bool takeBack(Step& step, ChangeJournal& journal, const JournalEntry& entry, const std::vector<std::string>& suiteFolders) {
-  qel::Platform& platform = step.track.GetPlatform();
-  const std::vector<std::string> differences = ChangedSince(platform.GetRegistry(), platform.GetFileSystem(), entry);
-  if (!differences.empty()) {
-    step.say("changed since journal entry " + std::to_string(entry.id) + " (" + differences.front() +
-             (differences.size() > 1 ? ", and " + std::to_string(differences.size() - 1) + " more" : std::string()) +
-             "): taking out what the manifest names");
-    return false;
-  }
-  step.say("taking back journal entry " + std::to_string(entry.id));
-  step.track.GetEntry().undoes = entry.id;
-  for (const std::string& left : RestoreBefore(platform.GetRegistry(), platform.GetFileSystem(), entry.changes,
-                                               [&](const qel::TFileState& before) { return journal.BeforeBytes(entry.id, before); },
-                                               suiteFolders))
-    step.say("left as it is: " + left);
-  return true;
-}
-
-// Folders that hold the unit folders of several installations (the suite's Lib), not there
-// yet, parents first: each installation's entry holds them (see ChangeTrack::ShareFolder).
-std::vector<std::string> sharedFolders(MachineSession& session, const std::vector<Target>& targets) {
-  std::map<std::string, std::pair<std::string, std::set<int>>> holders;  // folded path: path, installations
-  for (const Target& target : targets)
-    for (const qel::TSuiteFolderPlan& folders : target.plan->Folders) {
-      if (folders.SearchPath.empty()) continue;
-      for (std::string folder = qel::ExtractFileDir(folders.SearchPath.front()); folder.size() > 3;
-           folder = qel::ExtractFileDir(folder)) {
-        auto& holder = holders[qel::FoldCase(folder)];
-        holder.first = folder;
-        holder.second.insert(target.index);
-      }
-    }
-  std::vector<std::string> shared;
-  for (const auto& [key, holder] : holders)
-    if (holder.second.size() > 1 && !session.GetFileSystem().DirectoryExists(holder.first)) shared.push_back(holder.first);
-  std::sort(shared.begin(), shared.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
-  return shared;
+// A run's lines, each with its installation's code; with --json a dry run's changes as
+// one object an installation.
+qel::TSuiteRun suiteRun(const GlobalOptions& options, const Suite& suite, CodedOutput& output, int jobs) {
+  qel::TSuiteRun run{suite.path, jobs, [&output](const std::string& code, const std::string& line) { output.Line(code, line); },
+                     nullptr};
+  if (options.output.json)
+    run.DryRunChanges = [&output](const std::string& code, const qel::TChangeSet& changes) {
+      output.Object({{"ide", code}, {"dryRun", DryRunJson(changes)}});
+    };
+  return run;
 }
 
 }  // namespace
@@ -436,12 +179,9 @@ int InstallSuite(const GlobalOptions& options, const SuiteArgs& args) {
   const std::vector<Target> targets = chooseTargets(session, suite, args, args.allIdes, false);
   if (targets.empty()) throw CommandError(kFailure, "no installation of " + session.GetDescription() + " is a release of " + suite.manifest.Name);
   refuseRunning(session, targets);
-  const std::vector<std::string> shared = sharedFolders(session, targets);
-  SideBySide run(session, options, suite, "install");
-  const std::vector<Outcome> outcomes = run.Run(targets, args.jobs, [&shared](Step& step) {
-    for (const std::string& folder : shared) step.track.ShareFolder(folder);
-    return InstallSuitePlan(step.ide, *step.target.plan, step.outcome.built);
-  });
+  CodedOutput output(options.output);
+  const auto outcomes = qel::InstallSuite(session.GetChanges(), targets, suiteRun(options, suite, output, args.jobs));
+  if (session.DryRun()) session.SetDryRunReported();
   return summarize(options, outcomes, "packages built");
 }
 
@@ -449,25 +189,11 @@ int UninstallSuite(const GlobalOptions& options, const SuiteArgs& args) {
   requireChoice(args);
   MachineSession session(options);
   const Suite suite = readSuite(session, args);
-  std::vector<Target> targets = chooseTargets(session, suite, args, args.allIdes, false);
+  const std::vector<Target> targets = chooseTargets(session, suite, args, args.allIdes, false);
   refuseRunning(session, targets);
-  const SuiteJournal history(session.GetJournal(), suite.path);
-  sortNewestFirst(targets, history);
-  const std::string suiteFolder = qel::ExtractFileDir(suite.path);
-  SideBySide run(session, options, suite, "uninstall");
-  const std::vector<Outcome> outcomes = run.Run(targets, 1, [&](Step& step) {
-    const std::string& code = step.target.code;
-    const JournalEntry* entry = history.ExactInstall(code);
-    if (!entry && history.Has(code))
-      step.say("the last journal entry of the suite here cannot be taken back exactly: taking out what the manifest names");
-    bool ok = true;
-    if (!entry || !takeBack(step, session.GetJournal(), *entry, history.FoldersMade())) {
-      ok = UninstallSuitePlan(step.ide, *step.target.plan, suiteFolder);
-      removeKeysLeftEmpty(step, history.KeysMade(code));
-    }
-    removeFoldersLeftEmpty(step, history.FoldersMade());
-    return ok;
-  });
+  CodedOutput output(options.output);
+  const auto outcomes = qel::UninstallSuite(session.GetChanges(), targets, suiteRun(options, suite, output, 1));
+  if (session.DryRun()) session.SetDryRunReported();
   return summarize(options, outcomes, "packages built");
 }
 
@@ -477,11 +203,11 @@ int ListSuite(const GlobalOptions& options, const SuiteArgs& args) {
   const std::vector<Target> targets = chooseTargets(session, suite, args, args.ides.empty(), true);
   json out = json::array();
   for (const Target& target : targets) {
-    json row = {{"ide", target.code}, {"name", target.name}};
-    if (!target.plan) {
+    json row = {{"ide", target.Code}, {"name", target.Name}};
+    if (!target.Plan) {
       row["state"] = "not supported";
     } else {
-      const SuiteState state = SuiteStateOf(session.GetInstallations()[target.index], *target.plan);
+      const qel::SuiteState state = qel::SuiteStateOf(session.GetInstallations()[target.Index], *target.Plan);
       row.update({{"state", state.Name()}, {"present", state.present}, {"total", state.total}, {"missing", state.missing}});
     }
     out.push_back(std::move(row));

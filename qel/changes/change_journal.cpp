@@ -1,4 +1,4 @@
-#include "tools/qeldev/change_journal.h"
+#include "qel/changes/change_journal.h"
 
 #include <nlohmann/json.hpp>
 
@@ -7,11 +7,10 @@
 
 #include "qel/core/format.h"
 
-namespace qeldev {
+namespace qel {
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
-using qel::TFileState;
 
 namespace {
 
@@ -38,14 +37,14 @@ std::string hexOf(std::string_view bytes) {
 
 std::string digestName(std::uint64_t digest) { return hex64(digest) + ".bin"; }
 
-json valueJson(const std::optional<qel::TRegValue>& value) {
+json valueJson(const std::optional<TRegValue>& value) {
   if (!value) return nullptr;
   return {{"type", value->type}, {"data", hexOf(value->data)}};
 }
 
-std::optional<qel::TRegValue> valueOf(const json& j) {
+std::optional<TRegValue> valueOf(const json& j) {
   if (j.is_null()) return std::nullopt;
-  return qel::TRegValue{j.at("type").get<std::uint32_t>(), bytesOfHex(j.at("data").get<std::string>())};
+  return TRegValue{j.at("type").get<std::uint32_t>(), bytesOfHex(j.at("data").get<std::string>())};
 }
 
 const char* kindName(TFileState::Kind kind) {
@@ -76,12 +75,12 @@ TFileState stateOf(const json& j) {
 
 json entryJson(const JournalEntry& entry) {
   json keys = json::array(), values = json::array(), files = json::array();
-  for (const qel::TKeyChange& k : entry.changes.keys)
-    keys.push_back({{"root", qel::RootKeyName(k.root)}, {"key", k.key}, {"before", k.existedBefore}, {"after", k.existsAfter}});
-  for (const qel::TValueChange& v : entry.changes.values)
-    values.push_back({{"root", qel::RootKeyName(v.root)}, {"key", v.key}, {"name", v.name}, {"before", valueJson(v.before)},
+  for (const TKeyChange& k : entry.changes.keys)
+    keys.push_back({{"root", RootKeyName(k.root)}, {"key", k.key}, {"before", k.existedBefore}, {"after", k.existsAfter}});
+  for (const TValueChange& v : entry.changes.values)
+    values.push_back({{"root", RootKeyName(v.root)}, {"key", v.key}, {"name", v.name}, {"before", valueJson(v.before)},
                       {"after", valueJson(v.after)}});
-  for (const qel::TFileChange& f : entry.changes.files) {
+  for (const TFileChange& f : entry.changes.files) {
     json file = {{"path", f.path}, {"before", stateJson(f.before)}, {"after", stateJson(f.after)}, {"byProgram", f.writtenByProgram}};
     if (std::find(entry.afterUnknown.begin(), entry.afterUnknown.end(), f.path) != entry.afterUnknown.end())
       file["after"] = nullptr;
@@ -108,13 +107,13 @@ JournalEntry entryOf(const json& j) {
                                           suite.at("action").get<std::string>()};
   }
   for (const json& k : j.at("keys"))
-    entry.changes.keys.push_back({qel::RootKeyValue(k.at("root").get<std::string>()), k.at("key").get<std::string>(),
+    entry.changes.keys.push_back({RootKeyValue(k.at("root").get<std::string>()), k.at("key").get<std::string>(),
                                   k.at("before").get<bool>(), k.at("after").get<bool>()});
   for (const json& v : j.at("values"))
-    entry.changes.values.push_back({qel::RootKeyValue(v.at("root").get<std::string>()), v.at("key").get<std::string>(),
+    entry.changes.values.push_back({RootKeyValue(v.at("root").get<std::string>()), v.at("key").get<std::string>(),
                                     v.at("name").get<std::string>(), valueOf(v.at("before")), valueOf(v.at("after"))});
   for (const json& f : j.at("files")) {
-    qel::TFileChange change{f.at("path").get<std::string>(), stateOf(f.at("before")), {}, f.value("byProgram", false)};
+    TFileChange change{f.at("path").get<std::string>(), stateOf(f.at("before")), {}, f.value("byProgram", false)};
     if (f.at("after").is_null()) entry.afterUnknown.push_back(change.path);
     else change.after = stateOf(f.at("after"));
     entry.changes.files.push_back(std::move(change));
@@ -124,10 +123,17 @@ JournalEntry entryOf(const json& j) {
 
 }  // namespace
 
+std::map<int, int> UndoneBy(const std::vector<JournalEntry>& entries) {
+  std::map<int, int> undone;
+  for (const JournalEntry& entry : entries)
+    if (entry.undoes) undone[*entry.undoes] = entry.id;
+  return undone;
+}
+
 ChangeJournal::ChangeJournal(fs::path folder, std::size_t limit) : folder_(std::move(folder)), limit_(limit) {}
 ChangeJournal::~ChangeJournal() = default;
 
-fs::path ChangeJournal::entryFolder(int id) const { return folder_ / qel::Format("%.6d", {id}); }
+fs::path ChangeJournal::entryFolder(int id) const { return folder_ / Format("%.6d", {id}); }
 
 void ChangeJournal::lock() {
   // Taken at the first write and held to the end: two commands that share a journal
@@ -135,15 +141,15 @@ void ChangeJournal::lock() {
   if (lock_) return;
   std::error_code error;
   fs::create_directories(folder_, error);
-  if (error) throw qel::EFileError("cannot make the change journal " + qel::HostPathText(folder_) + ": " + error.message());
-  lock_ = std::make_unique<qel::FileLock>(qel::HostPathText(folder_ / "journal"));
+  if (error) throw EFileError("cannot make the change journal " + HostPathText(folder_) + ": " + error.message());
+  lock_ = std::make_unique<FileLock>(HostPathText(folder_ / "journal"));
 }
 
 std::vector<int> ChangeJournal::ids() const {
   std::vector<int> found;
   std::error_code error;
   for (const auto& item : fs::directory_iterator(folder_, error)) {
-    const std::string name = qel::HostPathText(item.path().filename());
+    const std::string name = HostPathText(item.path().filename());
     if (name.size() == 6 && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
       found.push_back(std::stoi(name));
   }
@@ -160,13 +166,13 @@ void ChangeJournal::Write(JournalEntry& entry) {
   const fs::path folder = entryFolder(entry.id);
   std::error_code error;
   fs::create_directories(folder, error);
-  if (error) throw qel::EFileError("cannot write the change journal " + qel::HostPathText(folder) + ": " + error.message());
-  for (const qel::TFileChange& change : entry.changes.files) {
+  if (error) throw EFileError("cannot write the change journal " + HostPathText(folder) + ": " + error.message());
+  for (const TFileChange& change : entry.changes.files) {
     if (!change.before.bytes) continue;
     const fs::path blob = folder / digestName(change.before.digest);
-    if (!fs::exists(blob, error)) qel::WriteFileAtomic(qel::HostPathText(blob), *change.before.bytes);
+    if (!fs::exists(blob, error)) WriteFileAtomic(HostPathText(blob), *change.before.bytes);
   }
-  qel::WriteFileAtomic(qel::HostPathText(folder / kEntryFile), entryJson(entry).dump(1) + "\n");
+  WriteFileAtomic(HostPathText(folder / kEntryFile), entryJson(entry).dump(1) + "\n");
   if (!entry.complete) return;
   const std::vector<int> known = ids();
   for (std::size_t i = 0; i + limit_ < known.size(); ++i) fs::remove_all(entryFolder(known[i]), error);
@@ -183,9 +189,9 @@ std::optional<JournalEntry> ChangeJournal::Load(int id) const {
   std::error_code error;
   if (!fs::is_regular_file(file, error)) return std::nullopt;
   try {
-    return entryOf(json::parse(qel::ReadFileBytes(qel::HostPathText(file))));
+    return entryOf(json::parse(ReadFileBytes(HostPathText(file))));
   } catch (const std::exception& e) {
-    throw qel::EFileError("entry " + std::to_string(id) + " of the change journal (" + qel::HostPathText(file) +
+    throw EFileError("entry " + std::to_string(id) + " of the change journal (" + HostPathText(file) +
                           ") is damaged: " + e.what());
   }
 }
@@ -195,7 +201,7 @@ std::vector<JournalEntry> ChangeJournal::List(std::vector<int>* damaged) const {
   for (const int id : ids()) {
     try {
       if (auto entry = Load(id)) entries.push_back(std::move(*entry));
-    } catch (const qel::EFileError&) {
+    } catch (const EFileError&) {
       if (damaged) damaged->push_back(id);
     }
   }
@@ -203,10 +209,10 @@ std::vector<JournalEntry> ChangeJournal::List(std::vector<int>* damaged) const {
 }
 
 std::string ChangeJournal::BeforeBytes(int id, const TFileState& state) const {
-  const std::string blob = qel::HostPathText(entryFolder(id) / digestName(state.digest));
-  std::string bytes = qel::ReadFileBytes(blob);
-  if (qel::DigestOf(bytes) != state.digest) throw qel::EFileError("the change journal's copy " + blob + " is damaged");
+  const std::string blob = HostPathText(entryFolder(id) / digestName(state.digest));
+  std::string bytes = ReadFileBytes(blob);
+  if (DigestOf(bytes) != state.digest) throw EFileError("the change journal's copy " + blob + " is damaged");
   return bytes;
 }
 
-}  // namespace qeldev
+}  // namespace qel

@@ -9,27 +9,27 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "qel/changes/change_journal.h"
 #include "qel/platform/change_set.h"
 #include "qel/platform/platform.h"
-#include "tools/qeldev/change_journal.h"
 
 namespace qel {
-class TQelBorRADToolInstallations;
+
 class OverlayRegistry;
 class OverlayFileSystem;
 class RecordingFileSystem;
-}  // namespace qel
-
-namespace qeldev {
-
-struct GlobalOptions;
 
 using LineHandler = std::function<void(const std::string& line)>;
 // A layer of the caller's between a track and the machine's processes (which find
 // programs and their start folder through the machine's files).
-using ProcessLayer = std::function<std::unique_ptr<qel::Processes>(qel::Processes& machine, qel::FileSystem& files)>;
+using ProcessLayer = std::function<std::unique_ptr<Processes>(Processes& machine, FileSystem& files)>;
+
+// How a run makes its changes.
+struct TChangeOptions {
+  bool DryRun = false;      // hold every change and run no program; tell what would change
+  std::string CommandLine;  // as the journal names the run
+  LineHandler Note;         // what the library passes by (Platform::Note); none: not told
+};
 
 // Registry writes are held back until Commit; in a real run each file's state is written
 // to the journal entry before the file is first changed, and Commit records the registry
@@ -37,18 +37,19 @@ using ProcessLayer = std::function<std::unique_ptr<qel::Processes>(qel::Processe
 // their command lines go to `show`.
 class ChangeTrack {
  public:
-  ChangeTrack(qel::Machine& machine, const GlobalOptions& global, std::function<ChangeJournal&()> journal,
+  ChangeTrack(Machine& machine, const TChangeOptions& options, std::function<ChangeJournal&()> journal,
               const ProcessLayer& layer, LineHandler show);
   ~ChangeTrack();
   ChangeTrack(const ChangeTrack&) = delete;
   ChangeTrack& operator=(const ChangeTrack&) = delete;
 
-  qel::Platform& GetPlatform() const { return *platform_; }
-  // The IDE installations as this track sees them, discovered on first use.
-  qel::TQelBorRADToolInstallations& GetInstallations();
+  // The machine with the track's layers. A new one after ShowCommandsInsteadOfRunning:
+  // objects made over the old one are to be made again.
+  Platform& GetPlatform() const { return *platform_; }
   // From now on programs are shown to `show` instead of run (and reported as succeeded).
   void ShowCommandsInsteadOfRunning(LineHandler show);
   JournalEntry& GetEntry() { return entry_; }
+  bool DryRun() const { return options_.DryRun; }
 
   // Makes the registry changes held so far (recorded in the journal first); in a dry run
   // they stay held.
@@ -65,30 +66,25 @@ class ChangeTrack {
   // Writes the journal entry as complete, or deletes it when nothing changed.
   void Finish();
   // What the track changed, or in a dry run would change.
-  qel::TChangeSet PendingChanges();
+  TChangeSet PendingChanges();
 
  private:
-  void buildPlatform(std::unique_ptr<qel::Processes> processes);
+  void buildPlatform(std::unique_ptr<Processes> processes);
   void recordJournal(bool final);
-  bool dryRun() const;
 
-  qel::Machine& machine_;
-  const GlobalOptions& global_;
+  Machine& machine_;
+  TChangeOptions options_;
   std::function<ChangeJournal&()> journal_;
-  std::unique_ptr<qel::Processes> layer_;  // the caller's, under the track's own
-  std::unique_ptr<qel::OverlayRegistry> registry_;
-  std::unique_ptr<qel::OverlayFileSystem> dryRunFiles_;
-  std::unique_ptr<qel::RecordingFileSystem> recordedFiles_;
-  std::unique_ptr<qel::Processes> processes_;
-  std::unique_ptr<qel::Platform> platform_;
-  std::unique_ptr<qel::TQelBorRADToolInstallations> installations_;
+  std::unique_ptr<Processes> layer_;  // the caller's, under the track's own
+  std::unique_ptr<OverlayRegistry> registry_;
+  std::unique_ptr<OverlayFileSystem> dryRunFiles_;
+  std::unique_ptr<RecordingFileSystem> recordedFiles_;
+  std::unique_ptr<Processes> processes_;
+  std::unique_ptr<Platform> platform_;
   JournalEntry entry_;
-  qel::TChangeSet made_;  // registry changes committed, files programs wrote, folders shared
+  TChangeSet made_;  // registry changes committed, files programs wrote, folders shared
   std::vector<std::string> shared_;
   bool recording_ = false;
 };
 
-// What a dry run would change, as the JSON object "dryRun" of the command's output.
-nlohmann::json DryRunJson(const qel::TChangeSet& changes);
-
-}  // namespace qeldev
+}  // namespace qel

@@ -1,4 +1,4 @@
-#include "tools/qeldev/suite_steps.h"
+#include "qel/ide/suite_steps.h"
 
 #include "qel/compilers/project_sources.h"
 #include "qel/core/format.h"
@@ -7,20 +7,14 @@
 #include "qel/core/text.h"
 #include "qel/ide/bds.h"
 #include "qel/ide/installations.h"
+#include "qel/ide/package_install.h"
 #include "qel/ide/packages.h"
 #include "qel/resources/ide.h"
 #include "qel/uses/uses.h"
 
-namespace qeldev {
+namespace qel {
 
 namespace {
-
-using qel::TQelBDSPlatform;
-using qel::TQelBorRADToolInstallation;
-using qel::TSuiteFolderPlan;
-using qel::TSuitePackageBuild;
-using qel::TSuitePackagePlan;
-using qel::TSuitePlan;
 
 const TSuiteFolderPlan* foldersFor(const TSuitePlan& plan, TQelBDSPlatform platform) {
   for (const TSuiteFolderPlan& folders : plan.Folders)
@@ -34,75 +28,66 @@ std::string unitFolderFor(const TSuitePlan& plan, TQelBDSPlatform platform) {
   return folders && !folders->SearchPath.empty() ? folders->SearchPath.front() : std::string();
 }
 
-qel::TQelDCC32& compilerFor(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform) {
-  if (auto* bds = dynamic_cast<qel::TQelBDSInstallation*>(&ide)) return bds->GetDCCFor(platform);
+TQelDCC32& compilerFor(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform) {
+  if (auto* bds = dynamic_cast<TQelBDSInstallation*>(&ide)) return bds->GetDCCFor(platform);
   return ide.GetDCC32();
 }
 
-// The installation's package output folders for the platform (one for both when it
-// names no folder for compiled packages).
-struct OutputFolders {
-  std::string binary, dcp;
-};
-
-OutputFolders outputFolders(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform) {
-  OutputFolders folders{ide.GetBPLOutputPath(platform), ide.GetDCPOutputPath(platform)};
-  if (folders.binary.empty())
-    throw qel::EQelError(ide.GetName() + " names no package output folder for " + qel::PlatformName(platform));
-  if (folders.dcp.empty()) folders.dcp = folders.binary;
-  return folders;
+// The installation's package output folders for the platform.
+TBuildFolders outputFolders(TQelBorRADToolInstallation& ide, const TSuitePackageBuild& build) {
+  return BuildFoldersFor(ide, build.SourceFile, std::string(), std::string(), build.Platform);
 }
 
 // Design-time packages of a Win64 build are registered with the 64-bit IDE.
 template <class Action>
 auto inIdeOf(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform, Action action) {
   ide.SetPackagesFor64BitIde(platform == TQelBDSPlatform::bpWin64);
-  const qel::ScopeExit back([&] { ide.SetPackagesFor64BitIde(false); });
+  const ScopeExit back([&] { ide.SetPackagesFor64BitIde(false); });
   return action();
 }
 
 void makeFolder(TQelBorRADToolInstallation& ide, const std::string& folder) {
-  qel::FileSystem& files = ide.GetPlatform().GetFileSystem();
+  FileSystem& files = ide.GetPlatform().GetFileSystem();
   if (!folder.empty() && !files.DirectoryExists(folder) && !files.ForceDirectories(folder))
-    throw qel::EQelError("cannot make the folder " + folder);
+    throw EQelError("cannot make the folder " + folder);
 }
 
 bool registerBuild(TQelBorRADToolInstallation& ide, const TSuitePackageBuild& build, const std::string& binary) {
   bool runOnly = false;
   std::string description;
-  qel::GetDPKFileInfo(build.SourceFile, runOnly, nullptr, &description, ide.GetPlatform());
-  if (runOnly) throw qel::EQelError(build.SourceFile + ": " + qel::RsECannotInstallRunOnly);
-  return inIdeOf(ide, build.Platform, [&] { return ide.RegisterPackage(binary, qel::pascalStringValue(description)); });
+  GetDPKFileInfo(build.SourceFile, runOnly, nullptr, &description, ide.GetPlatform());
+  if (runOnly) throw EQelError(build.SourceFile + ": " + RsECannotInstallRunOnly);
+  return inIdeOf(ide, build.Platform, [&] { return ide.RegisterPackage(binary, pascalStringValue(description)); });
 }
 
 // The binary a build makes; from the source's name alone (no suffix) when the source
 // cannot be read, so that what a suite left can be found and taken out all the same.
 std::string binaryOf(TQelBorRADToolInstallation& ide, const std::string& folder, const TSuitePackageBuild& build) {
   try {
-    return qel::BinaryFileName(folder, build.SourceFile, ide.GetPlatform());
-  } catch (const qel::EQelError&) {
-    return qel::PathAddSeparator(folder) + qel::PathExtractFileNameNoExt(build.SourceFile) + ".bpl";
+    return BinaryFileName(folder, build.SourceFile, ide.GetPlatform());
+  } catch (const EQelError&) {
+    return PathAddSeparator(folder) + PathExtractFileNameNoExt(build.SourceFile) + ".bpl";
   }
 }
 
 bool installBuild(TQelBorRADToolInstallation& ide, const TSuitePlan& plan, const TSuitePackagePlan& package,
                   const TSuitePackageBuild& build) {
-  qel::TQelDCC32& dcc = compilerFor(ide, build.Platform);
+  TQelDCC32& dcc = compilerFor(ide, build.Platform);
   dcc.SetBuildConfiguration(plan.Config);
-  const OutputFolders folders = outputFolders(ide, build.Platform);
+  const TBuildFolders folders = outputFolders(ide, build);
   const std::string unitFolder = unitFolderFor(plan, build.Platform);
-  for (const std::string& folder : {folders.binary, folders.dcp, unitFolder}) makeFolder(ide, folder);
+  for (const std::string& folder : {folders.Binary, folders.Dcp, unitFolder}) makeFolder(ide, folder);
   const std::string unitOption = unitFolder.empty() ? std::string() : "-" + dcc.UnitOutputOptionName() + "\"" + unitFolder + "\"";
   ide.SetDCC(&dcc);
-  const qel::ScopeExit ownCompiler([&] { ide.SetDCC(nullptr); });
-  if (!ide.CompileDelphiPackage(build.SourceFile, folders.binary, folders.dcp, unitOption)) return false;
+  const ScopeExit ownCompiler([&] { ide.SetDCC(nullptr); });
+  if (!ide.CompileDelphiPackage(build.SourceFile, folders.Binary, folders.Dcp, unitOption)) return false;
   return !package.DesignTime ||
-         registerBuild(ide, build, qel::BinaryFileName(folders.binary, build.SourceFile, ide.GetPlatform()));
+         registerBuild(ide, build, BinaryFileName(folders.Binary, build.SourceFile, ide.GetPlatform()));
 }
 
 std::string joined(const std::vector<std::string>& folders) {
   std::string list;
-  for (const std::string& folder : folders) qel::PathListIncludeItems(list, folder);
+  for (const std::string& folder : folders) PathListIncludeItems(list, folder);
   return list;
 }
 
@@ -112,10 +97,10 @@ std::vector<std::string> unitFiles(TQelBorRADToolInstallation& ide, const TSuite
   std::vector<std::string> units;
   if (unitFolder.empty()) return units;
   try {
-    const qel::TTextLines text = ide.GetPlatform().GetFileSystem().LoadTextFile(build.SourceFile);
-    for (const qel::ContainedUnit& unit : qel::readPackageClauses(qel::JoinLines(text)).containedUnits)
-      units.push_back(qel::PathAddSeparator(unitFolder) + unit.name + ".dcu");
-  } catch (const qel::EQelError&) {
+    const TTextLines text = ide.GetPlatform().GetFileSystem().LoadTextFile(build.SourceFile);
+    for (const ContainedUnit& unit : readPackageClauses(JoinLines(text)).containedUnits)
+      units.push_back(PathAddSeparator(unitFolder) + unit.name + ".dcu");
+  } catch (const EQelError&) {
     // A source that is gone or cannot be followed leaves its units alone.
   }
   return units;
@@ -127,24 +112,24 @@ bool deleteIfThere(TQelBorRADToolInstallation& ide, const std::string& file) {
 
 bool uninstallBuild(TQelBorRADToolInstallation& ide, const TSuitePlan& plan, const TSuitePackagePlan& package,
                     const TSuitePackageBuild& build) {
-  const OutputFolders folders = outputFolders(ide, build.Platform);
-  const std::string binary = binaryOf(ide, folders.binary, build);
+  const TBuildFolders folders = outputFolders(ide, build);
+  const std::string binary = binaryOf(ide, folders.Binary, build);
   bool ok = true;
   if (package.DesignTime)
     ok = inIdeOf(ide, build.Platform, [&] { return !ide.GetIdePackages().HasPackage(binary) || ide.UnregisterPackage(binary); });
   ok = deleteIfThere(ide, binary) && ok;
-  ok = deleteIfThere(ide, qel::PathAddSeparator(folders.dcp) + qel::PathExtractFileNameNoExt(build.SourceFile) + ".dcp") && ok;
+  ok = deleteIfThere(ide, PathAddSeparator(folders.Dcp) + PathExtractFileNameNoExt(build.SourceFile) + ".dcp") && ok;
   for (const std::string& unit : unitFiles(ide, build, unitFolderFor(plan, build.Platform))) ok = deleteIfThere(ide, unit) && ok;
   return ok;
 }
 
 // A unit folder left empty goes, and so do its parents up to the suite's own folder.
 void removeEmptyFolders(TQelBorRADToolInstallation& ide, std::string folder, const std::string& suiteFolder) {
-  qel::FileSystem& files = ide.GetPlatform().GetFileSystem();
-  const std::string top = qel::PathRemoveSeparator(suiteFolder);
-  while (!folder.empty() && folder.size() > top.size() && qel::SameText(folder.substr(0, top.size()), top) &&
+  FileSystem& files = ide.GetPlatform().GetFileSystem();
+  const std::string top = PathRemoveSeparator(suiteFolder);
+  while (!folder.empty() && folder.size() > top.size() && SameText(folder.substr(0, top.size()), top) &&
          files.DirectoryExists(folder) && files.DirectoryRemove(folder))
-    folder = qel::ExtractFileDir(folder);
+    folder = ExtractFileDir(folder);
 }
 
 }  // namespace
@@ -182,7 +167,7 @@ std::string SuiteState::Name() const {
 
 SuiteState SuiteStateOf(TQelBorRADToolInstallation& ide, const TSuitePlan& plan) {
   SuiteState state;
-  qel::FileSystem& files = ide.GetPlatform().GetFileSystem();
+  FileSystem& files = ide.GetPlatform().GetFileSystem();
   const auto check = [&state](bool there, const std::string& what) {
     ++state.total;
     if (there) ++state.present;
@@ -190,23 +175,23 @@ SuiteState SuiteStateOf(TQelBorRADToolInstallation& ide, const TSuitePlan& plan)
   };
   for (const TSuitePackagePlan& package : plan.Packages)
     for (const TSuitePackageBuild& build : package.Builds) {
-      const std::string platform = qel::PlatformName(build.Platform);
-      const std::string binary = binaryOf(ide, outputFolders(ide, build.Platform).binary, build);
+      const std::string platform = PlatformName(build.Platform);
+      const std::string binary = binaryOf(ide, outputFolders(ide, build).Binary, build);
       check(files.FileExists(binary), binary + " (" + package.Name + ", " + platform + ")");
       if (package.DesignTime)
         check(inIdeOf(ide, build.Platform, [&] { return ide.GetIdePackages().HasPackage(binary); }),
               package.Name + " registered for " + platform);
     }
   for (const TSuiteFolderPlan& folders : plan.Folders) {
-    const std::string platform = qel::PlatformName(folders.Platform);
+    const std::string platform = PlatformName(folders.Platform);
     const std::string browsing = ide.GetLibraryBrowsingPath(folders.Platform);
     const std::string search = ide.GetLibrarySearchPath(folders.Platform);
     for (const std::string& folder : folders.BrowsingPath)
-      check(qel::PathListHasItem(browsing, folder), folder + " in the " + platform + " browsing path");
+      check(PathListHasItem(browsing, folder), folder + " in the " + platform + " browsing path");
     for (const std::string& folder : folders.SearchPath)
-      check(qel::PathListHasItem(search, folder), folder + " in the " + platform + " search path");
+      check(PathListHasItem(search, folder), folder + " in the " + platform + " search path");
   }
   return state;
 }
 
-}  // namespace qeldev
+}  // namespace qel

@@ -9,10 +9,8 @@
 #include "qel/ide/suite_manifest.h"
 
 namespace qel {
-class TQelBorRADToolInstallation;
-}
 
-namespace qeldev {
+class TQelBorRADToolInstallation;
 
 // Adds the folders to each platform's library paths, then builds the packages in order,
 // each for its platforms, into the installation's package output folders, its units into
@@ -20,13 +18,13 @@ namespace qeldev {
 // build is registered in the lists of the IDE of its platform (Win64: the 64-bit IDE).
 // Stops at the first build that fails (false). EQelError for a source that cannot be
 // read; `built` counts the builds that succeeded, also when one raises.
-bool InstallSuitePlan(qel::TQelBorRADToolInstallation& ide, const qel::TSuitePlan& plan, int& built);
+bool InstallSuitePlan(TQelBorRADToolInstallation& ide, const TSuitePlan& plan, int& built);
 
 // The reverse, from the plan: the packages in reverse order unregistered, their binaries,
 // compiled packages and units deleted, the folders taken out of the paths and unit
 // folders left empty removed up to `suiteFolder`. Goes on after a step that fails; false
 // then.
-bool UninstallSuitePlan(qel::TQelBorRADToolInstallation& ide, const qel::TSuitePlan& plan, const std::string& suiteFolder);
+bool UninstallSuitePlan(TQelBorRADToolInstallation& ide, const TSuitePlan& plan, const std::string& suiteFolder);
 
 // How much of the plan is in place: each build's binary (and registration, for a
 // design-time package) and each folder in its path.
@@ -39,6 +37,6 @@ struct SuiteState {
   std::string Name() const;
 };
 
-SuiteState SuiteStateOf(qel::TQelBorRADToolInstallation& ide, const qel::TSuitePlan& plan);
+SuiteState SuiteStateOf(TQelBorRADToolInstallation& ide, const TSuitePlan& plan);
 
-}  // namespace qeldev
+}  // namespace qel

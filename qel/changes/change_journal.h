@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +16,7 @@
 #include "qel/core/fileio.h"
 #include "qel/platform/change_set.h"
 
-namespace qeldev {
+namespace qel {
 
 struct JournalEntry {
   int id = 0;
@@ -31,10 +32,13 @@ struct JournalEntry {
     std::string action;        // "install", "uninstall"
   };
   std::optional<SuiteStep> suite;
-  qel::TChangeSet changes;
+  TChangeSet changes;
   // Files whose state after the command is not known yet (an entry still being written).
   std::vector<std::string> afterUnknown;
 };
+
+// Which entries were taken back: entry id to the id of the entry that undid it.
+std::map<int, int> UndoneBy(const std::vector<JournalEntry>& entries);
 
 class ChangeJournal {
  public:
@@ -56,7 +60,7 @@ class ChangeJournal {
   // cannot be read.
   std::optional<JournalEntry> Load(int id) const;
   // The bytes a file had before an entry's command changed it.
-  std::string BeforeBytes(int id, const qel::TFileState& state) const;
+  std::string BeforeBytes(int id, const TFileState& state) const;
 
  private:
   std::filesystem::path entryFolder(int id) const;
@@ -65,7 +69,7 @@ class ChangeJournal {
 
   std::filesystem::path folder_;
   std::size_t limit_;
-  std::unique_ptr<qel::FileLock> lock_;
+  std::unique_ptr<FileLock> lock_;
 };
 
-}  // namespace qeldev
+}  // namespace qel

@@ -9,7 +9,7 @@
 #include "qel/platform/file_system.h"
 #include "qel/platform/forwarding.h"
 
-namespace qeldev {
+namespace qel {
 
 // The turn: a thread holds it (std::lock_guard<Turns>) while it works with the library.
 class Turns {
@@ -25,16 +25,16 @@ class Turns {
 // handed on with the turn taken. The machine's current folder is one for all threads:
 // the program starts in the folder of the thread that runs it, and that thread finds its
 // folder again when its turn comes back.
-class TurnTakingProcesses final : public qel::ForwardingProcesses {
+class TurnTakingProcesses final : public ForwardingProcesses {
  public:
-  TurnTakingProcesses(qel::Processes& inner, qel::FileSystem& files, Turns& turns)
+  TurnTakingProcesses(Processes& inner, FileSystem& files, Turns& turns)
       : ForwardingProcesses(inner), files_(files), turns_(turns) {}
 
-  bool ExecuteCmdProcess(qel::TQelExecuteCmdProcessOptions& options) override;
+  bool ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) override;
 
  private:
-  qel::FileSystem& files_;
+  FileSystem& files_;
   Turns& turns_;
 };
 
-}  // namespace qeldev
+}  // namespace qel

@@ -1,4 +1,4 @@
-#include "tools/qeldev/journal_restore.h"
+#include "qel/changes/journal_restore.h"
 
 #include <algorithm>
 
@@ -6,31 +6,31 @@
 #include "qel/core/text.h"
 #include "qel/platform/recording_file_system.h"
 
-namespace qeldev {
+namespace qel {
 
 namespace {
 
-using Kind = qel::TFileState::Kind;
+using Kind = TFileState::Kind;
 
-std::string keyName(qel::TRootKey root, const std::string& key) { return qel::RootKeyName(root) + "\\" + key; }
+std::string keyName(TRootKey root, const std::string& key) { return RootKeyName(root) + "\\" + key; }
 
-void restoreRegistry(qel::Registry& registry, const qel::TChangeSet& changes) {
-  for (const qel::TKeyChange& k : changes.keys)
+void restoreRegistry(Registry& registry, const TChangeSet& changes) {
+  for (const TKeyChange& k : changes.keys)
     if (k.existedBefore && !k.existsAfter) registry.CreateKey(k.root, k.key);
-  for (const qel::TValueChange& v : changes.values) {
+  for (const TValueChange& v : changes.values) {
     if (v.before) registry.WriteValue(v.root, v.key, v.name, *v.before);
     else if (registry.KeyExists(v.root, v.key)) registry.DeleteValue(v.root, v.key, v.name);
   }
-  for (const qel::TKeyChange& k : changes.keys)
+  for (const TKeyChange& k : changes.keys)
     if (!k.existedBefore && k.existsAfter) registry.DeleteKeyTree(k.root, k.key);
 }
 
-void putBack(qel::FileSystem& files, const qel::TFileChange& f, const BytesBefore& bytesBefore,
+void putBack(FileSystem& files, const TFileChange& f, const BytesBefore& bytesBefore,
              std::vector<std::string>& left) {
   if (f.before.kind == Kind::kFile && f.before.bytes) {
     try {
       files.WriteFile(f.path, bytesBefore(f.before));
-    } catch (const qel::EQelError& e) {
+    } catch (const EQelError& e) {
       left.push_back(f.path + " (" + e.what() + ")");
     }
   } else if (f.before.kind == Kind::kFile) {
@@ -40,17 +40,17 @@ void putBack(qel::FileSystem& files, const qel::TFileChange& f, const BytesBefor
   }
 }
 
-std::vector<std::string> restoreFiles(qel::FileSystem& files, const qel::TChangeSet& changes,
+std::vector<std::string> restoreFiles(FileSystem& files, const TChangeSet& changes,
                                       const BytesBefore& bytesBefore, const std::vector<std::string>& shared) {
   const auto isShared = [&shared](const std::string& path) {
-    return std::any_of(shared.begin(), shared.end(), [&](const std::string& folder) { return qel::SamePath(folder, path); });
+    return std::any_of(shared.begin(), shared.end(), [&](const std::string& folder) { return SamePath(folder, path); });
   };
-  std::vector<qel::TFileChange> sorted = changes.files;
-  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return qel::FoldCase(a.path) < qel::FoldCase(b.path); });
+  std::vector<TFileChange> sorted = changes.files;
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return FoldCase(a.path) < FoldCase(b.path); });
   std::vector<std::string> left;
-  for (const qel::TFileChange& f : sorted)
+  for (const TFileChange& f : sorted)
     if (f.before.kind == Kind::kFolder && !files.DirectoryExists(f.path) && !files.ForceDirectories(f.path)) left.push_back(f.path);
-  for (const qel::TFileChange& f : sorted) putBack(files, f, bytesBefore, left);
+  for (const TFileChange& f : sorted) putBack(files, f, bytesBefore, left);
   for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
     if (it->before.kind == Kind::kAbsent && files.DirectoryExists(it->path) && !files.DirectoryRemove(it->path) &&
         !isShared(it->path))
@@ -60,24 +60,24 @@ std::vector<std::string> restoreFiles(qel::FileSystem& files, const qel::TChange
 
 }  // namespace
 
-std::vector<std::string> ChangedSince(qel::Registry& registry, qel::FileSystem& files, const JournalEntry& entry) {
+std::vector<std::string> ChangedSince(Registry& registry, FileSystem& files, const JournalEntry& entry) {
   std::vector<std::string> differences;
-  for (const qel::TKeyChange& k : entry.changes.keys)
+  for (const TKeyChange& k : entry.changes.keys)
     if (registry.KeyExists(k.root, k.key) != k.existsAfter) differences.push_back(keyName(k.root, k.key));
-  for (const qel::TValueChange& v : entry.changes.values)
+  for (const TValueChange& v : entry.changes.values)
     if (registry.ReadValue(v.root, v.key, v.name) != v.after)
       differences.push_back(keyName(v.root, v.key) + ": " + (v.name.empty() ? "(Default)" : v.name));
-  for (const qel::TFileChange& f : entry.changes.files) {
+  for (const TFileChange& f : entry.changes.files) {
     const bool unknown = std::find(entry.afterUnknown.begin(), entry.afterUnknown.end(), f.path) != entry.afterUnknown.end();
-    if (!unknown && !qel::RecordingFileSystem::StateOf(files, f.path, false).SameAs(f.after)) differences.push_back(f.path);
+    if (!unknown && !RecordingFileSystem::StateOf(files, f.path, false).SameAs(f.after)) differences.push_back(f.path);
   }
   return differences;
 }
 
-std::vector<std::string> RestoreBefore(qel::Registry& registry, qel::FileSystem& files, const qel::TChangeSet& changes,
+std::vector<std::string> RestoreBefore(Registry& registry, FileSystem& files, const TChangeSet& changes,
                                        const BytesBefore& bytesBefore, const std::vector<std::string>& shared) {
   restoreRegistry(registry, changes);
   return restoreFiles(files, changes, bytesBefore, shared);
 }
 
-}  // namespace qeldev
+}  // namespace qel

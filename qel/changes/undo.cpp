@@ -1,0 +1,39 @@
+#include "qel/changes/undo.h"
+
+#include "qel/changes/journal_restore.h"
+#include "qel/core/fileio.h"
+
+namespace qel {
+
+EQelJournalDamaged::EQelJournalDamaged(int id)
+    : EQelJournalError("entry " + std::to_string(id) + " of the change journal is damaged"), id_(id) {}
+
+EQelChangedSince::EQelChangedSince(const JournalEntry& entry, std::vector<std::string> differences)
+    : EQelJournalError("entry " + std::to_string(entry.id) + " (" + entry.commandLine + ") was changed since"),
+      id_(entry.id),
+      commandLine_(entry.commandLine),
+      differences_(std::move(differences)) {}
+
+JournalEntry EntryToUndo(const ChangeJournal& journal) {
+  std::vector<int> damaged;
+  const std::vector<JournalEntry> entries = journal.List(&damaged);
+  if (!damaged.empty() && (entries.empty() || damaged.back() > entries.back().id)) throw EQelJournalDamaged(damaged.back());
+  const std::map<int, int> undone = UndoneBy(entries);
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+    if (!it->undoes && !undone.count(it->id)) return *it;
+  throw EQelJournalError("nothing to undo in the change journal " + HostPathText(journal.Folder()));
+}
+
+std::vector<std::string> UndoEntry(ChangeTrack& track, const ChangeJournal& journal, const JournalEntry& entry, bool force) {
+  Platform& platform = track.GetPlatform();
+  std::vector<std::string> differences = ChangedSince(platform.GetRegistry(), platform.GetFileSystem(), entry);
+  if (!differences.empty() && !force) throw EQelChangedSince(entry, std::move(differences));
+  track.GetEntry().undoes = entry.id;
+  std::vector<std::string> left =
+      RestoreBefore(platform.GetRegistry(), platform.GetFileSystem(), entry.changes,
+                    [&](const TFileState& before) { return journal.BeforeBytes(entry.id, before); });
+  track.Commit();
+  return left;
+}
+
+}  // namespace qel

@@ -1,0 +1,84 @@
+#include "qel/ide/package_install.h"
+
+#include "qel/compilers/project_sources.h"
+#include "qel/core/paths.h"
+#include "qel/core/scope_exit.h"
+#include "qel/ide/bds.h"
+#include "qel/ide/installations.h"
+#include "qel/uses/uses.h"
+
+namespace qel {
+
+namespace {
+
+bool isPackage(const std::string& file) { return IsDelphiPackage(file) || IsBCBPackage(file); }
+
+// A Win64 package is loaded into the 64-bit IDE's process: its lists, its compiler. The
+// installation is put back as it was when the work is done.
+template <class Work>
+bool inIdeFor(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform, Work work) {
+  if (platform != TQelBDSPlatform::bpWin64) return work();
+  auto* bds = dynamic_cast<TQelBDSInstallation*>(&ide);
+  if (!bds || bds->GetIde64ExeFileName().empty()) throw EQelBorRADException(ide.GetName() + " has no 64-bit IDE");
+  bds->SetPackagesFor64BitIde(true);
+  bds->SetDCC(&bds->GetDCC64());
+  const ScopeExit back([bds] {
+    bds->SetDCC(nullptr);
+    bds->SetPackagesFor64BitIde(false);
+  });
+  return work();
+}
+
+}  // namespace
+
+TBuildFolders BuildFoldersFor(TQelBorRADToolInstallation& ide, const std::string& source, const std::string& binaryFolder,
+                              const std::string& dcpFolder, TQelBDSPlatform platform) {
+  TBuildFolders folders{binaryFolder, dcpFolder};
+  if (folders.Binary.empty()) folders.Binary = isPackage(source) ? ide.GetBPLOutputPath(platform) : ExtractFileDir(source);
+  if (folders.Binary.empty())
+    throw EQelNoOutputFolder(ide.GetName() + " names no package output folder for " + PlatformName(platform));
+  if (folders.Dcp.empty()) folders.Dcp = ide.GetDCPOutputPath(platform);
+  if (folders.Dcp.empty()) folders.Dcp = folders.Binary;
+  return folders;
+}
+
+std::string PackageUnitFolders(Platform& platform, const std::string& package) {
+  const std::string packageFolder = ExtractFilePath(package);
+  std::string folders;
+  if (IsDelphiPackage(package)) {
+    try {
+      const TTextLines text = platform.GetFileSystem().LoadTextFile(package);
+      for (const ContainedUnit& unit : readPackageClauses(JoinLines(text)).containedUnits) {
+        if (unit.fileName.empty()) continue;
+        const std::string file = PathIsAbsolute(unit.fileName) ? unit.fileName : packageFolder + unit.fileName;
+        PathListIncludeItems(folders, ExtractFileDir(PathCanonicalize(file)));
+      }
+    } catch (const EQelError&) {
+      // A clause the reader cannot follow leaves the package's folder alone.
+    }
+  }
+  if (folders.empty()) folders = ExtractFileDir(package);
+  return folders;
+}
+
+bool InstallSource(TQelBorRADToolInstallation& ide, const std::string& source, const TBuildFolders& folders,
+                   TQelBDSPlatform platform) {
+  return inIdeFor(ide, platform, [&] {
+    if (!isPackage(source)) return ide.InstallExpert(source, folders.Binary, folders.Dcp);
+    if (!ide.InstallPackage(source, folders.Binary, folders.Dcp)) return false;
+    ide.AddToLibrarySearchPath(PackageUnitFolders(ide.GetPlatform(), source) + ";" + folders.Dcp, platform);
+    return true;
+  });
+}
+
+bool UninstallSource(TQelBorRADToolInstallation& ide, const std::string& source, const TBuildFolders& folders,
+                     TQelBDSPlatform platform) {
+  return inIdeFor(ide, platform, [&] {
+    if (!isPackage(source)) return ide.UninstallExpert(source, folders.Binary);
+    if (!ide.UninstallPackage(source, folders.Binary, folders.Dcp)) return false;
+    ide.RemoveFromLibrarySearchPath(PackageUnitFolders(ide.GetPlatform(), source), platform);
+    return true;
+  });
+}
+
+}  // namespace qel

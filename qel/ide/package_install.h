@@ -1,0 +1,45 @@
+// Installing one package or expert source into an installation, as `qeldev install` does
+// for each file it is given: the build, the registration and the library-path step that
+// lets other projects find the package's units.
+#pragma once
+
+#include <string>
+
+#include "qel/ide/vocabulary.h"
+
+namespace qel {
+
+class Platform;
+class TQelBorRADToolInstallation;
+
+// An installation that names no folder for the binaries of the platform's packages.
+QEL_DECLARE_ERROR(EQelNoOutputFolder, EQelBorRADException);
+
+// Where a build puts its binary and its compiled package files.
+struct TBuildFolders {
+  std::string Binary, Dcp;
+};
+
+// The folders given (machine paths; empty for none), else the installation's package
+// output folders for the platform (a project's binary goes beside it); compiled package
+// files go beside the binary when no folder is named for them. EQelNoOutputFolder when no
+// folder for the binary is known.
+TBuildFolders BuildFoldersFor(TQelBorRADToolInstallation& ide, const std::string& source, const std::string& binaryFolder,
+                              const std::string& dcpFolder, TQelBDSPlatform platform);
+
+// The folders of a package's own units (where the compiler writes their compiled units),
+// as a ";" list: those its contains clause names, else the package's own folder.
+std::string PackageUnitFolders(Platform& platform, const std::string& package);
+
+// Builds and registers a package (.dpk, .bpk) and adds its unit folders and the compiled
+// package folder to the platform's library search path, or builds and registers an expert
+// (.dpr, .bpr). A Win64 package goes into the 64-bit IDE, built by its compiler. False
+// when the build or the registration fails; EQelError for misuse (a run-only package).
+bool InstallSource(TQelBorRADToolInstallation& ide, const std::string& source, const TBuildFolders& folders,
+                   TQelBDSPlatform platform);
+// The reverse: unregisters the package or expert, deletes its files and takes its unit
+// folders out of the search path.
+bool UninstallSource(TQelBorRADToolInstallation& ide, const std::string& source, const TBuildFolders& folders,
+                     TQelBDSPlatform platform);
+
+}  // namespace qel
