@@ -1,0 +1,150 @@
+#include "qel/changes/change_track.h"
+
+#include <gtest/gtest.h>
+
+#include "qel/changes/machine_changes.h"
+#include "qel/changes/undo.h"
+#include "tests/support/ide_fixtures.h"
+
+namespace qel {
+namespace {
+
+using testing::HKCU;
+
+constexpr const char* kKey = "Software\\Qel";
+
+// A memory machine with a value and a file to change, and its journal in a folder of its own.
+class ChangeTrackTest : public ::testing::Test {
+ protected:
+  ChangeTrackTest() {
+    RegWriteString(Registry(), HKCU, kKey, "Kept", "before");
+    machine.WriteFile("C:\\Work\\a.txt", "old");
+  }
+  MachineChanges Changes(bool dryRun = false) {
+    return MachineChanges(*machine.machine, TChangeOptions{dryRun, "qeldev test", nullptr}, machine.folder.Path() / "journal");
+  }
+  qel::Registry& Registry() { return machine.GetRegistry(); }
+  FileSystem& Files() { return machine.machine->GetFileSystem(); }
+
+  // A value changed and a key made, a file rewritten, a folder and a file in it made.
+  static void ChangeThings(ChangeTrack& track) {
+    qel::Registry& registry = track.GetPlatform().GetRegistry();
+    RegWriteString(registry, HKCU, kKey, "Kept", "after");
+    RegWriteString(registry, HKCU, std::string(kKey) + "\\New", "V", "x");
+    FileSystem& files = track.GetPlatform().GetFileSystem();
+    files.WriteFile("C:\\Work\\a.txt", "new");
+    files.ForceDirectories("C:\\Work\\Made");
+    files.WriteFile("C:\\Work\\Made\\b.txt", "b");
+  }
+  void ExpectAsBefore() {
+    EXPECT_EQ(RegReadString(Registry(), HKCU, kKey, "Kept"), "before");
+    EXPECT_FALSE(Registry().KeyExists(HKCU, std::string(kKey) + "\\New"));
+    EXPECT_EQ(Files().ReadFile("C:\\Work\\a.txt"), "old");
+    EXPECT_FALSE(Files().DirectoryExists("C:\\Work\\Made"));
+  }
+
+  testing::IdeMachine machine;
+};
+
+TEST_F(ChangeTrackTest, ChangesAreJournaledBeforeTheyAreMade) {
+  MachineChanges changes = Changes();
+  auto track = changes.OpenTrack(nullptr, nullptr);
+  ChangeThings(*track);
+  // Registry writes wait for Commit; each file's state before was written down before the
+  // file changed.
+  EXPECT_EQ(RegReadString(Registry(), HKCU, kKey, "Kept"), "before");
+  std::optional<JournalEntry> entry = changes.GetJournal().Load(1);
+  ASSERT_TRUE(entry);
+  EXPECT_FALSE(entry->complete);
+  EXPECT_TRUE(entry->changes.values.empty());
+  track->Commit();
+  EXPECT_EQ(RegReadString(Registry(), HKCU, kKey, "Kept"), "after");
+  entry = changes.GetJournal().Load(1);
+  EXPECT_EQ(entry->changes.values.size(), 2u);
+  track->Finish();
+  entry = changes.GetJournal().Load(1);
+  EXPECT_TRUE(entry->complete);
+  EXPECT_EQ(entry->commandLine, "qeldev test");
+  EXPECT_TRUE(entry->afterUnknown.empty());
+  EXPECT_EQ(entry->changes.files.size(), 3u);
+}
+
+TEST_F(ChangeTrackTest, ADryRunChangesNothingAndWritesNoJournal) {
+  MachineChanges changes = Changes(true);
+  auto track = changes.OpenTrack(nullptr, nullptr);
+  ChangeThings(*track);
+  track->Commit();
+  track->ShareFolder("C:\\Shared");
+  const TChangeSet pending = track->PendingChanges();
+  EXPECT_EQ(pending.values.size(), 2u);
+  EXPECT_EQ(pending.files.size(), 4u);
+  EXPECT_TRUE(track->RollBack().empty());
+  track->Finish();
+  ExpectAsBefore();
+  EXPECT_FALSE(Files().DirectoryExists("C:\\Shared"));
+  EXPECT_FALSE(std::filesystem::exists(machine.folder.Path() / "journal"));
+}
+
+TEST_F(ChangeTrackTest, RollingBackPutsEverythingBackAndDropsTheEntry) {
+  MachineChanges changes = Changes();
+  auto track = changes.OpenTrack(nullptr, nullptr);
+  ChangeThings(*track);
+  track->Commit();  // committed changes go back too
+  RegWriteString(track->GetPlatform().GetRegistry(), HKCU, kKey, "Held", "never committed");
+  EXPECT_TRUE(track->RollBack().empty());
+  track->Finish();
+  ExpectAsBefore();
+  EXPECT_FALSE(Registry().ReadValue(HKCU, kKey, "Held"));
+  EXPECT_TRUE(changes.GetJournal().List().empty());
+}
+
+TEST_F(ChangeTrackTest, AFolderSharedByTwoTracksGoesWithTheLastOneRolledBack) {
+  MachineChanges changes = Changes();
+  auto first = changes.OpenTrack(nullptr, nullptr);
+  auto second = changes.OpenTrack(nullptr, nullptr);
+  for (ChangeTrack* track : {first.get(), second.get()}) track->ShareFolder("C:\\Suite\\Lib");
+  first->GetPlatform().GetFileSystem().WriteFile("C:\\Suite\\Lib\\one.dcu", "1");
+  second->GetPlatform().GetFileSystem().WriteFile("C:\\Suite\\Lib\\two.dcu", "2");
+  EXPECT_TRUE(second->RollBack().empty());  // the folder is not named as left: it is the first's
+  EXPECT_TRUE(Files().FileExists("C:\\Suite\\Lib\\one.dcu"));
+  EXPECT_FALSE(Files().FileExists("C:\\Suite\\Lib\\two.dcu"));
+  EXPECT_TRUE(first->RollBack().empty());
+  EXPECT_FALSE(Files().DirectoryExists("C:\\Suite\\Lib"));
+  for (ChangeTrack* track : {first.get(), second.get()}) track->Finish();
+  EXPECT_TRUE(changes.GetJournal().List().empty());
+}
+
+TEST_F(ChangeTrackTest, AnUndoPutsBackTheStateBeforeAndIsJournaledItself) {
+  MachineChanges changes = Changes();
+  {
+    auto track = changes.OpenTrack(nullptr, nullptr);
+    ChangeThings(*track);
+    track->Commit();
+    track->Finish();
+  }
+  const JournalEntry entry = EntryToUndo(changes.GetJournal());
+  // A value changed since is not overwritten unasked.
+  RegWriteString(Registry(), HKCU, kKey, "Kept", "by hand");
+  {
+    auto track = changes.OpenTrack(nullptr, nullptr);
+    try {
+      UndoEntry(*track, changes.GetJournal(), entry, false);
+      ADD_FAILURE() << "undid over a later change";
+    } catch (const EQelChangedSince& e) {
+      EXPECT_EQ(e.GetDifferences(), std::vector<std::string>{"HKEY_CURRENT_USER\\Software\\Qel: Kept"});
+    }
+    track->Finish();
+  }
+  EXPECT_EQ(changes.GetJournal().List().size(), 1u);
+  auto track = changes.OpenTrack(nullptr, nullptr);
+  EXPECT_TRUE(UndoEntry(*track, changes.GetJournal(), entry, true).empty());
+  track->Finish();
+  ExpectAsBefore();
+  const std::vector<JournalEntry> entries = changes.GetJournal().List();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].undoes, 1);
+  EXPECT_THROW(EntryToUndo(changes.GetJournal()), EQelJournalError);  // both taken: one undone, one an undo
+}
+
+}  // namespace
+}  // namespace qel

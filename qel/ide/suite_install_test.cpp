@@ -1,0 +1,131 @@
+#include "qel/ide/suite_install.h"
+
+#include <gtest/gtest.h>
+
+#include "qel/ide/installations.h"
+#include "tests/support/tool_fixtures.h"
+
+namespace qel {
+namespace {
+
+using testing::HKCU;
+using testing::ToolMachine;
+
+constexpr TQelBDSPlatform kWin32 = TQelBDSPlatform::bpWin32;
+constexpr const char* kManifest = "C:\\Suite\\suite.json";
+
+// A Delphi 6 and a Delphi 7, each with a stand-in compiler that exits as told, and a
+// suite of one design-time package for both, its units in a folder per release.
+class SuiteInstallTest : public ::testing::Test {
+ protected:
+  SuiteInstallTest() {
+    for (const char* version : {"6.0", "7.0"}) {
+      const std::string key = machine.RegisterDelphi(version);
+      RegWriteString(machine.GetRegistry(), HKCU, key + "\\Library", "Package DPL Output", "$(DELPHI)\\Projects\\Bpl");
+      RegWriteString(machine.GetRegistry(), HKCU, key + "\\Library", "Search Path", "$(DELPHI)\\Lib");
+    }
+    machine.WriteFile(kManifest,
+                      "{\"name\": \"S\", \"version\": \"1\", \"releases\": {\"from\": \"d6\", \"to\": \"d7\"},\n"
+                      " \"folders\": {\"source\": [\"Source\"], \"library\": [\"Lib\\\\{code}\"]},\n"
+                      " \"packages\": [{\"name\": \"P\", \"designtime\": true, \"source\": \"P.dpk\"}]}");
+    machine.WriteFile("C:\\Suite\\P.dpk", "package P;\r\n{$DESCRIPTION 'Suite P'}\r\ncontains U in 'U.pas';\r\nend.\r\n");
+  }
+  void Compilers(int d6Exit, int d7Exit) {
+    machine.InstallStandIn("dcc32.exe", d6Exit, "C:\\Program Files\\Borland\\Delphi6\\Bin\\");
+    machine.InstallStandIn("dcc32.exe", d7Exit, "C:\\Program Files\\Borland\\Delphi7\\Bin\\");
+  }
+  std::vector<TSuiteTarget> Targets() {
+    TQelBorRADToolInstallations installations(machine.GetPlatform());
+    const TSuiteManifest manifest = ParseSuiteManifest(machine.machine->GetFileSystem().ReadFile(kManifest), kManifest);
+    TQelBDSPlatforms platforms;
+    platforms.Include(kWin32);
+    std::vector<TSuiteTarget> targets;
+    for (int i = 0; i < installations.GetCount(); ++i)
+      targets.push_back({i, installations[i].GetIDEVersionNumberStr(), installations[i].GetName(),
+                         PlanSuite(manifest, installations[i], platforms, "Release")});
+    return targets;
+  }
+  TSuiteRun Run(int jobs) {
+    return {kManifest, jobs, [this](const std::string& code, const std::string& line) { lines.push_back(code + ": " + line); },
+            nullptr};
+  }
+  // The search path and the package list of a release as they are stored.
+  std::string SearchPath(const char* version) {
+    return RegReadString(machine.GetRegistry(), HKCU, std::string("\\SOFTWARE\\Borland\\Delphi\\") + version + "\\Library",
+                         "Search Path");
+  }
+  // "" when the package is not listed.
+  std::string Known(const char* version, const char* bpl) {
+    return RegReadStringDef(machine.GetRegistry(), HKCU, std::string("\\SOFTWARE\\Borland\\Delphi\\") + version + "\\Known Packages",
+                         std::string("C:\\Program Files\\Borland\\Delphi") + version[0] + "\\Projects\\Bpl\\" + bpl, "");
+  }
+  const TSuiteOutcome& Of(const std::vector<TSuiteOutcome>& outcomes, const std::string& code) {
+    for (const TSuiteOutcome& outcome : outcomes)
+      if (outcome.Code == code) return outcome;
+    throw std::logic_error("no outcome for " + code);
+  }
+
+  ToolMachine machine;
+  std::vector<std::string> lines;
+};
+
+TEST_F(SuiteInstallTest, AFailedInstallationIsRolledBackBesideAGoodOne) {
+  Compilers(1, 0);
+  MachineChanges changes(*machine.machine, TChangeOptions{false, "qeldev install", nullptr}, machine.folder.Path() / "journal");
+  const std::vector<TSuiteOutcome> outcomes = InstallSuite(changes, Targets(), Run(2));
+  ASSERT_EQ(outcomes.size(), 2u);
+  const TSuiteOutcome& d6 = Of(outcomes, "d6");
+  const TSuiteOutcome& d7 = Of(outcomes, "d7");
+  EXPECT_TRUE(d7.Ok);
+  EXPECT_EQ(d7.Built, 1);
+  EXPECT_FALSE(d6.Ok);
+  EXPECT_TRUE(d6.RolledBack);
+  EXPECT_EQ(d6.Built, 0);
+
+  EXPECT_EQ(Known("7.0", "P.bpl"), "Suite P");
+  EXPECT_EQ(SearchPath("7.0"), "$(DELPHI)\\Lib;C:\\Suite\\Lib\\d7");
+  EXPECT_EQ(SearchPath("6.0"), "$(DELPHI)\\Lib");  // as it was
+  FileSystem& files = machine.machine->GetFileSystem();
+  EXPECT_TRUE(files.DirectoryExists("C:\\Suite\\Lib\\d7"));
+  EXPECT_FALSE(files.DirectoryExists("C:\\Suite\\Lib\\d6"));
+  // One entry is left, the good installation's, and it names the suite.
+  const std::vector<JournalEntry> entries = changes.GetJournal().List();
+  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_TRUE(entries[0].suite);
+  EXPECT_EQ(entries[0].suite->installation, "d7");
+  EXPECT_TRUE(entries[0].complete);
+
+  // Taken out again from that entry, exactly: the shared Lib goes with the last of it.
+  const std::vector<TSuiteOutcome> removed = UninstallSuite(changes, Targets(), Run(1));
+  EXPECT_TRUE(Of(removed, "d7").Ok);
+  EXPECT_EQ(Known("7.0", "P.bpl"), "");
+  EXPECT_EQ(SearchPath("7.0"), "$(DELPHI)\\Lib");
+  EXPECT_FALSE(files.DirectoryExists("C:\\Suite\\Lib"));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "d7: taking back journal entry " + std::to_string(entries[0].id)), lines.end());
+}
+
+TEST_F(SuiteInstallTest, ADryRunTellsEachInstallationsChangesAndMakesNone) {
+  Compilers(0, 0);
+  MachineChanges changes(*machine.machine, TChangeOptions{true, "qeldev install", nullptr}, machine.folder.Path() / "journal");
+  std::vector<std::string> told;
+  TSuiteRun run = Run(2);
+  run.DryRunChanges = [&told](const std::string& code, const TChangeSet& pending) {
+    if (!pending.values.empty()) told.push_back(code);
+  };
+  const std::vector<TSuiteOutcome> outcomes = InstallSuite(changes, Targets(), run);
+  EXPECT_TRUE(Of(outcomes, "d6").Ok && Of(outcomes, "d7").Ok);
+  std::sort(told.begin(), told.end());
+  EXPECT_EQ(told, (std::vector<std::string>{"d6", "d7"}));
+  EXPECT_EQ(SearchPath("7.0"), "$(DELPHI)\\Lib");
+  EXPECT_FALSE(machine.machine->GetFileSystem().DirectoryExists("C:\\Suite\\Lib"));
+  EXPECT_FALSE(std::filesystem::exists(machine.folder.Path() / "journal"));
+}
+
+TEST_F(SuiteInstallTest, SharedFoldersAreThoseHoldingSeveralInstallationsFoldersNotYetThere) {
+  EXPECT_EQ(SharedSuiteFolders(machine.machine->GetFileSystem(), Targets()), std::vector<std::string>{"C:\\Suite\\Lib"});
+  machine.MakeFolder("C:\\Suite\\Lib");
+  EXPECT_TRUE(SharedSuiteFolders(machine.machine->GetFileSystem(), Targets()).empty());
+}
+
+}  // namespace
+}  // namespace qel
