@@ -1,6 +1,5 @@
-// qeldev compile, install and uninstall: building packages and projects with an
-// installation's own command-line tools, and putting them into the IDE or taking them out,
-// with every line of progress printed as it comes.
+// qeldev compile: building a package or project with an installation's own command-line
+// tools, every line of progress printed as it comes.
 #pragma once
 
 #include "tools/qeldev/command.h"

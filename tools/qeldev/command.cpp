@@ -134,6 +134,14 @@ void AddIdeArgument(CLI::App& command, std::string& ide) {
   command.add_option("IDE", ide, "a position from list or a version code (d7, c6)")->required();
 }
 
+void AddIdeCommand(CLI::App& app, const char* name, const char* description,
+                   int (*run)(const GlobalOptions&, const std::string&), const GlobalOptions& options, int& status) {
+  auto ide = std::make_shared<std::string>();
+  CLI::App* command = app.add_subcommand(name, description);
+  AddIdeArgument(*command, *ide);
+  command->callback([&options, &status, ide, run] { status = run(options, *ide); });
+}
+
 void Use64BitIde(qel::TQelBorRADToolInstallation& ide) {
   if (ide.GetIde64ExeFileName().empty()) throw CommandError(kFailure, ide.GetName() + " has no 64-bit IDE");
   ide.SetPackagesFor64BitIde(true);
@@ -149,18 +157,29 @@ std::string platformList(const std::vector<qel::TQelBDSPlatform>& platforms, con
 
 }  // namespace
 
+std::vector<qel::TQelBDSPlatform> AllPlatforms() {
+  std::vector<qel::TQelBDSPlatform> all;
+  for (int i = 0; i < qel::kBDSPlatformCount; ++i) all.push_back(static_cast<qel::TQelBDSPlatform>(i));
+  return all;
+}
+
+std::string PlatformOptionHelp() {
+  std::string names;
+  for (qel::TQelBDSPlatform platform : AllPlatforms())
+    names += (names.empty() ? "" : ", ") + qel::PlatformName(platform) + (platform == qel::TQelBDSPlatform::bpWin32 ? " (default)" : "");
+  return names + ": those the installation builds for";
+}
+
 qel::TQelBDSPlatform PlatformNamed(const std::string& name) {
   qel::TQelBDSPlatform platform;
   if (qel::FindBDSPlatform(name, platform)) return platform;
-  std::vector<qel::TQelBDSPlatform> all;
-  for (int i = 0; i < qel::kBDSPlatformCount; ++i) all.push_back(static_cast<qel::TQelBDSPlatform>(i));
-  throw CommandError(kBadUsage, "--platform takes " + platformList(all, " or ") + ", not \"" + name + "\"");
+  throw CommandError(kBadUsage, "--platform takes " + platformList(AllPlatforms(), " or ") + ", not \"" + name + "\"");
 }
 
 std::vector<qel::TQelBDSPlatform> SupportedPlatforms(const qel::TQelBorRADToolInstallation& ide) {
   std::vector<qel::TQelBDSPlatform> supported;
-  for (int i = 0; i < qel::kBDSPlatformCount; ++i)
-    if (ide.SupportsPlatform(static_cast<qel::TQelBDSPlatform>(i))) supported.push_back(static_cast<qel::TQelBDSPlatform>(i));
+  for (qel::TQelBDSPlatform platform : AllPlatforms())
+    if (ide.SupportsPlatform(platform)) supported.push_back(platform);
   return supported;
 }
 

@@ -43,9 +43,16 @@ std::string ChosenVerb(const CLI::App& command, const std::string& byDefault);
 
 // The installation argument every IDE command starts with.
 void AddIdeArgument(CLI::App& command, std::string& ide);
+// A command that takes only the installation.
+void AddIdeCommand(CLI::App& app, const char* name, const char* description,
+                   int (*run)(const GlobalOptions&, const std::string&), const GlobalOptions& options, int& status);
 // Points the installation's package lists at its 64-bit IDE (--ide64); CommandError
 // kFailure when it has none.
 void Use64BitIde(qel::TQelBorRADToolInstallation& ide);
+// Every target platform, in enumeration order.
+std::vector<qel::TQelBDSPlatform> AllPlatforms();
+// The help of a --platform option: the platforms' names, Win32 the default.
+std::string PlatformOptionHelp();
 // The platform of a --platform option; CommandError kBadUsage for another name.
 qel::TQelBDSPlatform PlatformNamed(const std::string& name);
 // The platforms an installation builds for, in enumeration order.

@@ -128,7 +128,7 @@ std::string finished(const std::string& text, const qel::TQelExcDlgParams& param
 }
 
 int runExcDlg(const GlobalOptions& global, const ExcDlgArgs& args) {
-  MachineSession session(global, MachineNeed::kHost, filesToChange(args));
+  MachineSession session(global, filesToChange(args));
   qel::TQelExcDlgParams params(session.GetFileSystem());
   for (const std::string& setting : args.settings) setProperty(params, setting);
   const TemplateText source = readTemplate(session, args.templateFile);
@@ -172,7 +172,7 @@ RepeatOver repeatOver(const ContainersArgs& args) {
 
 int runContainers(const GlobalOptions& global, const ContainersArgs& args) {
   const RepeatOver over = repeatOver(args);
-  MachineSession session(global, MachineNeed::kHost, filesToChange(args));
+  MachineSession session(global, filesToChange(args));
   qel::TQelContainerParams params(session.GetFileSystem());
   const TemplateText source = readTemplate(session, args.templateFile);
   std::string result;

@@ -1,5 +1,4 @@
-// qeldev list, show, paths, palette, tools and repository: the IDE installations of the
-// chosen machine and their configuration.
+// qeldev list and show: the IDE installations of the chosen machine and what each knows.
 #pragma once
 
 #include "tools/qeldev/command.h"

@@ -19,7 +19,7 @@ namespace {
 using json = nlohmann::json;
 
 int history(const GlobalOptions& options, int limit) {
-  MachineSession session(options, MachineNeed::kChosenOrHost);
+  MachineSession session(options);
   std::vector<int> damaged;
   std::vector<qel::JournalEntry> entries = session.GetJournal().List(&damaged);
   for (const int id : damaged) std::cerr << "qeldev: warning: entry " << id << " of the change journal is damaged\n";
@@ -81,7 +81,7 @@ std::string someOf(const std::vector<std::string>& names, std::size_t shown) {
 }
 
 int undo(const GlobalOptions& options, const std::string& given) {
-  MachineSession session(options, MachineNeed::kChosenOrHost);
+  MachineSession session(options);
   const qel::JournalEntry entry = entryToUndo(session.GetJournal(), given);
   std::vector<std::string> left;
   try {

@@ -3,20 +3,26 @@
 // 3 an environment problem (no machine to work on, a Wine prefix in use).
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
+#include <stdexcept>
 #include <iostream>
 
 #include "qel/platform/native.h"
 #include "qel/platform/registry.h"
 #include "tools/qeldev/build_commands.h"
+#include "tools/qeldev/config_commands.h"
 #include "tools/qeldev/doctor_commands.h"
 #include "tools/qeldev/expr_commands.h"
 #include "tools/qeldev/gen_commands.h"
 #include "tools/qeldev/help_commands.h"
 #include "tools/qeldev/ide_commands.h"
+#include "tools/qeldev/install_commands.h"
 #include "tools/qeldev/journal_commands.h"
 #include "tools/qeldev/msbuild_commands.h"
 #include "tools/qeldev/package_commands.h"
+#include "tools/qeldev/path_commands.h"
 #include "tools/qeldev/pp_commands.h"
 #include "tools/qeldev/project_commands.h"
 #include "tools/qeldev/reg_commands.h"
@@ -25,6 +31,49 @@
 
 namespace qeldev {
 namespace {
+
+// Every command and what it needs of the machine, as git's commands[]: the one place that
+// says which commands work without an IDE machine. A command missing here is a mistake of
+// ours, refused before anything is parsed.
+struct CommandNeed {
+  const char* name;
+  MachineNeed need;
+};
+
+constexpr CommandNeed kCommands[] = {
+    {"compile", MachineNeed::kChosen},
+    {"install", MachineNeed::kChosen},
+    {"uninstall", MachineNeed::kChosen},
+    {"doctor", MachineNeed::kChosen},
+    {"expr", MachineNeed::kNone},
+    {"gen", MachineNeed::kHost},
+    {"help", MachineNeed::kChosen},
+    {"list", MachineNeed::kChosen},
+    {"show", MachineNeed::kChosen},
+    {"paths", MachineNeed::kChosen},
+    {"palette", MachineNeed::kChosen},
+    {"tools", MachineNeed::kChosen},
+    {"repository", MachineNeed::kChosen},
+    {"history", MachineNeed::kChosenOrHost},
+    {"undo", MachineNeed::kChosenOrHost},
+    {"msbuild", MachineNeed::kChosenOrHost},
+    {"packages", MachineNeed::kChosen},
+    {"experts", MachineNeed::kChosen},
+    {"pp", MachineNeed::kHost},
+    {"project", MachineNeed::kChosenOrHost},
+    {"reg", MachineNeed::kChosen},
+    {"uses", MachineNeed::kChosenOrHost},
+};
+
+// Each command, once chosen on the command line, tells the options what it needs.
+void applyCommandNeeds(CLI::App& app, GlobalOptions& options) {
+  for (CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+    const auto entry = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                    [&](const CommandNeed& c) { return command->get_name() == c.name; });
+    if (entry == std::end(kCommands)) throw std::logic_error("the command " + command->get_name() + " is not in the table of commands");
+    command->preparse_callback([&options, need = entry->need](std::size_t) { options.need = need; });
+  }
+}
 
 int fail(int status, const std::string& message) {
   std::cerr << "qeldev: " << message << "\n";
@@ -43,18 +92,22 @@ int run(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) options.changes.commandLine += " " + QuoteForShell(argv[i]);
   int status = kSuccess;
   AddBuildCommands(app, options, status);
+  AddConfigCommands(app, options, status);
   AddDoctorCommands(app, options, status);
   AddExprCommands(app, options, status);
   AddGenCommands(app, options, status);
   AddHelpCommands(app, options, status);
   AddIdeCommands(app, options, status);
+  AddInstallCommands(app, options, status);
   AddJournalCommands(app, options, status);
   AddMsBuildCommands(app, options, status);
   AddPackageCommands(app, options, status);
+  AddPathCommands(app, options, status);
   AddPpCommands(app, options, status);
   AddProjectCommands(app, options, status);
   AddRegCommands(app, options, status);
   AddUsesCommands(app, options, status);
+  applyCommandNeeds(app, options);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -65,7 +65,7 @@ std::unique_ptr<qel::TQelMsBuildParser> evaluate(qel::Platform& machine, const E
 }
 
 int eval(const GlobalOptions& global, const EvalOptions& options) {
-  MachineSession session(global, MachineNeed::kChosenOrHost);
+  MachineSession session(global);
   std::unique_ptr<qel::TQelMsBuildParser> parser = evaluate(session.GetPlatform(), options);
   if (!options.items.empty()) {
     qel::TStringList includes;
@@ -130,7 +130,7 @@ int changedLine(std::string_view before, std::string_view after) {
 
 int set(const GlobalOptions& global, const EvalOptions& options) {
   if (!isPropertyName(options.name)) throw CommandError(kBadUsage, "\"" + options.name + "\" is not a property name");
-  MachineSession session(global, MachineNeed::kChosenOrHost, {options.file});
+  MachineSession session(global, {options.file});
   std::unique_ptr<qel::TQelMsBuildParser> parser = evaluate(session.GetPlatform(), options);
   const std::string oldValue = parser->GetProperties().GetRawValue(options.name);
   const std::string before = parser->GetXml().SaveToBytes();

@@ -81,7 +81,7 @@ int run(const GlobalOptions& global, const PpOptions& options) {
   UseBinaryStandardStreams();  // the source and the result pass as bytes
   // The source and its include files are this system's own files, whatever machine the
   // other commands use.
-  const MachineSession session(global, MachineNeed::kHost);
+  const MachineSession session(global);
   qel::TTextEncoding encoding;
   const std::string text = qel::DecodeText(readInput(session, options.file), &encoding);
   TValueState state(session.GetFileSystem());

@@ -221,7 +221,7 @@ std::string fullPathOf(qel::FileSystem& files, const std::string& fileName) {
 }
 
 int run(const GlobalOptions& options, const std::string& fileName) {
-  MachineSession session(options, MachineNeed::kChosenOrHost);
+  MachineSession session(options);
   const std::string path = fullPathOf(session.GetFileSystem(), fileName);
   const ProjectFile file{fileName, path, qel::ExtractFilePath(path)};
   Report report;

@@ -1,149 +1,24 @@
 #include "tools/qeldev/session.h"
 
 #include <CLI/CLI.hpp>
-
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
-#include "qel/core/fileio.h"
 #include "qel/core/convert.h"
-#include "qel/core/format.h"
+#include "qel/core/fileio.h"
 #include "qel/core/text.h"
 #include "qel/ide/installations.h"
 #include "qel/platform/native.h"
 #include "qel/platform/reg_file.h"
-#include "qel/platform/wine_registry.h"
-#include "qel/resources/platform.h"
 #include "tools/qeldev/command.h"
 
 namespace qeldev {
 
-using json = nlohmann::json;
-
-void MachineOptions::AddTo(CLI::App& app) {
-  app.add_option("--wine-prefix", winePrefix, "a Wine prefix: its registry files and its drives")->type_name("DIR");
-  app.add_option("--registry", registryFile, "a .reg file as the registry; changes are written back to it")
-      ->type_name("FILE");
-  app.add_option("--drive", drives, "map drive X: to host folder DIR (with --registry)")->type_name("X=DIR");
-  app.add_flag("--native", native, "the machine's own registry and file system (the default on Windows)");
-  app.add_flag("--demo", demo, "the bundled sample machine (a per-user copy, so that changes persist)");
-  app.add_flag("--demo-reset", demoReset, "with --demo: start again from the bundled sample machine");
-}
-
-namespace {
-
 namespace fs = std::filesystem;
-
-// The bundled sample machine: beside the sources, unless QELDEV_DEMO_DIR names another.
-fs::path bundledDemo() {
-  if (const char* dir = std::getenv("QELDEV_DEMO_DIR"); dir && *dir) return qel::HostPath(dir);
-  return qel::HostPath(QELDEV_DEMO_DIR);
-}
-
-fs::path demoCopy() {
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  const char* home = std::getenv("HOME");
-  fs::path base = cache && *cache ? fs::path(cache) : home && *home ? fs::path(home) / ".cache" : fs::temp_directory_path();
-  return base / "qeldev" / "demo-machine";
-}
-
-}  // namespace
-
-std::unique_ptr<qel::Machine> MachineOptions::openDemo() const {
-  const fs::path source = bundledDemo();
-  const fs::path copy = demoCopy();
-  std::error_code error;
-  if (!fs::is_regular_file(source / "registry.reg", error))
-    throw CommandError(kEnvironment, "the sample machine is not at " + qel::HostPathText(source));
-  if (demoReset) fs::remove_all(copy, error);
-  if (!fs::exists(copy / "registry.reg", error)) {
-    // Copied whole into a fresh folder first, so an interrupted copy is never used.
-    const fs::path partial = copy.parent_path() / "demo-machine.partial";
-    fs::remove_all(partial, error);
-    fs::create_directories(partial, error);
-    fs::copy(source, partial, fs::copy_options::recursive, error);
-    if (error) throw CommandError(kEnvironment, "cannot copy the sample machine: " + error.message());
-    fs::remove_all(copy, error);
-    fs::rename(partial, copy, error);
-    if (error) throw CommandError(kEnvironment, "cannot copy the sample machine: " + error.message());
-  }
-  auto machine = qel::CreateRegFileMachine(qel::HostPathText(copy / "registry.reg"),
-                                           {{'C', qel::HostPathText(copy / "drive_c")}});
-  machine->SetDescription("the sample machine in " + qel::HostPathText(copy));
-  return machine;
-}
-
-std::string MachineOptions::chosenWinePrefix() const {
-  if (!winePrefix.empty() || native || qel::HasNativeRegistry()) return winePrefix;
-  return qel::DefaultWinePrefix();
-}
-
-std::string MachineOptions::RegistrySource() const {
-  if (demo) return qel::HostPathText(demoCopy() / "registry.reg");
-  if (!registryFile.empty()) return registryFile;
-  const std::string prefix = chosenWinePrefix();
-  return prefix.empty() ? std::string() : qel::HostPathText(qel::HostPath(prefix) / "system.reg");
-}
-
-bool MachineOptions::Chosen() const { return demo || !winePrefix.empty() || !registryFile.empty() || native; }
-
-std::unique_ptr<qel::Machine> MachineOptions::Open() const {
-  const int chosen = !winePrefix.empty() + !registryFile.empty() + native + demo;
-  if (chosen > 1) throw CommandError(kBadUsage, "choose one of --demo, --wine-prefix, --registry and --native");
-  if (demoReset && !demo) throw CommandError(kBadUsage, "--demo-reset goes with --demo");
-  if (demo) return openDemo();
-  if (!drives.empty() && registryFile.empty()) throw CommandError(kBadUsage, "--drive goes with --registry");
-  if (!registryFile.empty()) {
-    qel::TDriveTable table;
-    std::error_code error;
-    for (const std::string& drive : drives) {
-      if (drive.size() < 3 || drive[1] != '=' || !qel::CharIsDriveLetter(static_cast<unsigned char>(drive[0])))
-        throw CommandError(kBadUsage, "--drive takes X=DIR, not \"" + drive + "\"");
-      if (!std::filesystem::is_directory(qel::HostPath(drive.substr(2)), error))
-        throw CommandError(kEnvironment, "no folder " + drive.substr(2) + " for drive " + drive.substr(0, 1) + ":");
-      table[qel::AsciiUpper(drive[0])] = drive.substr(2);
-    }
-    // A registry source that is not there is a mistake, not an empty machine.
-    if (!std::filesystem::is_regular_file(qel::HostPath(registryFile), error))
-      throw CommandError(kEnvironment, "no registry file " + registryFile);
-    return qel::CreateRegFileMachine(registryFile, table);
-  }
-  const std::string prefix = chosenWinePrefix();
-  if (!prefix.empty()) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(qel::HostPath(prefix), error))
-      throw CommandError(kEnvironment, "no Wine prefix at " + prefix);
-    if (qel::WineRegistry::ServerRunning(prefix))
-      std::cerr << "qeldev: warning: " << qel::Format(qel::RsEWineServerNewer, {prefix}) << "\n";
-    return qel::CreateWinePrefixMachine(prefix);
-  }
-  if (native && !qel::HasNativeRegistry())
-    throw CommandError(kEnvironment, "--native works on Windows only; here give --wine-prefix DIR or --registry FILE");
-  if (!qel::HasNativeRegistry()) throw CommandError(kEnvironment, qel::RsENoMachine);
-  return qel::CreateNativeMachine();
-}
-
-std::filesystem::path MachineOptions::JournalFolder(bool chosenMachine) const {
-  if (chosenMachine) {
-    if (demo) return demoCopy() / "registry.reg.qeldev-journal";
-    if (!registryFile.empty()) {
-      const fs::path file = qel::HostPath(registryFile);
-      return file.parent_path() / qel::HostPath(qel::HostPathText(file.filename()) + ".qeldev-journal");
-    }
-    if (const std::string prefix = chosenWinePrefix(); !prefix.empty()) return qel::HostPath(prefix) / ".qeldev-journal";
-  }
-  // The native machine, and the host's own files.
-  const char* appData = std::getenv("APPDATA");
-  if (appData && *appData) return qel::HostPath(appData) / "QelDevTools" / "journal";
-  const char* data = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  const fs::path base = data && *data ? fs::path(data) : home && *home ? fs::path(home) / ".local" / "share" : fs::temp_directory_path();
-  return base / "qeldev" / "journal";
-}
+using json = nlohmann::json;
 
 void ChangeOptions::AddTo(CLI::App& app) {
   app.add_flag("--dry-run", dryRun, "do all the work but write nothing; print what would change");
@@ -173,11 +48,11 @@ bool opensChosen(const MachineOptions& options, MachineNeed need) {
 // Registry first, then the files, in the order given: every process takes the locks in
 // the same order, so that none waits for another that waits for it. The journal's lock
 // comes last, at its first write.
-MachineSession::MachineSession(const GlobalOptions& global, MachineNeed need,
-                               const std::vector<std::string>& filesToChange)
+MachineSession::MachineSession(const GlobalOptions& global, const std::vector<std::string>& filesToChange)
     : global_(global) {
   const MachineOptions& options = global.machine;
-  chosen_ = opensChosen(options, need);
+  if (global.need == MachineNeed::kNone) throw std::logic_error("a command that needs no machine opened a session");
+  chosen_ = opensChosen(options, global.need);
   if (chosen_) {
     const std::string source = options.RegistrySource();
     if (!source.empty()) lock(source);

@@ -16,6 +16,7 @@
 #include "qel/platform/platform.h"
 #include "qel/platform/change_set.h"
 #include "qel/changes/machine_changes.h"
+#include "tools/qeldev/machine_options.h"
 #include "tools/qeldev/output.h"
 
 namespace qel {
@@ -29,32 +30,6 @@ class App;
 
 namespace qeldev {
 
-struct MachineOptions {
-  std::string winePrefix;
-  std::string registryFile;
-  std::vector<std::string> drives;  // "X=DIR"
-  bool native = false;
-  bool demo = false;
-  bool demoReset = false;
-
-  void AddTo(CLI::App& app);
-  // The host file that holds the registry of the machine the options name (the .reg
-  // file; system.reg of a Wine prefix), or nothing.
-  std::string RegistrySource() const;
-  // Whether any option names a machine.
-  bool Chosen() const;
-  // The machine the options name; on Linux without any, the default Wine prefix. Raises
-  // CommandError with kEnvironment when there is none, kBadUsage for malformed options.
-  std::unique_ptr<qel::Machine> Open() const;
-  // Where the change journal of the machine lives: inside a Wine prefix, beside a .reg
-  // file, in the user's application data for the native machine and the host's own files.
-  std::filesystem::path JournalFolder(bool chosenMachine) const;
-
- private:
-  std::unique_ptr<qel::Machine> openDemo() const;
-  std::string chosenWinePrefix() const;
-};
-
 // How a command makes its changes: for real (recorded first in the machine's change
 // journal) or, with --dry-run, only shown.
 struct ChangeOptions {
@@ -65,20 +40,22 @@ struct ChangeOptions {
   void AddTo(CLI::App& app);
 };
 
+// What a command needs of the machine.
+enum class MachineNeed {
+  kNone,          // nothing: it opens no session
+  kChosen,        // the machine the options name, or the default one; none is an error
+  kChosenOrHost,  // that machine when the options name one, else the host's own files
+  kHost,          // the host's own files, whatever the options name
+};
+
 // The options that stand before (or after) any command.
 struct GlobalOptions {
   MachineOptions machine;
   OutputOptions output;
   ChangeOptions changes;
+  MachineNeed need = MachineNeed::kChosen;  // of the command given, from the table of commands
 
   void AddTo(CLI::App& app);
-};
-
-// What a command needs of the machine.
-enum class MachineNeed {
-  kChosen,        // the machine the options name, or the default one; none is an error
-  kChosenOrHost,  // that machine when the options name one, else the host's own files
-  kHost,          // the host's own files, whatever the options name
 };
 
 // A session holds a lock on the machine's registry file (a .reg file, a Wine prefix)
@@ -94,8 +71,7 @@ enum class MachineNeed {
 class MachineSession {
  public:
   // With --verbose, what the library passes by is told on standard error.
-  explicit MachineSession(const GlobalOptions& options, MachineNeed need = MachineNeed::kChosen,
-                          const std::vector<std::string>& filesToChange = {});
+  explicit MachineSession(const GlobalOptions& options, const std::vector<std::string>& filesToChange = {});
   ~MachineSession();
   MachineSession(const MachineSession&) = delete;
   MachineSession& operator=(const MachineSession&) = delete;

@@ -31,8 +31,8 @@ struct Suite {
 
 qel::TQelBDSPlatforms chosenPlatforms(const std::vector<std::string>& names) {
   qel::TQelBDSPlatforms platforms;
-  for (int i = 0; i < qel::kBDSPlatformCount; ++i)
-    if (names.empty()) platforms.Include(static_cast<qel::TQelBDSPlatform>(i));
+  if (names.empty())
+    for (qel::TQelBDSPlatform platform : AllPlatforms()) platforms.Include(platform);
   for (const std::string& name : names) platforms.Include(PlatformNamed(name));
   return platforms;
 }

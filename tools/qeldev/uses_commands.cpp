@@ -81,7 +81,7 @@ int run(const GlobalOptions& options, const UsesArgs& args, const std::string& a
     throw CommandError(kBadUsage, "--section takes interface or implementation, not \"" + args.section + "\"");
   std::vector<std::string> filesToChange;
   if (action != "list") filesToChange.push_back(args.file);
-  MachineSession session(options, MachineNeed::kChosenOrHost, filesToChange);
+  MachineSession session(options, filesToChange);
   qel::TTextEncoding encoding;
   const std::string text = qel::DecodeText(session.ReadFile(args.file), &encoding);
   std::unique_ptr<qel::TCustomGoal> goal;

@@ -1,0 +1,140 @@
+#include "tools/qeldev/install_commands.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+#include "qel/compilers/project_sources.h"
+#include "qel/ide/bds.h"
+#include "qel/ide/installations.h"
+#include "tools/qeldev/build_options.h"
+#include "tools/qeldev/suite_commands.h"
+
+namespace qeldev {
+
+using nlohmann::json;
+using qel::TQelBDSPlatform;
+using qel::TQelBorRADToolInstallation;
+
+namespace {
+
+constexpr TQelBDSPlatform kWin32 = TQelBDSPlatform::bpWin32;
+
+struct InstallArgs {
+  std::vector<std::string> arguments;  // IDE FILE..., or FILE... with --all-ides; IDE... with --manifest
+  bool allIdes = false;
+  SuiteArgs suite;  // with --manifest
+  bool ide64 = false;  // into the 64-bit IDE: built for Win64, registered in its lists
+  std::string outputDir, dcpDir;
+  MapOptions map;
+};
+
+bool supports(TQelBorRADToolInstallation& ide, const std::string& file) {
+  const auto personality = IsDelphiSource(file) ? qel::TQelBorPersonality::bpDelphi32 : qel::TQelBorPersonality::bpBCBuilder32;
+  return ide.GetPersonalities().Contains(personality);
+}
+
+// A design-time package is loaded into the IDE's process: the 64-bit IDE takes Win64 ones.
+TQelBDSPlatform targetPlatform(const InstallArgs& args) { return args.ide64 ? TQelBDSPlatform::bpWin64 : kWin32; }
+
+bool has64BitIde(TQelBorRADToolInstallation& ide) {
+  return dynamic_cast<qel::TQelBDSInstallation*>(&ide) && !ide.GetIde64ExeFileName().empty();
+}
+
+// Whether --all-ides does the file in that installation: one that takes it and, for an
+// install, has the compiler; with --ide64 one that has a 64-bit IDE.
+bool takes(TQelBorRADToolInstallation& ide, const std::string& file, const InstallArgs& args, bool uninstall) {
+  if (!supports(ide, file) || (args.ide64 && !has64BitIde(ide))) return false;
+  return uninstall || !MissingCompiler(ide, file, targetPlatform(args));
+}
+
+bool installOne(MachineSession& session, TQelBorRADToolInstallation& ide, const std::string& file,
+                const InstallArgs& args, bool uninstall) {
+  const TQelBDSPlatform platform = targetPlatform(args);
+  const qel::TBuildFolders folders = OutputFolders(session, ide, file, args.outputDir, args.dcpDir, platform);
+  return uninstall ? qel::UninstallSource(ide, file, folders, platform) : qel::InstallSource(ide, file, folders, platform);
+}
+
+// A suite's manifest takes installations only, none of the options of single files.
+int installSuite(const GlobalOptions& options, const InstallArgs& args, bool uninstall) {
+  if (args.ide64 || !args.outputDir.empty() || !args.dcpDir.empty() || args.map.Any())
+    throw CommandError(kBadUsage, "--manifest goes with installations, --all-ides, --platform, --config and -j only");
+  SuiteArgs suite = args.suite;
+  suite.ides = args.arguments;
+  suite.allIdes = args.allIdes;
+  if (suite.config.empty()) suite.config = "Release";
+  return uninstall ? UninstallSuite(options, suite) : InstallSuite(options, suite);
+}
+
+int install(const GlobalOptions& options, const InstallArgs& args, bool uninstall) {
+  if (!args.suite.manifest.empty()) return installSuite(options, args, uninstall);
+  if (!args.suite.platforms.empty() || !args.suite.config.empty() || args.suite.jobs != 1)
+    throw CommandError(kBadUsage, "--platform, --config and -j go with --manifest");
+  if (args.arguments.empty()) throw CommandError(kBadUsage, "give the IDE and the files, --all-ides and the files, or --manifest FILE");
+  MachineSession session(options);
+  std::vector<std::string> given = args.arguments;
+  std::vector<TQelBorRADToolInstallation*> targets;
+  if (args.allIdes) {
+    for (int i = 0; i < session.GetInstallations().GetCount(); ++i) targets.push_back(&session.GetInstallations()[i]);
+  } else {
+    if (given.size() < 2) throw CommandError(kBadUsage, "give the IDE and at least one file, or --all-ides and the files");
+    targets.push_back(&session.FindInstallation(given.front()));
+    given.erase(given.begin());
+  }
+  std::vector<std::string> files;
+  for (const std::string& name : given) files.push_back(SourceFile(session, name));
+  // Whatever cannot be done is refused before the first file is.
+  if (args.ide64)
+    for (const std::string& file : files)
+      if (!qel::IsDelphiPackage(file)) throw CommandError(kBadUsage, "--ide64 installs Delphi packages into RAD Studio");
+  if (args.ide64 && !args.allIdes && !has64BitIde(*targets.front()))
+    throw CommandError(kFailure, targets.front()->GetName() + " has no 64-bit IDE");
+  if (!args.allIdes && !uninstall)
+    for (const std::string& file : files) RequireCompiler(*targets.front(), file, targetPlatform(args));
+
+  for (TQelBorRADToolInstallation* ide : targets)
+    if (!args.allIdes || std::any_of(files.begin(), files.end(), [&](const std::string& f) { return takes(*ide, f, args, uninstall); }))
+      session.RequireNotRunning(*ide);
+
+  const auto show = [&options](const std::string& line) { options.output.PrintLine(line); };
+  int failures = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    for (TQelBorRADToolInstallation* ide : targets) {
+      if (args.allIdes && !takes(*ide, files[i], args, uninstall)) continue;
+      ide->SetOutputCallback(show);
+      args.map.ApplyTo(*ide);
+      const bool ok = Reported(given[i], [&] { return installOne(session, *ide, files[i], args, uninstall); });
+      // Each result is kept as it comes, so a later failure takes nothing back.
+      session.Commit();
+      if (!ok) ++failures;
+      const json result = {{"ok", ok}, {"file", files[i]}, {"ide", ide->GetIDEVersionNumberStr()}};
+      if (options.output.json) std::cout << result.dump() << std::endl;
+      else std::cout << ide->GetName() << ": " << given[i] << ": " << (ok ? "done" : "failed") << std::endl;
+    }
+  }
+  return failures ? kFailure : kSuccess;
+}
+
+}  // namespace
+
+void AddInstallCommands(CLI::App& app, const GlobalOptions& options, int& status) {
+  for (const bool uninstall : {false, true}) {
+    auto args = std::make_shared<InstallArgs>();
+    CLI::App* command = app.add_subcommand(uninstall ? "uninstall" : "install",
+                                           uninstall ? "unregister packages and experts and delete their files"
+                                                     : "compile packages and experts, register them and add their folders");
+    command->add_option("IDE FILE", args->arguments, "the installation, then the sources (with --manifest: the installations)");
+    command->add_flag("--all-ides", args->allIdes, "every installation that takes the file (no IDE argument)");
+    args->suite.config.clear();  // given only with --manifest; Release then
+    AddSuiteOptions(*command, args->suite, !uninstall);
+    command->add_flag("--ide64", args->ide64, "into the 64-bit IDE (RAD Studio 12.3 on): built for Win64");
+    AddFolderOptions(*command, args->outputDir, args->dcpDir);
+    if (!uninstall) args->map.AddTo(*command);
+    command->callback([&options, &status, args, uninstall] { status = install(options, *args, uninstall); });
+  }
+}
+
+}  // namespace qeldev
