@@ -21,8 +21,6 @@ using qel::TQelBorRADToolInstallation;
 
 namespace {
 
-constexpr TQelBDSPlatform kWin32 = TQelBDSPlatform::bpWin32;
-
 struct InstallArgs {
   std::vector<std::string> arguments;  // IDE FILE..., or FILE... with --all-ides; IDE... with --manifest
   bool allIdes = false;
@@ -38,7 +36,7 @@ bool supports(TQelBorRADToolInstallation& ide, const std::string& file) {
 }
 
 // A design-time package is loaded into the IDE's process: the 64-bit IDE takes Win64 ones.
-TQelBDSPlatform targetPlatform(const InstallArgs& args) { return args.ide64 ? TQelBDSPlatform::bpWin64 : kWin32; }
+TQelBDSPlatform targetPlatform(const InstallArgs& args) { return args.ide64 ? TQelBDSPlatform::bpWin64 : TQelBDSPlatform::bpWin32; }
 
 bool has64BitIde(TQelBorRADToolInstallation& ide) {
   return dynamic_cast<qel::TQelBDSInstallation*>(&ide) && !ide.GetIde64ExeFileName().empty();
