@@ -327,7 +327,7 @@ class TQelBorRADToolInstallation {
 
 class TQelDelphiInstallation : public TQelBorRADToolInstallation {
  public:
-  TQelDelphiInstallation(std::string configDataLocation, std::uint32_t rootKey, Platform& platform = Platform::Default());
+  TQelDelphiInstallation(std::string configDataLocation, std::uint32_t rootKey, Platform& platform);
   static int LatestUpdatePackFor(int version);
 
   TQelBorRADToolKind RadToolKind() const override { return TQelBorRADToolKind::brDelphi; }
@@ -343,7 +343,7 @@ class TQelDelphiInstallation : public TQelBorRADToolInstallation {
 
 class TQelBCBInstallation : public TQelBorRADToolInstallation {
  public:
-  TQelBCBInstallation(std::string configDataLocation, std::uint32_t rootKey, Platform& platform = Platform::Default());
+  TQelBCBInstallation(std::string configDataLocation, std::uint32_t rootKey, Platform& platform);
   static int LatestUpdatePackFor(int version);
 
   TQelBorRADToolKind RadToolKind() const override { return TQelBorRADToolKind::brCppBuilder; }
@@ -362,7 +362,7 @@ using TQelBorRADToolInstallationClass =
 // The collection of the installations of a machine, in discovery order.
 class TQelBorRADToolInstallations {
  public:
-  explicit TQelBorRADToolInstallations(Platform& platform = Platform::Default());
+  explicit TQelBorRADToolInstallations(Platform& platform);
 
   int GetCount() const { return static_cast<int>(FList.size()); }
   TQelBorRADToolInstallation& GetInstallations(int index) const;  // EListError outside 0..Count-1
