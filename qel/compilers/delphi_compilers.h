@@ -31,7 +31,7 @@ class TQelDCC32 : public TQelBorlandCommandLineTool {
  public:
   TQelDCC32(std::string ABinDirectory, bool ALongPathBug, float ADCCVersion, TQelCompilerSettingsFormat ACompilerSettingsFormat,
             bool ASupportsNoConfig, bool ASupportsPlatform, std::string ADCPSearchPath, std::string ALibrarySearchPath,
-            std::string ALibraryDebugSearchPath, std::string ACppSearchPath, Platform& platform = Platform::Default());
+            std::string ALibraryDebugSearchPath, std::string ACppSearchPath, Platform& platform);
 
   std::string GetExeName() const override { return "dcc32.exe"; }
   // Appends the option list to the command line (path options in their final form).
@@ -151,7 +151,7 @@ class TQelDCCIL : public TQelDCC32 {
  public:
   TQelDCCIL(std::string ABinDirectory, bool ALongPathBug, float ADCCVersion, TQelCompilerSettingsFormat ACompilerSettingsFormat,
             bool ASupportsNoConfig, bool ASupportsPlatform, std::string ADCPSearchPath, std::string ALibrarySearchPath,
-            std::string ALibraryDebugSearchPath, std::string ACppSearchPath, Platform& platform = Platform::Default());
+            std::string ALibraryDebugSearchPath, std::string ACppSearchPath, Platform& platform);
 
   std::string GetExeName() const override { return "dccil.exe"; }
   // Only the library folders: the .NET compiler takes no configuration switch.

@@ -25,25 +25,25 @@ bool IsBCBProject(std::string_view fileName);
 
 // A Delphi package source: {$RUNONLY}, {$LIBSUFFIX '...'} (without its quotes) and
 // {$DESCRIPTION '...'} (with its quotes), each at the start of a line, in exactly that case.
-void GetDPKFileInfo(const std::string& dpkFileName, bool& runOnly, std::string* libSuffix = nullptr,
-                    std::string* description = nullptr, Platform& platform = Platform::Default());
+void GetDPKFileInfo(const std::string& dpkFileName, bool& runOnly, std::string* libSuffix,
+                    std::string* description, Platform& platform);
 // A Delphi project source: ".exe" after a line starting with "program", ".dll" after one
 // starting with "library", or the argument of {$E ...}; and {$LIBSUFFIX '...'}. Case ignored.
-void GetDPRFileInfo(const std::string& dprFileName, std::string& binaryExtension, std::string* libSuffix = nullptr,
-                    Platform& platform = Platform::Default());
+void GetDPRFileInfo(const std::string& dprFileName, std::string& binaryExtension, std::string* libSuffix,
+                    Platform& platform);
 // A C++Builder package file: the name in its <PROJECT value="..."> entry, the description
 // given to the linker as -D&quot;...&quot; in <LFLAGS ...>, and -Gpr there for run-only.
-void GetBPKFileInfo(const std::string& bpkFileName, bool& runOnly, std::string* binaryFileName = nullptr,
-                    std::string* description = nullptr, Platform& platform = Platform::Default());
+void GetBPKFileInfo(const std::string& bpkFileName, bool& runOnly, std::string* binaryFileName,
+                    std::string* description, Platform& platform);
 // A C++Builder project file: the same entries as of a package, without the run-only flag.
-void GetBPRFileInfo(const std::string& bprFileName, std::string& binaryFileName, std::string* description = nullptr,
-                    Platform& platform = Platform::Default());
+void GetBPRFileInfo(const std::string& bprFileName, std::string& binaryFileName, std::string* description,
+                    Platform& platform);
 
 // The full name of the binary that building the project produces in `outputPath`: the
 // folder with one trailing separator, then the name the source gives. An extension other
 // than the four above raises EQelCompilerUtilsException.
 std::string BinaryFileName(const std::string& outputPath, const std::string& projectFileName,
-                           Platform& platform = Platform::Default());
+                           Platform& platform);
 
 // The text of a Pascal string literal as GetDPKFileInfo gives a description ('It''s'
 // gives It's); other text as it is.

@@ -28,7 +28,7 @@ inline constexpr std::size_t kMaxCommandLineLength = 32766;
 class TQelBorlandCommandLineTool : public IQelCommandLineTool {
  public:
   TQelBorlandCommandLineTool(std::string ABinDirectory, bool ALongPathBug,
-                             TQelCompilerSettingsFormat ACompilerSettingsFormat, Platform& platform = Platform::Default());
+                             TQelCompilerSettingsFormat ACompilerSettingsFormat, Platform& platform);
   ~TQelBorlandCommandLineTool() override = default;
   TQelBorlandCommandLineTool(const TQelBorlandCommandLineTool&) = delete;
   TQelBorlandCommandLineTool& operator=(const TQelBorlandCommandLineTool&) = delete;

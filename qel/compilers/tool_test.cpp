@@ -73,7 +73,8 @@ TEST_F(ToolTest, AFailedOrMissingToolIsFalseAndKeepsTheOptions) {
   EXPECT_FALSE(converter.Execute("Project.bpr"));
   EXPECT_EQ(converter.GetOptions().ToVector(), std::vector<std::string>{"-oProject.mak"});
   EXPECT_EQ(TQelBCC64::PlatformName(), "Win64");
-  EXPECT_THROW((void)TQelBorlandCommandLineTool("C:\\", false, TQelCompilerSettingsFormat::csfDOF).GetExeName(),
+  EXPECT_THROW((void)TQelBorlandCommandLineTool("C:\\", false, TQelCompilerSettingsFormat::csfDOF, machine.GetPlatform())
+                             .GetExeName(),
                EAbstractError);
 }
 

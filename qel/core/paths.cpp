@@ -12,10 +12,11 @@ bool IsPathDelimiter(char c) { return c == '\\' || c == '/'; }
 
 namespace {
 
-std::size_t lastDelimiter(std::string_view path, bool withDriveColon) {
+// The last folder separator or drive colon: where the file name starts after.
+std::size_t lastDelimiterOrDriveColon(std::string_view path) {
   for (std::size_t i = path.size(); i > 0; --i) {
     const char c = path[i - 1];
-    if (IsPathDelimiter(c) || (withDriveColon && c == ':')) return i - 1;
+    if (IsPathDelimiter(c) || c == ':') return i - 1;
   }
   return std::string_view::npos;
 }
@@ -87,17 +88,17 @@ std::string PathCanonicalize(std::string_view path) {
 }
 
 std::string ExtractFileName(std::string_view path) {
-  const std::size_t delimiter = lastDelimiter(path, true);
+  const std::size_t delimiter = lastDelimiterOrDriveColon(path);
   return std::string(delimiter == std::string_view::npos ? path : path.substr(delimiter + 1));
 }
 
 std::string ExtractFilePath(std::string_view path) {
-  const std::size_t delimiter = lastDelimiter(path, true);
+  const std::size_t delimiter = lastDelimiterOrDriveColon(path);
   return delimiter == std::string_view::npos ? std::string() : std::string(path.substr(0, delimiter + 1));
 }
 
 std::string ExtractFileDir(std::string_view path) {
-  const std::size_t delimiter = lastDelimiter(path, true);
+  const std::size_t delimiter = lastDelimiterOrDriveColon(path);
   if (delimiter == std::string_view::npos) return std::string();
   // A root folder keeps its separator: the folder of "C:\x" is "C:\".
   if (delimiter + 1 <= rootLength(path) && (path[delimiter] == ':' || delimiter + 1 == rootLength(path)))

@@ -19,7 +19,7 @@ using TQelHelp2Objects = Set<TQelHelp2Object>;
 
 class TQelHelp2Manager {
  public:
-  explicit TQelHelp2Manager(int ideVersionNumber, Platform& platform = Platform::Default());
+  explicit TQelHelp2Manager(int ideVersionNumber, Platform& platform);
   // Releases the objects; a transaction left open is not committed.
   ~TQelHelp2Manager();
   TQelHelp2Manager(const TQelHelp2Manager&) = delete;

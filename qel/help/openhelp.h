@@ -16,7 +16,7 @@ QEL_DECLARE_ERROR(EQelHelpUtilsException, EQelError);
 
 class TQelBorlandOpenHelp {
  public:
-  TQelBorlandOpenHelp(std::string rootDirectory, std::string helpPrefix, Platform& platform = Platform::Default())
+  TQelBorlandOpenHelp(std::string rootDirectory, std::string helpPrefix, Platform& platform)
       : FPlatform(platform), FHelpPrefix(std::move(helpPrefix)), FRootDirectory(std::move(rootDirectory)) {}
 
   const std::string& GetHelpPrefix() const { return FHelpPrefix; }

@@ -21,7 +21,7 @@ class TQelMsBuildParser;
 
 class TQelBDSInstallation : public TQelBorRADToolInstallation {
  public:
-  TQelBDSInstallation(std::string configDataLocation, std::uint32_t rootKey, Platform& platform = Platform::Default());
+  TQelBDSInstallation(std::string configDataLocation, std::uint32_t rootKey, Platform& platform);
   ~TQelBDSInstallation() override;
 
   // ---- class-level operations ----

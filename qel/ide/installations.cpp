@@ -1,6 +1,7 @@
 #include "qel/ide/installations.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "qel/core/convert.h"
 #include "qel/core/format.h"
@@ -35,7 +36,7 @@ TQelBorRADToolInstallation::TQelBorRADToolInstallation(TQelBorRADToolKind kind, 
   FIdeTools = std::make_unique<TQelBorRADToolIdeTool>(*this);
   FOpenHelp = std::make_unique<TQelBorlandOpenHelp>(FRootDir, helpPrefix(), platform);
   FileSystem& files = platform.GetFileSystem();
-  for (int tool = 0; tool < kCommandLineToolCount; ++tool)
+  for (int tool = 0; tool < std::ssize(CommandLineToolExeNames); ++tool)
     if (files.FileExists(FBinFolderName + CommandLineToolExeNames[tool]))
       FCommandLineTools.Include(static_cast<TCommandLineTool>(tool));
 }

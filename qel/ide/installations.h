@@ -266,24 +266,33 @@ class TQelBorRADToolInstallation {
  private:
   void ReadInformation();
 
-  bool addToPath(const std::string& path, TQelBDSPlatform platform,
-                 std::string (TQelBorRADToolInstallation::*get)(TQelBDSPlatform),
-                 void (TQelBorRADToolInstallation::*set)(TQelBDSPlatform, const std::string&));
-  bool removeFromPath(const std::string& path, TQelBDSPlatform platform,
-                      std::string (TQelBorRADToolInstallation::*get)(TQelBDSPlatform),
-                      void (TQelBorRADToolInstallation::*set)(TQelBDSPlatform, const std::string&));
+  bool addToPlatformPath(const std::string& path, TQelBDSPlatform platform,
+                         std::string (TQelBorRADToolInstallation::*get)(TQelBDSPlatform),
+                         void (TQelBorRADToolInstallation::*set)(TQelBDSPlatform, const std::string&));
+  bool removeFromPlatformPath(const std::string& path, TQelBDSPlatform platform,
+                              std::string (TQelBorRADToolInstallation::*get)(TQelBDSPlatform),
+                              void (TQelBorRADToolInstallation::*set)(TQelBDSPlatform, const std::string&));
+  // Whether a registration adds a file to the IDE's lists or takes it out: the last line says which.
+  enum class RegistrationChange { rcRegister, rcUnregister };
   // One registration or its undoing, with its first and last lines.
   bool registration(const char* startLine, const std::string& fileName, const std::function<bool()>& change,
-                    bool registering);
+                    RegistrationChange direction);
+  // The language of a package or expert: its compiler, its source's reader and the files
+  // the build leaves.
+  enum class SourceLanguage { slDelphi, slCppBuilder };
+  // The IDE's list an installed package joins.
+  enum class PackageList { plPackages, plIdePackages };
+  // Whether the package source is run-only; its description when asked for.
+  bool readPackageInfo(const std::string& packageName, SourceLanguage language, std::string* description);
   // The shared steps of the C++Builder compiles and of the installs and uninstalls.
   bool compileBCB(const std::string& sourceName, const std::string& outputFolder);
-  bool installPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath, bool idePackage,
-                      bool delphi);
-  bool uninstallPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath,
-                        bool idePackage, bool delphi);
-  bool installExpert(const std::string& ProjectName, const std::string& OutputDir, const std::string& DcpSearchPath,
-                     bool delphi);
-  bool uninstallExpert(const std::string& ProjectName, const std::string& OutputDir, bool delphi);
+  bool buildAndRegisterPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath,
+                               PackageList list, SourceLanguage language);
+  bool unregisterAndDeletePackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath,
+                                  PackageList list, SourceLanguage language);
+  bool buildAndRegisterExpert(const std::string& ProjectName, const std::string& OutputDir,
+                              const std::string& DcpSearchPath, SourceLanguage language);
+  bool unregisterAndDeleteExpert(const std::string& ProjectName, const std::string& OutputDir, SourceLanguage language);
   void deleteDebugData(const std::string& binaryFileName);
   static std::string versionSuffix(int number) { return number > 0 ? std::to_string(number) + "0" : std::string(); }
   std::string helpPrefix() const;
@@ -327,7 +336,7 @@ class TQelBorRADToolInstallation {
 
 class TQelDelphiInstallation : public TQelBorRADToolInstallation {
  public:
-  TQelDelphiInstallation(std::string configDataLocation, std::uint32_t rootKey, Platform& platform = Platform::Default());
+  TQelDelphiInstallation(std::string configDataLocation, std::uint32_t rootKey, Platform& platform);
   static int LatestUpdatePackFor(int version);
 
   TQelBorRADToolKind RadToolKind() const override { return TQelBorRADToolKind::brDelphi; }
@@ -343,7 +352,7 @@ class TQelDelphiInstallation : public TQelBorRADToolInstallation {
 
 class TQelBCBInstallation : public TQelBorRADToolInstallation {
  public:
-  TQelBCBInstallation(std::string configDataLocation, std::uint32_t rootKey, Platform& platform = Platform::Default());
+  TQelBCBInstallation(std::string configDataLocation, std::uint32_t rootKey, Platform& platform);
   static int LatestUpdatePackFor(int version);
 
   TQelBorRADToolKind RadToolKind() const override { return TQelBorRADToolKind::brCppBuilder; }
@@ -362,7 +371,7 @@ using TQelBorRADToolInstallationClass =
 // The collection of the installations of a machine, in discovery order.
 class TQelBorRADToolInstallations {
  public:
-  explicit TQelBorRADToolInstallations(Platform& platform = Platform::Default());
+  explicit TQelBorRADToolInstallations(Platform& platform);
 
   int GetCount() const { return static_cast<int>(FList.size()); }
   TQelBorRADToolInstallation& GetInstallations(int index) const;  // EListError outside 0..Count-1

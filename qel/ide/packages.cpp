@@ -159,10 +159,10 @@ void TQelBorRADToolInstallation::OutputString(const std::string& Text) {
 }
 
 bool TQelBorRADToolInstallation::registration(const char* startLine, const std::string& fileName,
-                                              const std::function<bool()>& change, bool registering) {
+                                              const std::function<bool()>& change, RegistrationChange direction) {
   OutputString(Format(startLine, {fileName}));
   const bool result = change();
-  if (registering) OutputString(result ? RsRegistrationOk : RsRegistrationFailed);
+  if (direction == RegistrationChange::rcRegister) OutputString(result ? RsRegistrationOk : RsRegistrationFailed);
   else OutputString(result ? RsUnregistrationOk : RsUnregistrationFailed);
   return result;
 }
@@ -176,7 +176,7 @@ std::string descriptionOr(const std::string& description, const std::string& bin
 bool TQelBorRADToolInstallation::RegisterPackage(const std::string& BinaryFileName, const std::string& Description) {
   return registration(RsRegisteringPackage, BinaryFileName, [&] {
     return GetIdePackages().AddPackage(BinaryFileName, descriptionOr(Description, BinaryFileName));
-  }, true);
+  }, RegistrationChange::rcRegister);
 }
 
 bool TQelBorRADToolInstallation::RegisterPackage(const std::string& PackageName, const std::string& BPLPath,
@@ -186,7 +186,7 @@ bool TQelBorRADToolInstallation::RegisterPackage(const std::string& PackageName,
 
 bool TQelBorRADToolInstallation::UnregisterPackage(const std::string& BinaryFileName) {
   return registration(RsUnregisteringPackage, BinaryFileName, [&] { return GetIdePackages().RemovePackage(BinaryFileName); },
-                      false);
+                      RegistrationChange::rcUnregister);
 }
 
 bool TQelBorRADToolInstallation::UnregisterPackage(const std::string& PackageName, const std::string& BPLPath) {
@@ -196,7 +196,7 @@ bool TQelBorRADToolInstallation::UnregisterPackage(const std::string& PackageNam
 bool TQelBorRADToolInstallation::RegisterIDEPackage(const std::string& BinaryFileName, const std::string& Description) {
   return registration(RsRegisteringIdePackage, BinaryFileName, [&] {
     return GetIdePackages().AddIDEPackage(BinaryFileName, descriptionOr(Description, BinaryFileName));
-  }, true);
+  }, RegistrationChange::rcRegister);
 }
 
 bool TQelBorRADToolInstallation::RegisterIDEPackage(const std::string& PackageName, const std::string& BPLPath,
@@ -206,7 +206,8 @@ bool TQelBorRADToolInstallation::RegisterIDEPackage(const std::string& PackageNa
 
 bool TQelBorRADToolInstallation::UnregisterIDEPackage(const std::string& BinaryFileName) {
   return registration(RsUnregisteringIdePackage, BinaryFileName,
-                      [&] { return GetIdePackages().RemoveIDEPackage(BinaryFileName); }, false);
+                      [&] { return GetIdePackages().RemoveIDEPackage(BinaryFileName); },
+                      RegistrationChange::rcUnregister);
 }
 
 bool TQelBorRADToolInstallation::UnregisterIDEPackage(const std::string& PackageName, const std::string& BPLPath) {
@@ -216,7 +217,7 @@ bool TQelBorRADToolInstallation::UnregisterIDEPackage(const std::string& Package
 bool TQelBorRADToolInstallation::RegisterExpert(const std::string& BinaryFileName, const std::string& Description) {
   return registration(RsRegisteringExpert, BinaryFileName, [&] {
     return GetIdePackages().AddExpert(BinaryFileName, descriptionOr(Description, BinaryFileName));
-  }, true);
+  }, RegistrationChange::rcRegister);
 }
 
 bool TQelBorRADToolInstallation::RegisterExpert(const std::string& ProjectName, const std::string& OutputDir,
@@ -226,7 +227,7 @@ bool TQelBorRADToolInstallation::RegisterExpert(const std::string& ProjectName, 
 
 bool TQelBorRADToolInstallation::UnregisterExpert(const std::string& BinaryFileName) {
   return registration(RsUnregisteringExpert, BinaryFileName, [&] { return GetIdePackages().RemoveExpert(BinaryFileName); },
-                      false);
+                      RegistrationChange::rcUnregister);
 }
 
 bool TQelBorRADToolInstallation::UnregisterExpert(const std::string& ProjectName, const std::string& OutputDir) {

@@ -83,9 +83,10 @@ std::string TQelBorRADToolInstallation::GetVclIncludeDir(TQelBDSPlatform platfor
 
 // The add and remove operations go through the virtual raw getter and setter, so they
 // work unchanged for every class.
-bool TQelBorRADToolInstallation::addToPath(const std::string& path, TQelBDSPlatform platform,
-                                           std::string (TQelBorRADToolInstallation::*get)(TQelBDSPlatform),
-                                           void (TQelBorRADToolInstallation::*set)(TQelBDSPlatform, const std::string&)) {
+bool TQelBorRADToolInstallation::addToPlatformPath(const std::string& path, TQelBDSPlatform platform,
+                                                   std::string (TQelBorRADToolInstallation::*get)(TQelBDSPlatform),
+                                                   void (TQelBorRADToolInstallation::*set)(TQelBDSPlatform,
+                                                                                           const std::string&)) {
   CheckPlatform(platform);
   if (path.empty()) return false;
   std::string value = (this->*get)(platform);
@@ -94,9 +95,10 @@ bool TQelBorRADToolInstallation::addToPath(const std::string& path, TQelBDSPlatf
   return true;
 }
 
-bool TQelBorRADToolInstallation::removeFromPath(const std::string& path, TQelBDSPlatform platform,
-                                                std::string (TQelBorRADToolInstallation::*get)(TQelBDSPlatform),
-                                                void (TQelBorRADToolInstallation::*set)(TQelBDSPlatform, const std::string&)) {
+bool TQelBorRADToolInstallation::removeFromPlatformPath(const std::string& path, TQelBDSPlatform platform,
+                                                        std::string (TQelBorRADToolInstallation::*get)(TQelBDSPlatform),
+                                                        void (TQelBorRADToolInstallation::*set)(TQelBDSPlatform,
+                                                                                                const std::string&)) {
   CheckPlatform(platform);
   std::string value = (this->*get)(platform);
   const bool removed = RemoveFromPath(value, path);
@@ -105,33 +107,33 @@ bool TQelBorRADToolInstallation::removeFromPath(const std::string& path, TQelBDS
 }
 
 bool TQelBorRADToolInstallation::AddToLibrarySearchPath(const std::string& path, TQelBDSPlatform platform) {
-  return addToPath(path, platform, &TQelBorRADToolInstallation::GetRawLibrarySearchPath,
-                   &TQelBorRADToolInstallation::SetRawLibrarySearchPath);
+  return addToPlatformPath(path, platform, &TQelBorRADToolInstallation::GetRawLibrarySearchPath,
+                           &TQelBorRADToolInstallation::SetRawLibrarySearchPath);
 }
 
 bool TQelBorRADToolInstallation::AddToLibraryBrowsingPath(const std::string& path, TQelBDSPlatform platform) {
-  return addToPath(path, platform, &TQelBorRADToolInstallation::GetRawLibraryBrowsingPath,
-                   &TQelBorRADToolInstallation::SetRawLibraryBrowsingPath);
+  return addToPlatformPath(path, platform, &TQelBorRADToolInstallation::GetRawLibraryBrowsingPath,
+                           &TQelBorRADToolInstallation::SetRawLibraryBrowsingPath);
 }
 
 bool TQelBorRADToolInstallation::AddToDebugDCUPath(const std::string& path, TQelBDSPlatform platform) {
-  return addToPath(path, platform, &TQelBorRADToolInstallation::GetRawDebugDCUPath,
-                   &TQelBorRADToolInstallation::SetRawDebugDCUPath);
+  return addToPlatformPath(path, platform, &TQelBorRADToolInstallation::GetRawDebugDCUPath,
+                           &TQelBorRADToolInstallation::SetRawDebugDCUPath);
 }
 
 bool TQelBorRADToolInstallation::RemoveFromLibrarySearchPath(const std::string& path, TQelBDSPlatform platform) {
-  return removeFromPath(path, platform, &TQelBorRADToolInstallation::GetRawLibrarySearchPath,
-                        &TQelBorRADToolInstallation::SetRawLibrarySearchPath);
+  return removeFromPlatformPath(path, platform, &TQelBorRADToolInstallation::GetRawLibrarySearchPath,
+                                &TQelBorRADToolInstallation::SetRawLibrarySearchPath);
 }
 
 bool TQelBorRADToolInstallation::RemoveFromLibraryBrowsingPath(const std::string& path, TQelBDSPlatform platform) {
-  return removeFromPath(path, platform, &TQelBorRADToolInstallation::GetRawLibraryBrowsingPath,
-                        &TQelBorRADToolInstallation::SetRawLibraryBrowsingPath);
+  return removeFromPlatformPath(path, platform, &TQelBorRADToolInstallation::GetRawLibraryBrowsingPath,
+                                &TQelBorRADToolInstallation::SetRawLibraryBrowsingPath);
 }
 
 bool TQelBorRADToolInstallation::RemoveFromDebugDCUPath(const std::string& path, TQelBDSPlatform platform) {
-  return removeFromPath(path, platform, &TQelBorRADToolInstallation::GetRawDebugDCUPath,
-                        &TQelBorRADToolInstallation::SetRawDebugDCUPath);
+  return removeFromPlatformPath(path, platform, &TQelBorRADToolInstallation::GetRawDebugDCUPath,
+                                &TQelBorRADToolInstallation::SetRawDebugDCUPath);
 }
 
 void TQelBorRADToolInstallation::ExtractPaths(const std::string& path, TStrings& list) { StrToStrings(path, ";", list, true); }

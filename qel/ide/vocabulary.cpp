@@ -1,5 +1,7 @@
 #include "qel/ide/vocabulary.h"
 
+#include <iterator>
+
 #include "qel/core/errors.h"
 #include "qel/core/format.h"
 #include "qel/core/text.h"
@@ -62,7 +64,7 @@ const char* DelphiCompilerExeName(TQelBDSPlatform platform) { return infoOf(plat
 const char* CppCompilerExeName(TQelBDSPlatform platform) { return infoOf(platform).cppCompiler; }
 
 bool FindBDSPlatform(std::string_view name, TQelBDSPlatform& platform) {
-  for (int i = 0; i < kBDSPlatformCount; ++i) {
+  for (int i = 0; i < std::ssize(kPlatforms); ++i) {
     if (!SameText(kPlatforms[i].name, name)) continue;
     platform = static_cast<TQelBDSPlatform>(i);
     return true;

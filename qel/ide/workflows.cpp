@@ -205,14 +205,22 @@ void TQelBorRADToolInstallation::deleteDebugData(const std::string& binaryFileNa
 
 // ---- packages and IDE packages ----
 
-bool TQelBorRADToolInstallation::installPackage(const std::string& PackageName, const std::string& BPLPath,
-                                                const std::string& DCPPath, bool idePackage, bool delphi) {
-  OutputString(Format(idePackage ? RsIdePackageInstallationStarted : RsPackageInstallationStarted, {PackageName}));
+bool TQelBorRADToolInstallation::readPackageInfo(const std::string& packageName, SourceLanguage language,
+                                                 std::string* description) {
   bool runOnly = false;
+  if (language == SourceLanguage::slDelphi) GetDPKFileInfo(packageName, runOnly, nullptr, description, FPlatform);
+  else GetBPKFileInfo(packageName, runOnly, nullptr, description, FPlatform);
+  return runOnly;
+}
+
+bool TQelBorRADToolInstallation::buildAndRegisterPackage(const std::string& PackageName, const std::string& BPLPath,
+                                                         const std::string& DCPPath, PackageList list,
+                                                         SourceLanguage language) {
+  const bool idePackage = list == PackageList::plIdePackages;
+  const bool delphi = language == SourceLanguage::slDelphi;
+  OutputString(Format(idePackage ? RsIdePackageInstallationStarted : RsPackageInstallationStarted, {PackageName}));
   std::string description;
-  if (delphi) GetDPKFileInfo(PackageName, runOnly, nullptr, &description, FPlatform);
-  else GetBPKFileInfo(PackageName, runOnly, nullptr, &description, FPlatform);
-  if (runOnly) throw EQelBorRADException(RsECannotInstallRunOnly);
+  if (readPackageInfo(PackageName, language, &description)) throw EQelBorRADException(RsECannotInstallRunOnly);
   // The source gives a Pascal literal ('Tools'); the IDE lists the text.
   description = pascalStringValue(description);
   bool ok = false;
@@ -224,14 +232,15 @@ bool TQelBorRADToolInstallation::installPackage(const std::string& PackageName, 
   return ok;
 }
 
-bool TQelBorRADToolInstallation::uninstallPackage(const std::string& PackageName, const std::string& BPLPath,
-                                                  const std::string& DCPPath, bool idePackage, bool delphi) {
+bool TQelBorRADToolInstallation::unregisterAndDeletePackage(const std::string& PackageName, const std::string& BPLPath,
+                                                            const std::string& DCPPath, PackageList list,
+                                                            SourceLanguage language) {
+  const bool idePackage = list == PackageList::plIdePackages;
+  const bool delphi = language == SourceLanguage::slDelphi;
   OutputString(Format(idePackage ? RsIdePackageUninstallationStarted : RsPackageUninstallationStarted, {PackageName}));
   if (delphi && !IsDelphiPackage(PackageName)) raise(RsENotADelphiPackage, PackageName);
   if (!delphi && !IsBCBPackage(PackageName)) raise(RsENotABcbPackage, PackageName);
-  bool runOnly = false;
-  if (delphi) GetDPKFileInfo(PackageName, runOnly, nullptr, nullptr, FPlatform);
-  else GetBPKFileInfo(PackageName, runOnly, nullptr, nullptr, FPlatform);
+  const bool runOnly = readPackageInfo(PackageName, language, nullptr);
   const std::string binary = BinaryFileName(BPLPath, PackageName, FPlatform);
   bool ok = true;
   if (!runOnly) ok = idePackage ? UnregisterIDEPackage(binary) : UnregisterPackage(binary);
@@ -257,35 +266,39 @@ bool TQelBorRADToolInstallation::uninstallPackage(const std::string& PackageName
 
 bool TQelBorRADToolInstallation::InstallDelphiPackage(const std::string& PackageName, const std::string& BPLPath,
                                                       const std::string& DCPPath) {
-  return installPackage(PackageName, BPLPath, DCPPath, false, true);
+  return buildAndRegisterPackage(PackageName, BPLPath, DCPPath, PackageList::plPackages, SourceLanguage::slDelphi);
 }
 bool TQelBorRADToolInstallation::UninstallDelphiPackage(const std::string& PackageName, const std::string& BPLPath,
                                                         const std::string& DCPPath) {
-  return uninstallPackage(PackageName, BPLPath, DCPPath, false, true);
+  return unregisterAndDeletePackage(PackageName, BPLPath, DCPPath, PackageList::plPackages, SourceLanguage::slDelphi);
 }
 bool TQelBorRADToolInstallation::InstallBCBPackage(const std::string& PackageName, const std::string& BPLPath,
                                                    const std::string& DCPPath) {
-  return installPackage(PackageName, BPLPath, DCPPath, false, false);
+  return buildAndRegisterPackage(PackageName, BPLPath, DCPPath, PackageList::plPackages, SourceLanguage::slCppBuilder);
 }
 bool TQelBorRADToolInstallation::UninstallBCBPackage(const std::string& PackageName, const std::string& BPLPath,
                                                      const std::string& DCPPath) {
-  return uninstallPackage(PackageName, BPLPath, DCPPath, false, false);
+  return unregisterAndDeletePackage(PackageName, BPLPath, DCPPath, PackageList::plPackages,
+                                    SourceLanguage::slCppBuilder);
 }
 bool TQelBorRADToolInstallation::InstallDelphiIdePackage(const std::string& PackageName, const std::string& BPLPath,
                                                          const std::string& DCPPath) {
-  return installPackage(PackageName, BPLPath, DCPPath, true, true);
+  return buildAndRegisterPackage(PackageName, BPLPath, DCPPath, PackageList::plIdePackages, SourceLanguage::slDelphi);
 }
 bool TQelBorRADToolInstallation::UninstallDelphiIdePackage(const std::string& PackageName, const std::string& BPLPath,
                                                            const std::string& DCPPath) {
-  return uninstallPackage(PackageName, BPLPath, DCPPath, true, true);
+  return unregisterAndDeletePackage(PackageName, BPLPath, DCPPath, PackageList::plIdePackages,
+                                    SourceLanguage::slDelphi);
 }
 bool TQelBorRADToolInstallation::InstallBCBIdePackage(const std::string& PackageName, const std::string& BPLPath,
                                                       const std::string& DCPPath) {
-  return installPackage(PackageName, BPLPath, DCPPath, true, false);
+  return buildAndRegisterPackage(PackageName, BPLPath, DCPPath, PackageList::plIdePackages,
+                                 SourceLanguage::slCppBuilder);
 }
 bool TQelBorRADToolInstallation::UninstallBCBIdePackage(const std::string& PackageName, const std::string& BPLPath,
                                                         const std::string& DCPPath) {
-  return uninstallPackage(PackageName, BPLPath, DCPPath, true, false);
+  return unregisterAndDeletePackage(PackageName, BPLPath, DCPPath, PackageList::plIdePackages,
+                                    SourceLanguage::slCppBuilder);
 }
 
 bool TQelBorRADToolInstallation::InstallPackage(const std::string& PackageName, const std::string& BPLPath,
@@ -318,8 +331,9 @@ bool TQelBorRADToolInstallation::UninstallIDEPackage(const std::string& PackageN
 
 // ---- experts ----
 
-bool TQelBorRADToolInstallation::installExpert(const std::string& ProjectName, const std::string& OutputDir,
-                                               const std::string& DcpSearchPath, bool delphi) {
+bool TQelBorRADToolInstallation::buildAndRegisterExpert(const std::string& ProjectName, const std::string& OutputDir,
+                                                        const std::string& DcpSearchPath, SourceLanguage language) {
+  const bool delphi = language == SourceLanguage::slDelphi;
   OutputString(Format(RsExpertInstallationStarted, {ProjectName}));
   std::string description = PathExtractFileNameNoExt(ProjectName);
   if (!delphi) {
@@ -334,8 +348,9 @@ bool TQelBorRADToolInstallation::installExpert(const std::string& ProjectName, c
   return ok;
 }
 
-bool TQelBorRADToolInstallation::uninstallExpert(const std::string& ProjectName, const std::string& OutputDir,
-                                                 bool delphi) {
+bool TQelBorRADToolInstallation::unregisterAndDeleteExpert(const std::string& ProjectName, const std::string& OutputDir,
+                                                           SourceLanguage language) {
+  const bool delphi = language == SourceLanguage::slDelphi;
   OutputString(Format(RsExpertUninstallationStarted, {ProjectName}));
   if (delphi && !IsDelphiProject(ProjectName)) raise(RsENotADelphiProject, ProjectName);
   if (!delphi && !IsBCBProject(ProjectName)) raise(RsENotABcbProject, ProjectName);
@@ -351,17 +366,17 @@ bool TQelBorRADToolInstallation::uninstallExpert(const std::string& ProjectName,
 
 bool TQelBorRADToolInstallation::InstallDelphiExpert(const std::string& ProjectName, const std::string& OutputDir,
                                                      const std::string& DcpSearchPath) {
-  return installExpert(ProjectName, OutputDir, DcpSearchPath, true);
+  return buildAndRegisterExpert(ProjectName, OutputDir, DcpSearchPath, SourceLanguage::slDelphi);
 }
 bool TQelBorRADToolInstallation::UninstallDelphiExpert(const std::string& ProjectName, const std::string& OutputDir) {
-  return uninstallExpert(ProjectName, OutputDir, true);
+  return unregisterAndDeleteExpert(ProjectName, OutputDir, SourceLanguage::slDelphi);
 }
 bool TQelBorRADToolInstallation::InstallBCBExpert(const std::string& ProjectName, const std::string& OutputDir,
                                                   const std::string& DcpSearchPath) {
-  return installExpert(ProjectName, OutputDir, DcpSearchPath, false);
+  return buildAndRegisterExpert(ProjectName, OutputDir, DcpSearchPath, SourceLanguage::slCppBuilder);
 }
 bool TQelBorRADToolInstallation::UninstallBCBExpert(const std::string& ProjectName, const std::string& OutputDir) {
-  return uninstallExpert(ProjectName, OutputDir, false);
+  return unregisterAndDeleteExpert(ProjectName, OutputDir, SourceLanguage::slCppBuilder);
 }
 
 bool TQelBorRADToolInstallation::InstallExpert(const std::string& ProjectName, const std::string& OutputDir,

@@ -386,15 +386,16 @@ TEST(Elements, ADocumentHandedOverByTheImportEventIsAlwaysFreed) {
 // Ownership of the document follows the flag as it stands when the parser ends (the
 // sanitizer build sees a double free or a leak).
 TEST(Elements, TheParserFreesItsDocumentOnlyWhenItOwnsIt) {
+  MsBuildMachine machine;
   const auto kept = std::make_unique<TQelSimpleXML>();
   {
-    TQelMsBuildParser parser("C:\\p\\Project.dproj", kept.get(), true);
+    TQelMsBuildParser parser("C:\\p\\Project.dproj", kept.get(), true, machine.GetPlatform());
     EXPECT_TRUE(parser.GetOwnsXml());
     parser.SetOwnsXml(false);
     EXPECT_FALSE(parser.GetOwnsXml());
     EXPECT_EQ(&parser.GetXml(), kept.get());
   }
-  TQelMsBuildParser adopting("C:\\p\\Project.dproj", new TQelSimpleXML(), false);
+  TQelMsBuildParser adopting("C:\\p\\Project.dproj", new TQelSimpleXML(), false, machine.GetPlatform());
   adopting.SetOwnsXml(true);
   EXPECT_TRUE(adopting.GetOwnsXml());
 }

@@ -34,11 +34,11 @@ using TQelMsBuildFunctionPropertyEvent =
 class TQelMsBuildParser {
  public:
   // The basic constructor: nothing is read yet.
-  TQelMsBuildParser(std::string fileName, TQelSimpleXML* xml, bool ownsXml, Platform& platform = Platform::Default());
+  TQelMsBuildParser(std::string fileName, TQelSimpleXML* xml, bool ownsXml, Platform& platform);
   // Loads the file (automatic encoding) into a document set up for MSBuild, and, for each
   // extra import, inserts an Import element at the front of the project (in order).
-  explicit TQelMsBuildParser(std::string fileName, const std::vector<std::string>& extraImports = {},
-                             Platform& platform = Platform::Default());
+  explicit TQelMsBuildParser(std::string fileName, const std::vector<std::string>& extraImports,
+                             Platform& platform);
   virtual ~TQelMsBuildParser();
   TQelMsBuildParser(const TQelMsBuildParser&) = delete;
   TQelMsBuildParser& operator=(const TQelMsBuildParser&) = delete;

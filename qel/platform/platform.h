@@ -1,6 +1,7 @@
 // Platform: everything the model asks of Windows, as one bundle of services. Each class
-// that touches the system takes a Platform& (by default Platform::Default()) and hands it
-// to the objects it creates; tests build their own and never change the default.
+// or function that touches the system takes a Platform&, which every caller passes (there
+// is no default), and hands it to the objects it creates; tests build their own machine
+// and pass it, and never change Platform::Default().
 //
 // A machine is a Platform with the services it owns: the native one (Windows), a Wine
 // prefix, a .reg file with a drive table, or memory for tests.

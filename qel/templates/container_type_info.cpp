@@ -1,5 +1,7 @@
 #include "qel/templates/container_type_info.h"
 
+#include <iterator>
+
 #include "qel/core/format.h"
 #include "qel/core/guid.h"
 #include "qel/core/text.h"
@@ -35,13 +37,13 @@ void TQelContainerTypeInfo::SetTypeName(const std::string& Value) {
 
 bool TQelContainerTypeInfo::GetKnownType() const {
   if (!FKnownTypeAttributes) return false;
-  for (int i = 1; i < kTypeAttributeCount; ++i)
+  for (int i = 1; i < std::ssize(FCustomTypeAttributes); ++i)
     if (!FCustomTypeAttributes[i].empty()) return false;
   return true;
 }
 
 void TQelContainerTypeInfo::SetKnownType(bool Value) {
-  for (int i = 1; i < kTypeAttributeCount; ++i) {
+  for (int i = 1; i < std::ssize(FCustomTypeAttributes); ++i) {
     if (Value) FCustomTypeAttributes[i].clear();
     else if (TypeAttributeInfos[i].IsGUID) FCustomTypeAttributes[i] = CreateGUIDString();
     else if (FKnownTypeAttributes) FCustomTypeAttributes[i] = (*FKnownTypeAttributes)[i];
@@ -100,7 +102,7 @@ bool TQelContainerMapInfo::GetKnownMap() const {
 }
 
 void TQelContainerMapInfo::SetKnownMap(bool Value) {
-  for (int i = 0; i < kMapAttributeCount; ++i) {
+  for (int i = 0; i < std::ssize(FCustomMapAttributes); ++i) {
     if (Value) FCustomMapAttributes[i].clear();
     else if (MapAttributeInfos[i].IsGUID) FCustomMapAttributes[i] = CreateGUIDString();
     else if (FKnownMapAttributes) FCustomMapAttributes[i] = FKnownMapAttributes->MapAttributes[i];

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 
 #include "qel/core/errors.h"
@@ -66,7 +67,7 @@ TEST(KnownTypes, EveryInterfaceIdentifierIsDifferent) {
   std::set<std::string> seen;
   std::size_t count = 0;
   for (PKnownTypeAttributes row : KnownTrueTypes)
-    for (int i = 0; i < kTypeAttributeCount; ++i)
+    for (int i = 0; i < std::ssize(TypeAttributeInfos); ++i)
       if (TypeAttributeInfos[i].IsGUID) {
         EXPECT_EQ((*row)[i].size(), 38u) << (*row)[0] << " " << i;
         seen.insert((*row)[i]);

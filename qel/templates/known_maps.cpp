@@ -1,5 +1,7 @@
 #include "qel/templates/known_maps.h"
 
+#include <iterator>
+
 #include "qel/core/text.h"
 
 namespace qel {
@@ -118,7 +120,7 @@ TKnownMapAttributes makeMap(const PairDefinition& pair) {
 const std::array<TKnownMapAttributes, kKnownAllMapCount>& maps() {
   static const std::array<TKnownMapAttributes, kKnownAllMapCount> table = [] {
     std::array<TKnownMapAttributes, kKnownAllMapCount> made;
-    for (int i = 0; i < kKnownAllMapCount; ++i) made[i] = makeMap(kPairs[i]);
+    for (int i = 0; i < std::ssize(kPairs); ++i) made[i] = makeMap(kPairs[i]);
     return made;
   }();
   return table;

@@ -1,5 +1,7 @@
 #include "qel/templates/known_types.h"
 
+#include <iterator>
+
 #include "qel/core/text.h"
 
 namespace qel {
@@ -364,7 +366,7 @@ TTypeAttributes makeRow(const RowDefinition& row) {
   }
   if (row.guids) {
     std::size_t next = 0;
-    for (int i = 0; i < kTypeAttributeCount; ++i)
+    for (int i = 0; i < std::ssize(TypeAttributeInfos); ++i)
       if (TypeAttributeInfos[i].IsGUID) values[i] = (*row.guids)[next++];
   }
   return values;
@@ -373,7 +375,7 @@ TTypeAttributes makeRow(const RowDefinition& row) {
 const std::array<TTypeAttributes, kKnownAllTypeCount>& rows() {
   static const std::array<TTypeAttributes, kKnownAllTypeCount> table = [] {
     std::array<TTypeAttributes, kKnownAllTypeCount> made;
-    for (int i = 0; i < kKnownAllTypeCount; ++i) made[i] = makeRow(kRows[i]);
+    for (int i = 0; i < std::ssize(kRows); ++i) made[i] = makeRow(kRows[i]);
     return made;
   }();
   return table;
@@ -437,7 +439,7 @@ PKnownTypeAttributes IsKnownType(std::string_view TypeName) {
 }
 
 std::string KnownTypeStem(PKnownTypeAttributes row) {
-  for (int i = 0; i < kKnownAllTypeCount; ++i)
+  for (int i = 0; i < std::ssize(kRows); ++i)
     if (&rows()[i] == row) return kRows[i].stem;
   return "";
 }

@@ -3,6 +3,7 @@
 // families, and the exception dialog's parameters.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -235,7 +236,7 @@ TEST(ReviewKnownTypes, RealTypesHaveSeventeenDifferentInterfaceIdentifiersAliase
   for (int row = 0; row < 14; ++row) {
     const std::string name = kLeadingRows[row].cells[0];
     const bool alias = name == "string" || name == "Float";
-    for (int i = 0; i < kTypeAttributeCount; ++i) {
+    for (int i = 0; i < std::ssize(TypeAttributeInfos); ++i) {
       if (!TypeAttributeInfos[i].IsGUID) continue;
       const std::string& guid = (*KnownAllTypes[row])[i];
       if (alias) {
@@ -291,7 +292,7 @@ TEST(ReviewTypeInfo, AnUnknownTypeReadsTheDefaultFormats) {
       {A::taListInterfaceName, "IQelFooList"}, {A::taStackClassName, "TQelFooStack"},
       {A::taHashSetBucketTypeName, "TQelFooHashSetBucket"}, {A::taSortedSetInterfaceName, "IQelFooSortedSet"}};
   for (const auto& [id, value] : kNoDefault) EXPECT_EQ(type.GetTypeAttribute(id), value) << AttributeIdentifierName(id);
-  for (int i = 0; i < kTypeAttributeCount; ++i)
+  for (int i = 0; i < std::ssize(TypeAttributeInfos); ++i)
     if (TypeAttributeInfos[i].IsGUID) {
       EXPECT_EQ(type.GetTypeAttribute(AttributeAt(i)), "") << i;
     }
@@ -309,7 +310,7 @@ TEST(ReviewTypeInfo, KnownTypeWritingAndTheEvent) {
   type.SetKnownType(false);
   EXPECT_EQ(events, 2);
   EXPECT_FALSE(type.GetKnownType());
-  for (int i = 1; i < kTypeAttributeCount; ++i) {
+  for (int i = 1; i < std::ssize(TypeAttributeInfos); ++i) {
     const A id = AttributeAt(i);
     if (TypeAttributeInfos[i].IsGUID) {
       EXPECT_NE(type.GetCustomTypeAttribute(id), "") << i;
@@ -321,7 +322,7 @@ TEST(ReviewTypeInfo, KnownTypeWritingAndTheEvent) {
   type.SetKnownType(true);
   EXPECT_EQ(events, 3);
   EXPECT_TRUE(type.GetKnownType());
-  for (int i = 1; i < kTypeAttributeCount; ++i) EXPECT_EQ(type.GetTypeAttribute(AttributeAt(i)), IntegerKnownType[i]) << i;
+  for (int i = 1; i < std::ssize(IntegerKnownType); ++i) EXPECT_EQ(type.GetTypeAttribute(AttributeAt(i)), IntegerKnownType[i]) << i;
   EXPECT_EQ(type.GetTypeName(), "integer");
 
   TQelContainerTypeInfo unknown;
