@@ -108,15 +108,18 @@ std::unique_ptr<Machine> CreateWinePrefixMachine(const std::string& prefixDir) {
   return machine;
 }
 
-std::unique_ptr<Machine> CreateRegFileMachine(const std::string& regFile, TDriveTable drives) {
+std::unique_ptr<Machine> CreateRegFileMachine(const std::string& regFile, TDriveTable drives,
+                                              std::function<void(const std::string&)> note) {
   drives.emplace('Z', "/");
   auto registry = std::make_unique<RegFileRegistry>(regFile);
-  Registry& view = *registry;
+  RegFileRegistry& view = *registry;
   Machine::Services services = hostServices(std::move(registry), std::move(drives), std::string());
   services.environment = std::make_unique<RegistryEnvironment>(view);
   services.shellFolders = std::make_unique<RegistryShellFolders>(view);
   auto machine = std::make_unique<Machine>(std::move(services));
   machine->SetDescription("registry file " + regFile);
+  machine->SetNoteHook(std::move(note));
+  for (const TRegFileSkipped& skipped : view.GetSkipped()) machine->Note(RegFileSkippedText(skipped, regFile) + " (line skipped)");
   return machine;
 }
 

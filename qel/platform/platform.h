@@ -98,8 +98,11 @@ class Machine : public Platform {
 std::unique_ptr<Machine> CreateNativeMachine();
 // Raises EQelRegistryError for a malformed registry file.
 std::unique_ptr<Machine> CreateWinePrefixMachine(const std::string& prefixDir);
-// A .reg file as the registry, with drives mapped as given (Z: is "/" unless given).
-std::unique_ptr<Machine> CreateRegFileMachine(const std::string& regFile, TDriveTable drives);
+// A .reg file as the registry, with drives mapped as given (Z: is "/" unless given). The
+// machine's notes go to `note` (its hook, see Platform::Note), the lines the reader skipped
+// the first of them.
+std::unique_ptr<Machine> CreateRegFileMachine(const std::string& regFile, TDriveTable drives,
+                                              std::function<void(const std::string&)> note = nullptr);
 // Memory for tests: an empty registry and the given drives.
 std::unique_ptr<Machine> CreateMemoryMachine(TDriveTable drives);
 // The Wine prefix Default() uses: $WINEPREFIX, else ~/.wine when it holds a registry.

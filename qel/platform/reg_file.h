@@ -87,6 +87,8 @@ class RegFileRegistry : public MemoryRegistry {
   explicit RegFileRegistry(std::string fileName);
   void Flush() override;
   const std::string& GetFileName() const { return fileName_; }
+  // The lines the reader skipped, as Windows does when it imports the file.
+  const std::vector<TRegFileSkipped>& GetSkipped() const { return file_.skipped; }
 
  protected:
   void BeforeChange(TRootKey) override { changed_ = true; }

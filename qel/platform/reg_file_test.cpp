@@ -1,3 +1,4 @@
+#include "qel/platform/platform.h"
 #include "qel/platform/reg_file.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,12 @@ TEST(RegFile, AFileAsTheRegistryKeepsTheLinesItSkips) {
             (std::vector<std::string>{fileName + ", line 3: \"\" is no dword",
                                       fileName + ", line 5: \"zz\" is no hexadecimal byte",
                                       fileName + ", line 8: a value of a key being deleted"}));
+  // A machine over the file tells them through its notes.
+  std::vector<std::string> notes;
+  CreateRegFileMachine(fileName, {}, [&notes](const std::string& note) { notes.push_back(note); });
+  EXPECT_EQ(notes, (std::vector<std::string>{fileName + ", line 3: \"\" is no dword (line skipped)",
+                                             fileName + ", line 5: \"zz\" is no hexadecimal byte (line skipped)",
+                                             fileName + ", line 8: a value of a key being deleted (line skipped)"}));
   {
     RegFileRegistry registry(fileName);
     EXPECT_EQ(registry.GetValueNames(HKCU, "X"), std::vector<std::string>{"c"});

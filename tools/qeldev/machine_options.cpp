@@ -46,7 +46,7 @@ fs::path demoCopy() {
 
 }  // namespace
 
-std::unique_ptr<qel::Machine> MachineOptions::openDemo() const {
+std::unique_ptr<qel::Machine> MachineOptions::openDemo(const std::function<void(const std::string&)>& note) const {
   const fs::path source = bundledDemo();
   const fs::path copy = demoCopy();
   std::error_code error;
@@ -65,7 +65,7 @@ std::unique_ptr<qel::Machine> MachineOptions::openDemo() const {
     if (error) throw CommandError(kEnvironment, "cannot copy the sample machine: " + error.message());
   }
   auto machine = qel::CreateRegFileMachine(qel::HostPathText(copy / "registry.reg"),
-                                           {{'C', qel::HostPathText(copy / "drive_c")}});
+                                           {{'C', qel::HostPathText(copy / "drive_c")}}, note);
   machine->SetDescription("the sample machine in " + qel::HostPathText(copy));
   return machine;
 }
@@ -84,11 +84,11 @@ std::string MachineOptions::RegistrySource() const {
 
 bool MachineOptions::Chosen() const { return demo || !winePrefix.empty() || !registryFile.empty() || native; }
 
-std::unique_ptr<qel::Machine> MachineOptions::Open() const {
+std::unique_ptr<qel::Machine> MachineOptions::Open(const std::function<void(const std::string&)>& note) const {
   const int chosen = !winePrefix.empty() + !registryFile.empty() + native + demo;
   if (chosen > 1) throw CommandError(kBadUsage, "choose one of --demo, --wine-prefix, --registry and --native");
   if (demoReset && !demo) throw CommandError(kBadUsage, "--demo-reset goes with --demo");
-  if (demo) return openDemo();
+  if (demo) return openDemo(note);
   if (!drives.empty() && registryFile.empty()) throw CommandError(kBadUsage, "--drive goes with --registry");
   if (!registryFile.empty()) {
     qel::TDriveTable table;
@@ -103,7 +103,7 @@ std::unique_ptr<qel::Machine> MachineOptions::Open() const {
     // A registry source that is not there is a mistake, not an empty machine.
     if (!std::filesystem::is_regular_file(qel::HostPath(registryFile), error))
       throw CommandError(kEnvironment, "no registry file " + registryFile);
-    return qel::CreateRegFileMachine(registryFile, table);
+    return qel::CreateRegFileMachine(registryFile, table, note);
   }
   const std::string prefix = chosenWinePrefix();
   if (!prefix.empty()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,13 +32,14 @@ struct MachineOptions {
   bool Chosen() const;
   // The machine the options name; on Linux without any, the default Wine prefix. Raises
   // CommandError with kEnvironment when there is none, kBadUsage for malformed options.
-  std::unique_ptr<qel::Machine> Open() const;
+  // What reading it passed by (lines of a .reg file skipped) goes to `note`.
+  std::unique_ptr<qel::Machine> Open(const std::function<void(const std::string&)>& note) const;
   // Where the change journal of the machine lives: inside a Wine prefix, beside a .reg
   // file, in the user's application data for the native machine and the host's own files.
   std::filesystem::path JournalFolder(bool chosenMachine) const;
 
  private:
-  std::unique_ptr<qel::Machine> openDemo() const;
+  std::unique_ptr<qel::Machine> openDemo(const std::function<void(const std::string&)>& note) const;
   std::string chosenWinePrefix() const;
 };
 

@@ -12,7 +12,6 @@
 #include "qel/core/text.h"
 #include "qel/ide/installations.h"
 #include "qel/platform/native.h"
-#include "qel/platform/reg_file.h"
 #include "tools/qeldev/command.h"
 
 namespace qeldev {
@@ -57,16 +56,14 @@ MachineSession::MachineSession(const GlobalOptions& global, const std::vector<st
     const std::string source = options.RegistrySource();
     if (!source.empty()) lock(source);
   }
-  machine_ = chosen_ ? options.Open() : qel::CreateNativeMachine();
+  // What the library passes by (keys that are no installation, lines of a .reg file
+  // skipped), for a user who asks.
   qel::TChangeOptions changes{global.changes.dryRun, global.changes.commandLine, nullptr};
   if (global.output.verbose) changes.Note = [](const std::string& note) { std::cerr << "qeldev: " << note << "\n"; };
+  machine_ = chosen_ ? options.Open(changes.Note) : qel::CreateNativeMachine();
   changes_ = std::make_unique<qel::MachineChanges>(*machine_, std::move(changes), options.JournalFolder(chosen_));
   track_ = changes_->OpenTrack(nullptr, [this](const std::string& line) { global_.output.PrintLine(line); });
   if (DryRun() && global.output.json) global.output.HoldResults();
-  // What reading the registry file passed by, for a user who asks.
-  if (global.output.verbose && chosen_ && !options.registryFile.empty())
-    for (const std::string& line : qel::RegFileSkippedLines(options.registryFile))
-      std::cerr << "qeldev: " << line << " (line skipped)\n";
   for (const std::string& file : filesToChange)
     if (const auto host = GetFileSystem().HostPathOf(file)) lock(*host);
 }
