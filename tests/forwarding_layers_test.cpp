@@ -11,6 +11,7 @@
 #include "qel/core/text.h"
 #include "qel/ide/installations.h"
 #include "qel/platform/native.h"
+#include "qel/platform/recording_processes.h"
 #include "qel/platform/registry_tree.h"
 #include "tests/support/ide_fixtures.h"
 
@@ -78,6 +79,28 @@ TEST(ForwardingFileSystem, DiscoverySeesTheLayer) {
   layered.files.WriteFile("C:\\Program Files\\Borland\\Delphi7\\Bin\\delphi32.exe", "changed");
   EXPECT_EQ(layered.files.ReadFile("C:\\Program Files\\Borland\\Delphi7\\Bin\\delphi32.exe"), "MZ");
   EXPECT_EQ(layered.files.held.size(), 1u);
+}
+
+// The backend's reason for a program that cannot start reaches the caller through the layers
+// that run programs; a layer that runs nothing starts its answer without one.
+TEST(ForwardingProcesses, TheReasonAProgramCannotStartPassesThrough) {
+  IdeMachine ide;
+  Processes& backend = ide.machine->GetProcesses();
+  FileSystem& files = ide.machine->GetFileSystem();
+  const std::string commandLine = "\"C:\\no\\such\\dcc32.exe\" -B";
+  TQelExecuteCmdProcessOptions direct(commandLine);
+  ASSERT_FALSE(backend.ExecuteCmdProcess(direct));
+  ASSERT_NE(direct.StartError, "");
+  ForwardingProcesses forwarding(backend);
+  WatchedProcesses watched(backend, files, nullptr, nullptr);
+  for (Processes* layer : std::initializer_list<Processes*>{&forwarding, &watched}) {
+    TQelExecuteCmdProcessOptions options(commandLine);
+    EXPECT_FALSE(layer->ExecuteCmdProcess(options));
+    EXPECT_EQ(options.StartError, direct.StartError);
+  }
+  CommandShowingProcesses showing(backend, files, [](const std::string&) {});
+  EXPECT_TRUE(showing.ExecuteCmdProcess(direct));
+  EXPECT_EQ(direct.StartError, "");
 }
 
 #ifndef _WIN32

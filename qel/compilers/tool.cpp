@@ -99,8 +99,7 @@ bool TQelBorlandCommandLineTool::runThroughResponseFile(const std::string& argum
     // A long operation reports what stopped it and returns false, as for a tool that
     // cannot be started.
     FLastExitCode.reset();
-    if (FOutputCallback) FOutputCallback(e.what());
-    else FOutput += std::string(e.what()) + "\r\n";
+    reportLine(e.what());
     return false;
   }
   ScopeExit removeResponseFile([&] { files.FileDelete(responseFile); });
@@ -119,7 +118,13 @@ bool TQelBorlandCommandLineTool::runCommand(const std::string& command) {
   const bool started = FPlatform.GetProcesses().ExecuteCmdProcess(options);
   if (started) FLastExitCode = options.ExitCode;
   if (!FOutputCallback) FOutput += options.Output;
+  if (!started) reportLine(Format(RsECmdLineToolNotStarted, {GetExeName(), options.StartError}));
   return started && options.ExitCode == 0;
+}
+
+void TQelBorlandCommandLineTool::reportLine(const std::string& line) {
+  if (FOutputCallback) FOutputCallback(line);
+  else FOutput += line + "\r\n";
 }
 
 }  // namespace qel

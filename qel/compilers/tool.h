@@ -83,6 +83,8 @@ class TQelBorlandCommandLineTool : public IQelCommandLineTool {
   std::string responseFileFolder() const;
   bool runCommand(const std::string& command);
   bool runThroughResponseFile(const std::string& arguments, const std::string& responseText);
+  // A line of our own among the tool's output: to the callback, else into the output.
+  void reportLine(const std::string& line);
 
   std::string FBinDirectory;
   TQelCompilerSettingsFormat FCompilerSettingsFormat;

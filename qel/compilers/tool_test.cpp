@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "qel/compilers/cpp_tools.h"
+#include "tests/support/test_support.h"
 #include "tests/support/tool_fixtures.h"
 
 namespace qel {
@@ -76,6 +77,29 @@ TEST_F(ToolTest, AFailedOrMissingToolIsFalseAndKeepsTheOptions) {
   EXPECT_THROW((void)TQelBorlandCommandLineTool("C:\\", false, TQelCompilerSettingsFormat::csfDOF, machine.GetPlatform())
                              .GetExeName(),
                EAbstractError);
+}
+
+TEST_F(ToolTest, AToolThatCannotStartSaysWhyInItsOutput) {
+  TQelBpr2Mak converter(ToolMachine::kBin, false, TQelCompilerSettingsFormat::csfDOF, machine.GetPlatform());
+  EXPECT_FALSE(converter.Execute("Project.bpr"));  // not installed
+  EXPECT_FALSE(converter.GetLastExitCode());
+  const std::vector<std::string> output = OutputLines(converter.GetOutput());
+  ASSERT_EQ(output.size(), 1u);
+  EXPECT_TRUE(StrHasPrefix(output[0], "cannot run bpr2mak.exe: C:\\Program Files\\Borland\\Bin\\bpr2mak.exe")) << output[0];
+#ifndef _WIN32
+  EXPECT_EQ(output[0], "cannot run bpr2mak.exe: C:\\Program Files\\Borland\\Bin\\bpr2mak.exe is not there");
+
+  // A Windows program on a machine without Wine: the callback gets the command, then why.
+  machine.WriteFile(std::string(ToolMachine::kBin) + "bcc32.exe", "MZ");
+  testing::TempFolder noWine;
+  const testing::ScopedVariable path("PATH", HostPathText(noWine.Path()));
+  TQelBCC32 bcc = Bcc();
+  std::vector<std::string> lines;
+  bcc.SetOutputCallback([&](const std::string& line) { lines.push_back(line); });
+  EXPECT_FALSE(bcc.Execute("unit.cpp"));
+  EXPECT_EQ(lines, (std::vector<std::string>{"\"C:\\Program Files\\Borland\\Bin\\bcc32.exe\" unit.cpp",
+                                             "cannot run bcc32.exe: no Wine found to run Windows programs (install wine)"}));
+#endif
 }
 
 TEST_F(ToolTest, ACommandLineTooLongForWindowsGoesThroughAResponseFile) {

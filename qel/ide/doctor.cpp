@@ -368,6 +368,7 @@ class ProbeProcesses final : public ForwardingProcesses {
   ProbeProcesses(Processes& inner, FileSystem& files) : ForwardingProcesses(inner), files_(files) {}
 
   bool ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) override {
+    options.ClearResults();
     commandLine_ = options.CommandLine;
     const std::size_t response = commandLine_.rfind(" @\"");
     if (response != std::string::npos) {
@@ -380,7 +381,6 @@ class ProbeProcesses final : public ForwardingProcesses {
         if (end > start) commandLine_ += " " + lines.substr(start, end - start);
       }
     }
-    options.ExitCode = 0;
     return true;
   }
   const std::string& CommandLine() const { return commandLine_; }

@@ -17,6 +17,8 @@
 namespace qel {
 
 QEL_DECLARE_ERROR(EQelMsBuildError, EQelError);
+// No MSBuild.exe of the framework version asked for (or of any): the machine has no .NET framework.
+QEL_DECLARE_ERROR(EQelMsBuildNotFound, EQelMsBuildError);
 
 // An owning list with the run-time library's bounds check.
 template <class T>

@@ -473,7 +473,7 @@ TEST(Init, NeedsMSBuild) {
   try {
     parser.Init();
     FAIL();
-  } catch (const EQelMsBuildError& e) {
+  } catch (const EQelMsBuildNotFound& e) {
     EXPECT_STREQ(e.what(), "Unable to locate MSBuild.exe");
   }
   bare.machine->AddClrVersion("v4.0", "C:\\anywhere");  // supplied by the caller: taken as given

@@ -102,7 +102,7 @@ void TQelMsBuildParser::InitReservedProperties() {
     toolsVersion = versions.GetName(0);
     binPath = versions.GetValueFromIndex(0);
   }
-  if (binPath.empty()) throw EQelMsBuildError(RsEMSBuildPath);
+  if (binPath.empty()) throw EQelMsBuildNotFound(RsEMSBuildPath);
 
   const std::string projectFolder = PathRemoveSeparator(ExtractFileDir(FProjectFileName));
   set("MSBuildProjectDirectory", projectFolder);

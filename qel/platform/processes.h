@@ -30,6 +30,16 @@ struct TQelExecuteCmdProcessOptions {
   // Results.
   std::string Output;          // the captured output, when there is no callback
   std::uint32_t ExitCode = 0;  // the program's exit code
+  // Why the program could not be started, when ExecuteCmdProcess is false ("no Wine found
+  // to run Windows programs", "C:\Bin\dcc32.exe is not there"); empty otherwise.
+  std::string StartError;
+
+  // What a run starts from: no output, exit code 0, no start error.
+  void ClearResults() {
+    Output.clear();
+    ExitCode = 0;
+    StartError.clear();
+  }
 };
 
 struct TRunningProcess {
@@ -44,7 +54,8 @@ class Processes {
  public:
   virtual ~Processes() = default;
   // Runs the command line and waits until the program ends. False when it could not be
-  // started (no such program, not executable); the exit code is in the options.
+  // started (no such program, not executable), with the reason in the options' StartError;
+  // the exit code is in the options. A layer that forwards the run passes the same options on.
   virtual bool ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) = 0;
   // The executables of the running processes, with their full paths (Windows paths for
   // the programs of the machine); std::nullopt when the list cannot be obtained.

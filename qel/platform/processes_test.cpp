@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -109,6 +111,52 @@ TEST_F(ChildProcess, ExitCodesAndMissingPrograms) {
   TQelExecuteCmdProcessOptions injected("\"" + std::string(QEL_TEST_CHILD) + ";echo\" args");
   EXPECT_FALSE(machine->GetProcesses().ExecuteCmdProcess(injected));
 }
+
+TEST_F(ChildProcess, AProgramThatCannotStartSaysWhyUntilTheNextRun) {
+  TQelExecuteCmdProcessOptions options("\"Z:\\no\\such\\program.exe\" -B");
+  EXPECT_FALSE(machine->GetProcesses().ExecuteCmdProcess(options));
+  EXPECT_NE(options.StartError.find("Z:\\no\\such\\program.exe"), std::string::npos) << options.StartError;
+  options.CommandLine = child() + " exit 0";
+  ASSERT_TRUE(machine->GetProcesses().ExecuteCmdProcess(options));
+  EXPECT_EQ(options.StartError, "");
+}
+
+#ifndef _WIN32
+TEST(ProgramsThatCannotStart, EachReasonIsGiven) {
+  testing::TempFolder folder;
+  namespace fs = std::filesystem;
+  const auto file = [&](const std::string& name, const std::string& bytes, fs::perms permissions) {
+    testing::WriteBytes(folder.File(name), bytes);
+    fs::permissions(folder.Path() / name, permissions);
+    return folder.File(name);
+  };
+  const std::string text = file("notes.txt", "text", fs::perms::owner_read | fs::perms::owner_write);
+  const std::string noProgram = file("garbage", "neither a script nor a program", fs::perms::owner_all);
+  const std::string windowsProgram = file("tool.exe", "MZ", fs::perms::owner_read | fs::perms::owner_write);
+  const std::string subFolder = folder.File("sub");
+  fs::create_directory(HostPath(subFolder));
+  const testing::ScopedVariable path("PATH", subFolder);  // an empty folder: no wine on it
+
+  struct Case { std::string commandLine; std::string startFolder; std::string reason; };
+  const Case kCases[] = {
+      {"  ", "", "the command line names no program"},
+      {"\"Z:\\no\\such\\program.exe\" -B", "", "Z:\\no\\such\\program.exe is not there"},
+      {"qel-no-such-program", "", "qel-no-such-program is neither in the current folder nor on PATH"},
+      {QuoteWindowsArgument(subFolder), "", subFolder + " is a folder, not a program"},
+      {QuoteWindowsArgument(text), "", text + " is not executable"},
+      {QuoteWindowsArgument(noProgram), "", noProgram + ": " + std::strerror(ENOEXEC)},
+      {QuoteWindowsArgument(windowsProgram) + " -B", "", "no Wine found to run Windows programs (install wine)"},
+      {QuoteWindowsArgument(QEL_TEST_CHILD), "/no/such/folder", "the folder to start in, /no/such/folder, is not there"},
+  };
+  auto machine = CreateMemoryMachine({{'Z', "/"}});
+  for (const Case& c : kCases) {
+    TQelExecuteCmdProcessOptions options(c.commandLine);
+    options.CurrentFolder = c.startFolder;
+    EXPECT_FALSE(machine->GetProcesses().ExecuteCmdProcess(options)) << c.commandLine;
+    EXPECT_EQ(options.StartError, c.reason) << c.commandLine;
+  }
+}
+#endif
 
 TEST_F(ChildProcess, MuchOutputArrivesCompleteAfterTheProgramEnds) {
   // Far more than a pipe holds, so most of it is still on its way when the program ends.

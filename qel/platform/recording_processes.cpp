@@ -84,8 +84,7 @@ bool CommandShowingProcesses::ExecuteCmdProcess(TQelExecuteCmdProcessOptions& op
     show_(arguments[i] + ":");
     for (const std::string& line : files_.LoadTextFile(arguments[i].substr(1)).lines) show_("  " + line);
   }
-  options.ExitCode = 0;
-  options.Output.clear();
+  options.ClearResults();
   return true;
 }
 

@@ -5,6 +5,7 @@
 namespace qel {
 
 inline constexpr const char* RsECmdLineToolOutputInvalid = "%s: Output invalid, when OutputCallback assigned.";
+inline constexpr const char* RsECmdLineToolNotStarted = "cannot run %s: %s";
 inline constexpr const char* RsEUnknownProjectExtension = "%s not a known project extension";
 inline constexpr const char* RsENoBinaryFileName = "%s names no binary file (it has no <PROJECT> entry)";
 

@@ -24,5 +24,15 @@ inline constexpr const char* RsENoMachine =
 inline constexpr const char* RsEFileNotMapped = "the path %s is on no known drive";
 inline constexpr const char* RsEFileOperation = "%s failed for %s: %s";
 inline constexpr const char* RsENotPEFile = "%s is not a Windows executable or library";
+// Why a program could not be started (TQelExecuteCmdProcessOptions::StartError).
+inline constexpr const char* RsEProgramNotNamed = "the command line names no program";
+inline constexpr const char* RsEProgramNotThere = "%s is not there";
+inline constexpr const char* RsEProgramNotFound = "%s is neither in the current folder nor on PATH";
+inline constexpr const char* RsEProgramIsFolder = "%s is a folder, not a program";
+inline constexpr const char* RsEProgramNotExecutable = "%s is not executable";
+inline constexpr const char* RsEProgramNoWine = "no Wine found to run Windows programs (install wine)";
+inline constexpr const char* RsEProgramNoFolder = "the folder to start in, %s, is not there";
+inline constexpr const char* RsEProgramNoPipe = "cannot make a pipe for its output: %s";
+inline constexpr const char* RsEProgramNotStarted = "%s: %s";
 
 }  // namespace qel

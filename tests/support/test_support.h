@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -69,5 +70,26 @@ inline std::vector<std::string> CorpusFiles(const std::string& folder = "") {
 }
 
 inline void WriteBytes(const std::string& fileName, const std::string& bytes) { WriteFileAtomic(fileName, bytes); }
+
+#ifndef _WIN32
+// An environment variable of this process set while the object lives, then put back.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+#endif
 
 }  // namespace qel::testing

@@ -45,12 +45,10 @@ std::unique_ptr<qel::TQelMsBuildParser> evaluate(qel::Platform& machine, const E
   }
   try {
     parser->Init();
-  } catch (const qel::EQelMsBuildError& e) {
-    if (std::string(e.what()) == qel::RsEMSBuildPath)
-      throw CommandError(kEnvironment, std::string(e.what()) +
-                                           " (no .NET framework on this machine: give its folder with --msbuild-bin-path DIR"
-                                           " and its version with --tools-version)");
-    throw;
+  } catch (const qel::EQelMsBuildNotFound& e) {
+    throw CommandError(kEnvironment, std::string(e.what()) +
+                                         " (no .NET framework on this machine: give its folder with --msbuild-bin-path DIR"
+                                         " and its version with --tools-version)");
   }
   qel::TStringList& globals = parser->GetProperties().GetGlobalProperties();
   if (!options.platform.empty()) globals.SetValue("Platform", options.platform);

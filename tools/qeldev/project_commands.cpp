@@ -144,8 +144,7 @@ void initialise(qel::TQelMsBuildParser& parser, qel::Platform& machine, const Pr
   try {
     parser.Init();
     return;
-  } catch (const qel::EQelMsBuildError& e) {
-    if (std::string(e.what()) != qel::RsEMSBuildPath) throw;
+  } catch (const qel::EQelMsBuildNotFound&) {
   }
   machine.AddClrVersion("v4.0.30319", qel::PathRemoveSeparator(file.folder));
   parser.Init();

@@ -20,9 +20,11 @@
 #include <functional>
 
 #include "qel/core/fileio.h"
+#include "qel/core/format.h"
 #include "qel/core/paths.h"
 #include "qel/core/text.h"
 #include "qel/platform/native.h"
+#include "qel/resources/platform.h"
 
 extern char** environ;
 
@@ -35,6 +37,18 @@ namespace {
 bool isRegularFile(const std::string& hostPath) {
   struct stat info;
   return ::stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isFolder(const std::string& hostPath) {
+  struct stat info;
+  return ::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Why a host file that is there is no program to run; nullptr when it is not there.
+const char* whyNoProgram(const std::string& hostPath) {
+  struct stat info;
+  if (::stat(hostPath.c_str(), &info) != 0) return nullptr;
+  return S_ISDIR(info.st_mode) ? RsEProgramIsFolder : RsEProgramNotExecutable;
 }
 
 bool isWindowsExecutable(const std::string& hostPath) {
@@ -70,13 +84,16 @@ class Pipe {
   // must not inherit them (the child gets the write end as its output by dup2, which
   // clears the flag on the copy).
   Pipe() {
-    if (::pipe2(fds_, O_CLOEXEC) != 0) fds_[0] = fds_[1] = -1;
+    if (::pipe2(fds_, O_CLOEXEC) == 0) return;
+    error_ = errno;
+    fds_[0] = fds_[1] = -1;
   }
   ~Pipe() {
     closeRead();
     closeWrite();
   }
   bool Ok() const { return fds_[0] >= 0; }
+  int Error() const { return error_; }  // the errno of a pipe that could not be made
   int Read() const { return fds_[0]; }
   int Write() const { return fds_[1]; }
   void closeRead() {
@@ -90,6 +107,7 @@ class Pipe {
 
  private:
   int fds_[2];
+  int error_ = 0;
 };
 
 // The environment a program gets: the host's own, or a copy with variables set.
@@ -112,9 +130,9 @@ class ChildEnvironment {
 };
 
 // Starts the program with standard input from /dev/null and standard output and error on
-// `outputFd`; std::nullopt when it cannot be started.
+// `outputFd`; std::nullopt when it cannot be started, with the system's error in `error`.
 std::optional<pid_t> spawnProgram(std::vector<std::string>& argv, char** environment,
-                                  const std::optional<std::string>& hostFolder, int outputFd) {
+                                  const std::optional<std::string>& hostFolder, int outputFd, int& error) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -129,6 +147,7 @@ std::optional<pid_t> spawnProgram(std::vector<std::string>& argv, char** environ
   pid_t pid;
   const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argPointers.data(), environment);
   posix_spawn_file_actions_destroy(&actions);
+  error = spawned;
   if (spawned != 0) return std::nullopt;
   return pid;
 }
@@ -270,7 +289,11 @@ class HostProcesses final : public Processes {
   std::optional<std::vector<TRunningProcess>> runningProcesses() const;
   // Whether a Wine program of process `pid` runs in this machine's prefix.
   bool inOwnPrefix(const std::string& pid) const;
-  std::optional<std::string> findProgram(const std::string& program) const;
+  std::optional<std::string> findProgram(const std::string& program, std::string& whyNot) const;
+  // The program and its arguments as the host runs them, with the environment it gets;
+  // false, with the reason in `whyNot`, when there is no program to run.
+  bool hostCommand(const std::vector<std::string>& args, std::vector<std::string>& argv, ChildEnvironment& environment,
+                   std::string& whyNot) const;
   static bool isExecutableCandidate(const std::string& hostPath);
 
   FileSystem& fileSystem_;
@@ -284,17 +307,45 @@ HostProcesses::HostProcesses(FileSystem& fileSystem, std::string winePrefix)
 
 // The host file of the program a command line names: a path through the file system's
 // drives (with ".exe" added when the name has no extension), a bare name in the current
-// folder or on the host's PATH.
-std::optional<std::string> HostProcesses::findProgram(const std::string& program) const {
+// folder or on the host's PATH. When there is none, `whyNot` says why: not there, or a
+// file of that name that is a folder or not executable.
+std::optional<std::string> HostProcesses::findProgram(const std::string& program, std::string& whyNot) const {
   const bool hasFolder = program.find_first_of("\\/:") != std::string::npos;
   std::vector<std::string> names{program};
   if (ExtractFileExt(program).empty()) names.push_back(program + ".exe");
+  whyNot = Format(hasFolder ? RsEProgramNotThere : RsEProgramNotFound, {program});
   for (const std::string& name : names) {
-    if (auto host = fileSystem_.HostPathOf(name); host && isExecutableCandidate(*host)) return host;
+    if (auto host = fileSystem_.HostPathOf(name)) {
+      if (isExecutableCandidate(*host)) return host;
+      if (const char* why = whyNoProgram(*host)) whyNot = Format(why, {name});
+    }
     if (!hasFolder)
       if (auto host = searchHostPath(name)) return host;
   }
   return std::nullopt;
+}
+
+bool HostProcesses::hostCommand(const std::vector<std::string>& args, std::vector<std::string>& argv,
+                                ChildEnvironment& environment, std::string& whyNot) const {
+  if (args.empty()) {
+    whyNot = RsEProgramNotNamed;
+    return false;
+  }
+  const std::optional<std::string> program = findProgram(args[0], whyNot);
+  if (!program) return false;
+  if (isWindowsExecutable(*program)) {
+    const std::optional<std::string> wine = searchHostPath("wine");
+    if (!wine) {
+      whyNot = RsEProgramNoWine;
+      return false;
+    }
+    argv = {*wine, *program};
+    if (!winePrefix_.empty()) environment.Set("WINEPREFIX", winePrefix_);
+  } else {
+    argv = {*program};
+  }
+  argv.insert(argv.end(), args.begin() + 1, args.end());
+  return true;
 }
 
 bool HostProcesses::isExecutableCandidate(const std::string& hostPath) {
@@ -303,33 +354,26 @@ bool HostProcesses::isExecutableCandidate(const std::string& hostPath) {
 }
 
 bool HostProcesses::ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) {
-  options.ExitCode = 0;
-  options.Output.clear();
-  std::vector<std::string> args = SplitWindowsCommandLine(options.CommandLine);
-  if (args.empty()) return false;
-  const std::optional<std::string> program = findProgram(args[0]);
-  if (!program) return false;
-
+  options.ClearResults();
+  const auto notStarted = [&](std::string reason) {
+    options.StartError = std::move(reason);
+    return false;
+  };
   std::vector<std::string> argv;
   ChildEnvironment environment;
-  if (isWindowsExecutable(*program)) {
-    const std::optional<std::string> wine = searchHostPath("wine");
-    if (!wine) return false;
-    argv = {*wine, *program};
-    if (!winePrefix_.empty()) environment.Set("WINEPREFIX", winePrefix_);
-  } else {
-    argv = {*program};
-  }
-  argv.insert(argv.end(), args.begin() + 1, args.end());
+  std::string whyNot;
+  if (!hostCommand(SplitWindowsCommandLine(options.CommandLine), argv, environment, whyNot)) return notStarted(whyNot);
 
   const std::string folder = options.CurrentFolder.empty() ? fileSystem_.GetCurrentFolder() : options.CurrentFolder;
   const std::optional<std::string> hostFolder = fileSystem_.HostPathOf(folder);
+  if (hostFolder && !isFolder(*hostFolder)) return notStarted(Format(RsEProgramNoFolder, {folder}));
 
   Pipe output;
-  if (!output.Ok()) return false;
-  const std::optional<pid_t> pid = spawnProgram(argv, environment.Get(), hostFolder, output.Write());
+  if (!output.Ok()) return notStarted(Format(RsEProgramNoPipe, {std::strerror(output.Error())}));
+  int spawnError = 0;
+  const std::optional<pid_t> pid = spawnProgram(argv, environment.Get(), hostFolder, output.Write(), spawnError);
   output.closeWrite();
-  if (!pid) return false;
+  if (!pid) return notStarted(Format(RsEProgramNotStarted, {argv[0], std::strerror(spawnError)}));
 
   LineSplitter lines(options.OutputLineCallback);
   const int status = collectOutputUntilEnd(*pid, output.Read(), [&](std::string_view chunk) {

@@ -7,10 +7,13 @@
 
 #include <algorithm>
 
+#include "qel/core/format.h"
 #include "qel/core/text.h"
 #include "qel/platform/file_system.h"
 #include "qel/platform/native.h"
+#include "qel/platform/win32/error_text.h"
 #include "qel/platform/win32/wide.h"
+#include "qel/resources/platform.h"
 
 namespace qel {
 
@@ -43,16 +46,21 @@ std::size_t programNameLength(std::string_view commandLine) {
   return std::min(commandLine.find_first_of(" \t"), commandLine.size());
 }
 
+// The program a command line names, without its quotes.
+std::string programName(std::string_view commandLine) { return StrTrimQuotes(commandLine.substr(0, programNameLength(commandLine))); }
+
 class Win32Processes final : public Processes {
  public:
   Win32Processes(FileSystem& fileSystem, bool mapProgram) : fileSystem_(fileSystem), mapProgram_(mapProgram) {}
 
   bool ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) override {
-    options.ExitCode = 0;
-    options.Output.clear();
+    options.ClearResults();
     SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     Handle readEnd, writeEnd;
-    if (!CreatePipe(readEnd.Out(), writeEnd.Out(), &security, 0)) return false;
+    if (!CreatePipe(readEnd.Out(), writeEnd.Out(), &security, 0)) {
+      const DWORD error = GetLastError();
+      return notStarted(options, Format(RsEProgramNoPipe, {Win32ErrorText(error)}));
+    }
     SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
     Handle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &security, OPEN_EXISTING, 0, nullptr));
 
@@ -67,8 +75,10 @@ class Win32Processes final : public Processes {
     const std::string currentFolder = options.CurrentFolder.empty() ? fileSystem_.GetCurrentFolder() : options.CurrentFolder;
     const std::wstring folder = ToWide(fileSystem_.HostPathOf(currentFolder).value_or(currentFolder));
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &process))
-      return false;
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+      const DWORD error = GetLastError();
+      return notStarted(options, Format(RsEProgramNotStarted, {programName(options.CommandLine), Win32ErrorText(error)}));
+    }
     Handle processHandle(process.hProcess), threadHandle(process.hThread);
     writeEnd.Close();  // the child holds the only write end now, so reading ends with it
 
@@ -101,11 +111,16 @@ class Win32Processes final : public Processes {
     return true;
   }
 
+  static bool notStarted(TQelExecuteCmdProcessOptions& options, std::string reason) {
+    options.StartError = std::move(reason);
+    return false;
+  }
+
   // The command line with the program as the host names it.
   std::string hostCommandLine(const std::string& commandLine) const {
     if (!mapProgram_) return commandLine;
     const std::size_t length = programNameLength(commandLine);
-    const std::string program = StrTrimQuotes(std::string_view(commandLine).substr(0, length));
+    const std::string program = programName(commandLine);
     if (program.find_first_of("\\/:") == std::string::npos) return commandLine;
     const std::optional<std::string> host = fileSystem_.HostPathOf(program);
     return host ? QuoteWindowsArgument(*host) + commandLine.substr(length) : commandLine;

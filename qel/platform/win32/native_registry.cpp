@@ -6,6 +6,7 @@
 #include "qel/core/format.h"
 #include "qel/core/text.h"
 #include "qel/platform/native.h"
+#include "qel/platform/win32/error_text.h"
 #include "qel/platform/win32/wide.h"
 #include "qel/resources/platform.h"
 
@@ -19,14 +20,7 @@ HKEY rootHandle(TRootKey root) { return reinterpret_cast<HKEY>(static_cast<ULONG
 // 64-bit Windows their installers write below Wow6432Node.
 REGSAM viewFlag(TRootKey root) { return root == TRootKey::rkLocalMachine ? KEY_WOW64_32KEY : 0; }
 
-std::string errorText(LONG code) {
-  wchar_t* buffer = nullptr;
-  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                 static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string text = buffer ? Trim(FromWide(buffer)) : "error " + std::to_string(code);
-  if (buffer) LocalFree(buffer);
-  return text;
-}
+std::string errorText(LONG code) { return Win32ErrorText(static_cast<DWORD>(code)); }
 
 class Key {
  public:
