@@ -11,7 +11,6 @@
 #include "qel/core/text.h"
 #include "qel/core/textfile.h"
 #include "qel/msbuild/parser.h"
-#include "qel/resources/msbuild.h"
 
 namespace qeldev {
 

@@ -14,7 +14,6 @@
 #include "qel/core/text.h"
 #include "qel/core/textfile.h"
 #include "qel/msbuild/parser.h"
-#include "qel/resources/msbuild.h"
 #include "qel/uses/uses.h"
 #include "tools/qeldev/msbuild_commands.h"
 
