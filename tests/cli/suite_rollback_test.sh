@@ -162,7 +162,7 @@ done
 fresh dry
 while IFS= read -r -d '' compiler; do
   mv "$compiler" "$compiler.real"
-  printf '#!/bin/sh\n[ -n "$QELREVIEW_LOGGED" ] || printf "%%s %%s\\n" "$(basename "$0")" "$*" >>"%s"\nQELREVIEW_LOGGED=1 exec "$0.real" "$@"\n' \
+  printf '#!/bin/sh\n[ -n "$QELTEST_LOGGED" ] || printf "%%s %%s\\n" "$(basename "$0")" "$*" >>"%s"\nQELTEST_LOGGED=1 exec "$0.real" "$@"\n' \
     "$work/compiles" >"$compiler"
   chmod +x "$compiler"
 done < <(find "$(machine dry)/drive_c" -iname 'dcc*.exe' -print0)
