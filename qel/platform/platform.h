@@ -1,4 +1,4 @@
-// Platform: everything the model asks of Windows, as one bundle of services. Each class
+// Platform: everything the library asks of Windows, as one bundle of services. Each class
 // that touches the system takes a Platform& (by default Platform::Default()) and hands it
 // to the objects it creates; tests build their own and never change the default.
 //

@@ -1,5 +1,5 @@
 // Template code generation end to end: the attribute tables, the known types and maps, the
-// macro registry, the worked expansions of the stack and hash-map families, and the exception
+// macro registry, the expansions of the stack and hash-map families, and the exception
 // dialog's parameters.
 #include <gtest/gtest.h>
 
@@ -223,7 +223,7 @@ TEST(KnownTypeTable, EveryRowHoldsItsTablesValues) {
   }
 }
 
-TEST(KnownTypeTable, TheIInterfaceRowIsAsGiven) {
+TEST(KnownTypeTable, TheIInterfaceRowHoldsItsTableValues) {
   for (const auto& cell : kIInterfaceRow)
     EXPECT_EQ(IInterfaceKnownType[Ord(cell.id)], cell.value) << AttributeIdentifierName(cell.id);
 }
@@ -910,7 +910,7 @@ std::string expanded(const std::string& text) {
   return text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0 ? text.substr(0, text.size() - 2) : text;
 }
 
-TEST(TemplateExpansion, TheStackWorkedValues) {
+TEST(TemplateExpansion, TheStackExpansionsForIntegerAndTObject) {
   TQelContainerParams params;
   params.SetTrueTypeIndex(7);
   EXPECT_EQ(applied(params, std::string(kStackInt) + "{$NOXEXPANDMACRO QELSTACKINT(,,,,,,,,,,,)}"),
@@ -1035,7 +1035,7 @@ const char* const kIntegerObjectFooter =
     "\r\nfunction TQelIntegerHashMap.ValuesEqual(A, B: TObject): Boolean;\r\nbegin\r\n"
     "  Result := SimpleEqualityCompare(A, B);\r\nend;\r\n";
 
-TEST(TemplateExpansion, TheHashMapWorkedValues) {
+TEST(TemplateExpansion, TheHashMapExpansions) {
   TQelContainerParams params;
   params.SetTrueMapIndex(38);
   EXPECT_EQ(applied(params, kHashMapInt),
