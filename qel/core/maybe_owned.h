@@ -1,6 +1,6 @@
 // MaybeOwned<T>: an object that is either borrowed (the caller keeps it alive and frees it)
-// or owned (freed with the holder). It carries the model's "owns" flags, where whether an
-// object handed in is freed is decided at run time, without a delete written by hand.
+// or owned (freed with the holder). It carries an "owns" flag, for where whether an object
+// handed in is freed is decided at run time, without a delete written by hand.
 #pragma once
 
 #include <memory>
@@ -14,7 +14,7 @@ class MaybeOwned {
   MaybeOwned() noexcept = default;
   explicit MaybeOwned(T& borrowed) noexcept : object_(&borrowed) {}
   explicit MaybeOwned(std::unique_ptr<T> owned) noexcept : owned_(std::move(owned)), object_(owned_.get()) {}
-  // The model's pair of a pointer (null for none) and whether it is handed over.
+  // A pointer (null for none) and whether it is handed over, as the owning constructors take them.
   MaybeOwned(T* object, bool owns) noexcept : owned_(owns ? object : nullptr), object_(object) {}
 
   MaybeOwned(MaybeOwned&& other) noexcept

@@ -234,8 +234,8 @@ std::string TQelBDSInstallation::GetVclIncludeDir(TQelBDSPlatform platform) {
 
 // ---- C++ paths ----
 
-// The registry section of the C++ paths for a platform: the one of the model for its three
-// platforms, and one of its own below it for each later one (Win64x), whose values would
+// The registry section of the C++ paths for a platform: the shared one for Win32, Win64 and
+// OSX32, and one of its own below it for each later one (Win64x), whose values would
 // otherwise replace Win32's.
 std::string TQelBDSInstallation::cppPathsSection(TQelBDSPlatform platform) const {
   if (platform <= TQelBDSPlatform::bpOSX32) return GetCppPathsKeyName();

@@ -27,7 +27,8 @@ class TQelBorRADToolPalette : public TQelBorRADToolInstallationObject {
   bool DeleteTabName(const std::string& tabName);
   bool TabNameExists(const std::string& tabName) const;
 
-  // The object-slot marker of a hidden component (the model's 1); compare, never free.
+  // The object-slot marker of a hidden component (a flag, not an object of the list);
+  // compare, never free.
   static TObject* HiddenMarker();
 
  private:

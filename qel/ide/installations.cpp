@@ -41,9 +41,9 @@ TQelBorRADToolInstallation::TQelBorRADToolInstallation(TQelBorRADToolKind kind, 
       FCommandLineTools.Include(static_cast<TCommandLineTool>(tool));
 }
 
-// The owned objects go in the order the model gives: repository, the tool wrappers, the
-// package lists, tools menu, OpenHelp, palette, global settings, environment, configuration
-// view (make goes with its last holder).
+// The owned objects are freed in one fixed order, those that read the configuration before
+// it: repository, the tool wrappers, the package lists, tools menu, OpenHelp, palette, global
+// settings, environment, configuration view (make goes with its last holder).
 TQelBorRADToolInstallation::~TQelBorRADToolInstallation() {
   FRepository.reset();
   FDCC32.reset();

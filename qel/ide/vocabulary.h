@@ -68,7 +68,7 @@ extern const std::array<const char*, kPersonalityCount> QelBorPersonalityDescrip
 extern const std::array<const char*, 2> QelBorDesignerDescription;
 extern const std::array<const char*, 2> QelBorDesignerFormExtension;
 
-// The name of an enumeration value as written in the model ("bpDelphi32"), for listings.
+// The identifier of an enumeration value ("bpDelphi32"), for listings.
 std::string PersonalityName(TQelBorPersonality personality);
 // The platform as MSBuild, the registry sections and the library folders name it ("Win32",
 // "Linux64").

@@ -1,4 +1,4 @@
-// Platform: everything the model asks of Windows, as one bundle of services. Each class
+// Platform: everything the library asks of Windows, as one bundle of services. Each class
 // or function that touches the system takes a Platform&, which every caller passes (there
 // is no default), and hands it to the objects it creates; tests build their own machine
 // and pass it, and never change Platform::Default().

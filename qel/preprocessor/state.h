@@ -83,7 +83,7 @@ class TPppState : public TPppProvider {
   void SetIntegerValue(const std::string& name, std::int32_t value) override;
   void SetStringValue(const std::string& name, const std::string& value) override;
 
-  // The level objects to create (the class reference of the model).
+  // Makes a new level object: a derived state overrides it to keep levels of its own class.
   virtual std::unique_ptr<TPppStateItem> StateItemClass() const;
   // Fills a new level: fresh containers without an old level, else copies of the old one's.
   virtual void InternalPushState(const TPppStateItem* oldItem, TPppStateItem& newItem);

@@ -149,7 +149,7 @@ enum class TAllTypeAttributeID : std::uint8_t {
   maSortedMapClassName,
 };
 using TAllTypeAttributeIDs = Set<TAllTypeAttributeID>;
-// The ranges, as the subrange types of the model name them; the same enumeration in C++.
+// The type, key and value attributes: ranges of the one enumeration (see CheckAttributeRange).
 using TTypeAttributeID = TAllTypeAttributeID;
 using TKeyAttributeID = TAllTypeAttributeID;
 using TValueAttributeID = TAllTypeAttributeID;
@@ -167,7 +167,7 @@ inline constexpr int kMapAttributeCount = kAttributeCount - kFirstMapAttribute;
 inline constexpr int Ord(TAllTypeAttributeID id) { return static_cast<int>(id); }
 inline constexpr TAllTypeAttributeID AttributeAt(int ordinal) { return static_cast<TAllTypeAttributeID>(ordinal); }
 
-// The identifier as written in the model ("taStackClassName"), for messages.
+// The identifier of an attribute ("taStackClassName"), for messages.
 std::string AttributeIdentifierName(TAllTypeAttributeID id);
 // Raises the range-check error unless `id` lies within [first, first + count).
 void CheckAttributeRange(TAllTypeAttributeID id, int first, int count);

@@ -4,15 +4,11 @@
 # when mingw is installed), the stand-in compilers with the options of the BDS command lines;
 # then, once the library reads BDS installations, what list, show, paths and compile make of
 # them. Exits 77 (skipped) after the first part while list shows no BDS installation.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
 source=$2
 demo=$source/examples/demo-machine
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_CACHE_HOME=$work/cache QELDEV_DEMO_DIR=$demo
-fail() { echo "FAIL: $*" >&2; exit 1; }
-q() { "$qeldev" --demo "$@"; }
+export QELDEV_DEMO_DIR=$demo
 
 # The host file of a C: path of the bundled machine.
 hostFile() { printf '%s/drive_c/%s' "$demo" "$(printf '%s' "${1#C:\\}" | tr '\\' /)"; }

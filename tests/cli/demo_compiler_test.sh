@@ -3,11 +3,8 @@
 # arguments split, the current folder the package's), in a copy of the sample machine:
 # what they print, the files they write, a detailed map a reader can follow, and the
 # failures that leave every file as it was.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 demo=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cp -r "$demo" "$work/machine"
 machine=$work/machine

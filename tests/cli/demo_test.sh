@@ -2,11 +2,8 @@
 # qeldev on the bundled sample machine: list keeps the two valid stand-alone installations
 # and drops the one without its executable (demo_bds_test.sh checks the RAD Studio ones);
 # changes persist in the per-user copy until --demo-reset; exit statuses follow the contract.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
-export XDG_CACHE_HOME=$(mktemp -d)
-trap 'rm -rf "$XDG_CACHE_HOME"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 listing=$("$qeldev" --demo list --json)
 python3 -c 'import json,sys; d=json.loads(sys.argv[1]); assert [i["name"] for i in d if i["kind"]!="bds"]==["Delphi 7","C++Builder 6"], d; assert all(i["valid"] for i in d); assert set(d[0])=={"index","kind","versionCode","versionNumber","packageVersionNumber","name","edition","description","rootDir","binFolder","installedUpdatePack","latestUpdatePack","updateNeeded","personalities","ides","valid"}, d[0]' "$listing" \

@@ -2,13 +2,10 @@
 # qeldev doctor on the sample machine: the dead folder seeded into Delphi 7's search path is
 # reported with a fix that works when pasted, --fix removes it and a later duplicate (and
 # nothing else), a missing package is an error (status 1) that --fix leaves to the user.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
-export XDG_CACHE_HOME=$(mktemp -d)
 holder=
-trap '[ -z "$holder" ] || kill "$holder" 2>/dev/null; rm -rf "$XDG_CACHE_HOME"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-q() { "$qeldev" --demo "$@"; }
+atExit '[ -z "$holder" ] || kill "$holder" 2>/dev/null'
 search() { q --json paths d7 --kind search | python3 -c 'import json,sys; print(json.load(sys.stdin)["search"]["raw"])'; }
 
 gone='warning  d7  Win32 search  C:\Components\Gone does not exist  fix: qeldev --demo paths d7 --platform Win32 --kind search remove "C:\Components\Gone"'

@@ -2,9 +2,8 @@
 # qeldev expr: both forms give the same values, in the shortest form that reads back;
 # definitions build on each other; a bad expression or a failed integer operation is status 2;
 # text after an expression is an error in both forms; --repeat times to standard error.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The documented examples, the same in both forms.
 for e in "7 div 2" "-7 mod 2" "-1 shr 60" "1 < 2 < 3" "2.5 div 1" "bnot 0" "2 cmp 3" "not 5"; do

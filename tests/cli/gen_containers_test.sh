@@ -3,12 +3,9 @@
 # declarations and footers for Integer and TObject as the stack family gives them, the alias
 # declarations of "string"; the per-index flags; and, with Free Pascal installed, the whole
 # output compiled as a unit.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
 source=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 crlf() { printf '%s' "$1" | sed 's/$/\r/'; }  # the generated text's line breaks
 
 "$qeldev" gen containers "$source/examples/templates/stacks.pas" -o "$work/stacks.pas"

@@ -2,11 +2,8 @@
 # qeldev gen excdlg: a dialog template applied with the options' values and --set, the
 # placeholders filled, the template's encoding kept, the output file written whole, and the
 # exit statuses of bad options and bad templates.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 
 # A Windows-1252 template with CR LF line breaks: a condition on a Boolean option, inserted
 # values, the loop over the ignored exceptions and the three placeholders.

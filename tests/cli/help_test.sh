@@ -3,12 +3,8 @@
 # the test's own (a .reg file and a drive C: with a Delphi 7 Help folder) a help file added,
 # added again, removed, and refused when missing; a BDS installation goes through Help 2,
 # whose registration services Linux and Wine do not have.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-export XDG_CACHE_HOME=$work/cache
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The sample machine's Delphi 7 has its OpenHelp project file and none of the others.
 "$qeldev" --demo help d7 | grep -qxF 'project   C:\Program Files\Borland\Delphi7\Help\d7.ohp' || fail "the sample machine's list"

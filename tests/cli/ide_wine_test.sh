@@ -6,14 +6,12 @@
 # versions, update packs and folders, and a BDS version with no Delphi or C++Builder
 # personality is passed by; with the server running, reading commands work and changes are
 # refused; "paths d7 add" is read back by "wine reg query". Exits 77 (skipped) without Wine.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
 command -v wine >/dev/null || exit 77
-work=$(mktemp -d)
-trap 'WINEPREFIX=$work/p wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+atExit 'WINEPREFIX=$work/p wineserver -k 2>/dev/null'
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX=$work/p
 mkdir -p "$WINEPREFIX"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 wineserver -p >/dev/null 2>&1  # returns once the server is up
 add() { wine reg add "$@" /f /reg:32 >/dev/null 2>&1; }

@@ -3,14 +3,9 @@
 # stand-in: the install's log line by line, the package registered with its file there and
 # its units' folder on the search path; the uninstall takes all of it away again; a package
 # that does not compile exits with 1 after "Compilation failure" and registers nothing.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
 packages=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_CACHE_HOME=$work/cache
-fail() { echo "FAIL: $*" >&2; exit 1; }
-q() { "$qeldev" --demo "$@"; }
 bpl='C:\Program Files\Borland\Delphi7\Projects\Bpl'
 bplHost=$XDG_CACHE_HOME/qeldev/demo-machine/drive_c/Program\ Files/Borland/Delphi7/Projects/Bpl
 

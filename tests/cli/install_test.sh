@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install into a scratch prefix: the tool runs from there with its man page and bash
 # completion beside it, and a separate project finds the package and links the library.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$1 source=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 "$work/prefix/bin/qeldev" --version | grep -q '^qeldev ' || fail "the installed qeldev"

@@ -4,11 +4,8 @@
 # search path of release 12 changed in exactly its registry value and its EnvOptions.proj
 # group, platforms and the 64-bit IDE refused where the installation lacks them, and
 # version keys no release carries shown without harm and never taken for a release.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 c=$work/c
 reg=$work/machine.reg
 q() { "$qeldev" --registry "$reg" --drive "C=$c" "$@"; }

@@ -2,11 +2,8 @@
 # qeldev msbuild: eval prints what the file's conditions give for a platform and
 # configuration; set changes one property and leaves every other byte of the file; a
 # malformed file or condition is status 2 with the message; no framework is status 3.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 q() { "$qeldev" msbuild "$@" --msbuild-bin-path "$work"; }
 
 cat > "$work/P.dproj" <<'XML'

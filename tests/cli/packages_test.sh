@@ -2,13 +2,8 @@
 # qeldev packages and experts on the sample machine: a package added, disabled, enabled and
 # removed, with its log lines and its registry entry; experts likewise; and compile's
 # command line shown instead of run, and its refusals.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_CACHE_HOME=$work/cache
-fail() { echo "FAIL: $*" >&2; exit 1; }
-q() { "$qeldev" --demo "$@"; }
 
 bpl='C:\Components\MyLib\lib\d7\MyLib70.bpl'
 [ "$(q packages d7 add "$bpl" 'My library')" = $'Registering package '"$bpl"$'\nRegistration ok' ] || fail "add"

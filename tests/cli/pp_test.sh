@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
 # qeldev pp: the options and their output, standard input, the encoding kept byte for byte,
 # include search path and exclusions, values, and the exit statuses of bad input.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
 fixtures=$2
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # Nested conditions, a macro with parameters and a loop, as the rules give them.
 "$qeldev" pp --all -D DEBUG "$fixtures/demo.pas" > "$work/out"

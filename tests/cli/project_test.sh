@@ -2,12 +2,9 @@
 # qeldev project: each kind of package and project file says what it is, its directives,
 # clauses and binary, as text and as JSON; a .dproj reads the .dpk beside it; a missing file
 # is status 1, another extension status 2. Corpus files are read when the corpus is there.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
 corpus=${2:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 # One key of the JSON report.
 key() { python3 -c 'import json,sys; print(json.dumps(json.load(sys.stdin)[sys.argv[1]]))' "$1"; }
 

@@ -3,12 +3,8 @@
 # with a warning naming the file and line, the rest is imported, the status is 0; --strict
 # refuses the whole file. A --registry file's own malformed lines are kept when it is
 # rewritten, and --verbose lists them.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 target=$work/machine.reg
 printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Qel]\r\n"Broken"=dword:0x1\r\n"Kept"="yes"\r\n' > "$target"

@@ -3,13 +3,11 @@
 # value type; a file from "reg export" goes into another prefix through Wine's regedit with
 # every value intact; "--registry FILE reg list" reads a file exported by "regedit /E"; a
 # key too deep is bad input. Exits 77 (skipped) without Wine, after the checks that need none.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
-work=$(mktemp -d)
-trap 'WINEPREFIX=$work/a wineserver -k 2>/dev/null || true; WINEPREFIX=$work/b wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+atExit 'WINEPREFIX=$work/a wineserver -k 2>/dev/null'
+atExit 'WINEPREFIX=$work/b wineserver -k 2>/dev/null'
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # A key 200,000 levels deep, in a .reg file and in a prefix's hive, is bad input (status 2)
 # naming the file and line, not a crash.

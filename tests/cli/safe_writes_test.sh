@@ -3,12 +3,9 @@
 # registry file both get their change in; a read-only file, a folder and a FIFO are
 # refused with status 1 and the reason; msbuild set leaves a backup of the user's alone; a
 # full disk (where a small file system can be mounted) names the file and keeps it.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
 demo=$2
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 # Only the names the test made, and no temporary or lock file beside them.
 expect_files() {  # expect_files FOLDER NAME...
   local listing

@@ -4,20 +4,12 @@
 # run makes (as the journal records them) and leaves every byte as it was; undo of each puts
 # the machine back byte for byte; undo refuses what changed since unless --force; a change
 # to an installation whose IDE runs is refused with status 3.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
 packages=$2
-work=$(mktemp -d)
 ide=
-trap '[ -n "$ide" ] && kill "$ide" 2>/dev/null; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+atExit '[ -z "$ide" ] || kill "$ide" 2>/dev/null'
 
-machine() { echo "$work/$1/qeldev/demo-machine"; }
-on() {
-  local name=$1
-  shift
-  XDG_CACHE_HOME=$work/$name "$qeldev" --demo "$@"
-}
 # A fresh copy of the sample machine with a project and a unit on its drive C:.
 fresh() {
   on "$1" --demo-reset list >/dev/null

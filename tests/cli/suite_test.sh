@@ -4,12 +4,8 @@
 # changes nothing and lists the commands a real run runs; a compile that fails in one
 # installation rolls that one back and keeps the others; an uninstall after a later change
 # takes out what the manifest names; usage errors.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
-export XDG_CACHE_HOME=$(mktemp -d)
-trap 'rm -rf "$XDG_CACHE_HOME"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-q() { "$qeldev" --demo "$@"; }
 
 q list >/dev/null
 copy=$XDG_CACHE_HOME/qeldev/demo-machine

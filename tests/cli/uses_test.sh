@@ -2,11 +2,8 @@
 # qeldev uses: list names the clauses' units; insert 0 then remove 0 gives every
 # fpc-source unit with a clause back byte for byte (a sample here; the library test does
 # them all); a failed edit or a file that is no Pascal source leaves the file untouched.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 printf 'unit Demo;\n\ninterface\n\nuses\n  System.SysUtils, // the RTL\n  Classes;\n\nimplementation\n\nend.\n' > "$work/Demo.pas"
 [ "$("$qeldev" uses "$work/Demo.pas" list)" = $'interface: System.SysUtils Classes\nimplementation:' ] || fail "list"

@@ -1,6 +1,6 @@
-// An independent check of template code generation against its model: the attribute tables,
-// the known types and maps, the macro registry, the worked expansions of the stack and hash-map
-// families, and the exception dialog's parameters.
+// Template code generation end to end: the attribute tables, the known types and maps, the
+// macro registry, the expansions of the stack and hash-map families, and the exception
+// dialog's parameters.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -206,7 +206,7 @@ std::string stemRuleValue(int row, A id, const std::string& intfValue) {
   return replaced(intfValue, "Intf", kLeadingRows[row].cells[1]);
 }
 
-TEST(ReviewKnownTypes, EveryRowHoldsItsTablesValues) {
+TEST(KnownTypeTable, EveryRowHoldsItsTablesValues) {
   ASSERT_EQ(KnownAllTypes.size(), 14u);
   for (int row = 0; row < 14; ++row) {
     const TTypeAttributes& known = *KnownAllTypes[row];
@@ -224,12 +224,12 @@ TEST(ReviewKnownTypes, EveryRowHoldsItsTablesValues) {
   }
 }
 
-TEST(ReviewKnownTypes, TheIInterfaceRowIsAsGiven) {
+TEST(KnownTypeTable, TheIInterfaceRowHoldsItsTableValues) {
   for (const auto& cell : kIInterfaceRow)
     EXPECT_EQ(IInterfaceKnownType[Ord(cell.id)], cell.value) << AttributeIdentifierName(cell.id);
 }
 
-TEST(ReviewKnownTypes, RealTypesHaveSeventeenDifferentInterfaceIdentifiersAliasesNone) {
+TEST(KnownTypeTable, RealTypesHaveSeventeenDifferentInterfaceIdentifiersAliasesNone) {
   const std::regex guidForm("\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}");
   std::set<std::string> seen;
   int guids = 0;
@@ -259,7 +259,7 @@ TEST(ReviewKnownTypes, RealTypesHaveSeventeenDifferentInterfaceIdentifiersAliase
   EXPECT_EQ(seen.size(), 12u * 17 + 43 * 2);
 }
 
-TEST(ReviewKnownTypes, TrueTypesAreTheRowsWithoutAliases) {
+TEST(KnownTypeTable, TrueTypesAreTheRowsWithoutAliases) {
   std::vector<std::string> names;
   for (const auto* row : KnownTrueTypes) names.push_back((*row)[0]);
   EXPECT_EQ(names, words("IInterface AnsiString WideString UnicodeString Single Double Extended Integer Cardinal "
@@ -271,7 +271,7 @@ TEST(ReviewKnownTypes, TrueTypesAreTheRowsWithoutAliases) {
 }
 
 // Every default format, the three mended ones with their house defaults.
-TEST(ReviewTypeInfo, AnUnknownTypeReadsTheDefaultFormats) {
+TEST(TypeInfoAttributes, AnUnknownTypeReadsTheDefaultFormats) {
   TQelContainerTypeInfo type;
   type.SetTypeName("Foo");
   EXPECT_FALSE(type.GetKnownType());
@@ -298,7 +298,7 @@ TEST(ReviewTypeInfo, AnUnknownTypeReadsTheDefaultFormats) {
     }
 }
 
-TEST(ReviewTypeInfo, KnownTypeWritingAndTheEvent) {
+TEST(TypeInfoAttributes, KnownTypeWritingAndTheEvent) {
   TQelContainerTypeInfo type;
   int events = 0;
   type.SetOnKnownTypeChange([&](TObject*) { ++events; });
@@ -338,7 +338,7 @@ TEST(ReviewTypeInfo, KnownTypeWritingAndTheEvent) {
             unknown.GetCustomTypeAttribute(A::taListInterfaceGUID));
 }
 
-TEST(ReviewTypeInfo, OneValueByHandMakesTheTypeUnknownOnly) {
+TEST(TypeInfoAttributes, OneValueByHandMakesTheTypeUnknownOnly) {
   TQelContainerTypeInfo type;
   type.SetTypeName("TObject");
   EXPECT_EQ(type.GetOwnershipDeclaration(), "AOwnsObjects: Boolean");
@@ -359,7 +359,7 @@ TEST(ReviewTypeInfo, OneValueByHandMakesTheTypeUnknownOnly) {
   EXPECT_EQ(single.GetOwnershipDeclaration(), "");
 }
 
-TEST(ReviewTypeInfo, AttributeIndexesOutOfRangeRaise) {
+TEST(TypeInfoAttributes, AttributeIndexesOutOfRangeRaise) {
   TQelContainerTypeInfo type;
   TQelContainerMapInfo map;
   EXPECT_THROW(type.GetTypeAttribute(AttributeAt(97)), ERangeError);
@@ -410,7 +410,7 @@ std::string expectedAncestorClass(const std::string& key, const std::string& val
   return "TQel" + stemOf(side) + "AbstractContainer";
 }
 
-TEST(ReviewKnownMaps, FiftyOnePairsInOrderWithTheirNames) {
+TEST(KnownMapTable, FiftyOnePairsInOrderWithTheirNames) {
   const auto pairs = words(kAllMapPairs);
   ASSERT_EQ(pairs.size(), 51u);
   std::vector<std::string> trueNames;
@@ -451,7 +451,7 @@ TEST(ReviewKnownMaps, FiftyOnePairsInOrderWithTheirNames) {
   EXPECT_EQ(IsKnownMap("TObject", "Integer"), nullptr);
 }
 
-TEST(ReviewMapInfo, TheEventChainMakesAMapKnown) {
+TEST(MapInfoAttributes, TheEventChainMakesAMapKnown) {
   TQelContainerMapInfo map;
   map.SetKeyAttribute(A::kaKeyTypeName, "Integer");
   EXPECT_FALSE(map.GetKnownMap());
@@ -496,7 +496,7 @@ TEST(ReviewMapInfo, TheEventChainMakesAMapKnown) {
   EXPECT_EQ(aliasMap.GetMapAttribute(A::maMapInterfaceGUID), "");
 }
 
-TEST(ReviewMapInfo, AnUnknownMapWrittenUnknownTakesTheDefaults) {
+TEST(MapInfoAttributes, AnUnknownMapWrittenUnknownTakesTheDefaults) {
   TQelContainerMapInfo map;
   map.SetKeyAttribute(A::kaKeyTypeName, "Foo");
   map.SetValueAttribute(A::vaValueTypeName, "Bar");
@@ -737,7 +737,7 @@ void expectProperties(const Registration& r, TQelInterfaceParamsClass cls, int c
   }
 }
 
-TEST(ReviewRegistry, NinetyFourMacrosInOrderWithTheirProperties) {
+TEST(MacroRegistry, NinetyFourMacrosInOrderWithTheirProperties) {
   const TQelContainerRegistry& registry = ContainerRegistry();
   const auto& interfaces = registry.GetInterfaceRegistrations();
   const auto& implementations = registry.GetImplementationRegistrations();
@@ -769,7 +769,7 @@ TEST(ReviewRegistry, NinetyFourMacrosInOrderWithTheirProperties) {
   }
 }
 
-TEST(ReviewRegistry, HandlersAreTheHandlingClasses) {
+TEST(MacroRegistry, HandlersAreTheHandlingClasses) {
   const TQelContainerRegistry& registry = ContainerRegistry();
   EXPECT_NO_THROW(registry.CheckQelContainers());
   for (const auto& r : kRegistrations)
@@ -783,7 +783,7 @@ TEST(ReviewRegistry, HandlersAreTheHandlingClasses) {
   EXPECT_EQ(registry.GetAttributeHandler(A::taTypeName), nullptr);
 }
 
-TEST(ReviewRegistry, FindingMacros) {
+TEST(MacroRegistry, FindingMacros) {
   struct FindCase { const char* key; const char* interfaceClass; const char* implementationClass; };
   const FindCase kCases[] = {
       {"QELSTACKIMP", "TQelStackIntParams", "TQelStackImpParams"},
@@ -810,70 +810,70 @@ TEST(ReviewRegistry, FindingMacros) {
   EXPECT_THROW(FindContainerParams("QELSTACKINT`x", found, implementation), EConvertError);
 }
 
-class TReviewStackParams : public WithPublishedProperties<TReviewStackParams, TQelContainerInterfaceParams> {
+class TTestStackParams : public WithPublishedProperties<TTestStackParams, TQelContainerInterfaceParams> {
  public:
-  static constexpr const char* kClassName = "TReviewStackParams";
+  static constexpr const char* kClassName = "TTestStackParams";
   static const TPropertyTable& Properties() {
     static const TPropertyTable table =
-        MacroPropertyTable<TReviewStackParams>({AttributeProperty("SelfClassName", A::taStackClassName, true)});
+        MacroPropertyTable<TTestStackParams>({AttributeProperty("SelfClassName", A::taStackClassName, true)});
     return table;
   }
 };
 
-class TReviewStackImpParams : public WithPublishedProperties<TReviewStackImpParams, TQelContainerImplementationParams> {
+class TTestStackImpParams : public WithPublishedProperties<TTestStackImpParams, TQelContainerImplementationParams> {
  public:
-  static constexpr const char* kClassName = "TReviewStackImpParams";
+  static constexpr const char* kClassName = "TTestStackImpParams";
   using WithPublishedProperties::WithPublishedProperties;
   static const TPropertyTable& Properties() {
     static const TPropertyTable table =
-        MacroPropertyTable<TReviewStackImpParams>({AttributeProperty("SelfClassName", A::taStackClassName, true)});
+        MacroPropertyTable<TTestStackImpParams>({AttributeProperty("SelfClassName", A::taStackClassName, true)});
     return table;
   }
 };
 
-class TReviewQueueAndStackParams
-    : public WithPublishedProperties<TReviewQueueAndStackParams, TQelContainerInterfaceParams> {
+class TTestQueueAndStackParams
+    : public WithPublishedProperties<TTestQueueAndStackParams, TQelContainerInterfaceParams> {
  public:
-  static constexpr const char* kClassName = "TReviewQueueAndStackParams";
+  static constexpr const char* kClassName = "TTestQueueAndStackParams";
   static const TPropertyTable& Properties() {
-    static const TPropertyTable table = MacroPropertyTable<TReviewQueueAndStackParams>(
+    static const TPropertyTable table = MacroPropertyTable<TTestQueueAndStackParams>(
         {AttributeProperty("QueueClassName", A::taQueueClassName, true),
          AttributeProperty("SelfClassName", A::taStackClassName, true)});
     return table;
   }
 };
 
-TEST(ReviewRegistry, ARefusedClassLeavesNoHandlerBehind) {
+TEST(MacroRegistry, ARefusedClassLeavesNoHandlerBehind) {
   TQelContainerRegistry registry;
-  registry.RegisterContainerParams("REVIEWSTACK", ClassOf<TReviewStackParams>());
-  EXPECT_THROW(registry.RegisterContainerParams("REVIEWBOTH", ClassOf<TReviewQueueAndStackParams>()),
+  registry.RegisterContainerParams("TESTSTACK", ClassOf<TTestStackParams>());
+  EXPECT_THROW(registry.RegisterContainerParams("TESTBOTH", ClassOf<TTestQueueAndStackParams>()),
                EQelContainerException);
   EXPECT_EQ(registry.GetAttributeHandler(A::taQueueClassName), nullptr);
   EXPECT_EQ(registry.GetInterfaceRegistrations().size(), 1u);
 }
 
-TEST(ReviewRegistry, RegistrationChecks) {
+TEST(MacroRegistry, RegistrationChecks) {
   TQelContainerRegistry registry;
   RegisterContainerFamilies(registry);
   const size_t before = registry.GetInterfaceRegistrations().size();
-  EXPECT_NO_THROW(registry.RegisterContainerParams("QELSTACKINT", ClassOf<TReviewStackParams>()));
+  EXPECT_NO_THROW(registry.RegisterContainerParams("QELSTACKINT", ClassOf<TTestStackParams>()));
   EXPECT_EQ(registry.GetInterfaceRegistrations().size(), before);
   try {
-    registry.RegisterContainerParams("REVIEWSTACK", ClassOf<TReviewStackParams>());
+    registry.RegisterContainerParams("TESTSTACK", ClassOf<TTestStackParams>());
     ADD_FAILURE() << "no duplicate handler error";
   } catch (const EQelContainerException& e) {
-    EXPECT_STREQ(e.what(), "Duplicate handler for attribute taStackClassName: TQelStackIntParams and TReviewStackParams");
+    EXPECT_STREQ(e.what(), "Duplicate handler for attribute taStackClassName: TQelStackIntParams and TTestStackParams");
   }
   try {
-    registry.RegisterContainerParams("REVIEWSTACKIMP", ClassOf<TReviewStackImpParams>(), ClassOf<TReviewStackParams>());
+    registry.RegisterContainerParams("TESTSTACKIMP", ClassOf<TTestStackImpParams>(), ClassOf<TTestStackParams>());
     ADD_FAILURE() << "no invalid handler error";
   } catch (const EQelContainerException& e) {
-    EXPECT_STREQ(e.what(), "Invalid interface handler for attribute taStackClassName in TReviewStackImpParams");
+    EXPECT_STREQ(e.what(), "Invalid interface handler for attribute taStackClassName in TTestStackImpParams");
   }
   EXPECT_EQ(registry.GetImplementationRegistrations().size(), 94u - before);
 
   TQelContainerRegistry empty;
-  empty.RegisterContainerParams("REVIEWSTACK", ClassOf<TReviewStackParams>());
+  empty.RegisterContainerParams("TESTSTACK", ClassOf<TTestStackParams>());
   try {
     empty.CheckQelContainers();
     ADD_FAILURE() << "no missing handler error";
@@ -911,7 +911,7 @@ std::string expanded(const std::string& text) {
   return text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0 ? text.substr(0, text.size() - 2) : text;
 }
 
-TEST(ReviewExpansion, TheStackWorkedValues) {
+TEST(TemplateExpansion, TheStackExpansionsForIntegerAndTObject) {
   TQelContainerParams params;
   params.SetTrueTypeIndex(7);
   EXPECT_EQ(applied(params, std::string(kStackInt) + "{$NOXEXPANDMACRO QELSTACKINT(,,,,,,,,,,,)}"),
@@ -934,7 +934,7 @@ TEST(ReviewExpansion, TheStackWorkedValues) {
             "TMine|IQelContainer|");
 }
 
-TEST(ReviewExpansion, AliasTypesDeclareGuardedAliases) {
+TEST(TemplateExpansion, AliasTypesDeclareGuardedAliases) {
   TQelContainerParams params;
   params.SetAllTypeIndex(4);
   const std::string expected =
@@ -954,7 +954,7 @@ TEST(ReviewExpansion, AliasTypesDeclareGuardedAliases) {
             "{$ENDIF MATH_EXTENDED_PRECISION}\r\n"));
 }
 
-TEST(ReviewExpansion, ConditionWrapsTheUnicodeStringExpansion) {
+TEST(TemplateExpansion, ConditionWrapsTheUnicodeStringExpansion) {
   TQelContainerParams params;
   params.SetTrueTypeIndex(3);
   const std::string body = "TQelUnicodeStrStack|||const |AString|UnicodeString|''|FreeString+R" +
@@ -963,7 +963,7 @@ TEST(ReviewExpansion, ConditionWrapsTheUnicodeStringExpansion) {
             expanded("{$IFDEF SUPPORTS_UNICODE_STRING}\r\n" + body + "\r\n{$ENDIF SUPPORTS_UNICODE_STRING}\r\n"));
 }
 
-TEST(ReviewExpansion, AfterALoopNoTypeIsSelected) {
+TEST(TemplateExpansion, AfterALoopNoTypeIsSelected) {
   TQelContainerParams params;
   EXPECT_EQ(params.GetTrueTypeIndex(), 0);
   EXPECT_EQ(params.GetTypeInfo().GetTypeName(), "");
@@ -982,7 +982,7 @@ TEST(ReviewExpansion, AfterALoopNoTypeIsSelected) {
   EXPECT_EQ(params.GetMapInfo().GetKeyTypeInfo().GetTypeName(), "");
 }
 
-TEST(ReviewExpansion, UnregisteredMacrosExpandPlainly) {
+TEST(TemplateExpansion, UnregisteredMacrosExpandPlainly) {
   TQelContainerParams params;
   params.SetTrueTypeIndex(7);
   EXPECT_EQ(applied(params, "{$NOXDEFINEMACRO SORTIMP(A, B)[A-B]}{$NOXEXPANDMACRO SORTIMP(x,)}"), "[x-]");
@@ -1036,7 +1036,7 @@ const char* const kIntegerObjectFooter =
     "\r\nfunction TQelIntegerHashMap.ValuesEqual(A, B: TObject): Boolean;\r\nbegin\r\n"
     "  Result := SimpleEqualityCompare(A, B);\r\nend;\r\n";
 
-TEST(ReviewExpansion, TheHashMapWorkedValues) {
+TEST(TemplateExpansion, TheHashMapExpansions) {
   TQelContainerParams params;
   params.SetTrueMapIndex(38);
   EXPECT_EQ(applied(params, kHashMapInt),
@@ -1056,7 +1056,7 @@ TEST(ReviewExpansion, TheHashMapWorkedValues) {
   EXPECT_EQ(params.GetMapInfo().GetKnownMapAttributes(), &IntegerTObjectKnownMap);
 }
 
-TEST(ReviewExpansion, AliasMapsDeclareGuardedAliases) {
+TEST(TemplateExpansion, AliasMapsDeclareGuardedAliases) {
   TQelContainerParams params;
   params.SetAllMapIndex(10);
   const std::string types =
@@ -1107,7 +1107,7 @@ void selectMap(TQelContainerParams& params, const std::string& key, const std::s
   params.GetMapInfo().SetValueAttribute(A::vaValueTypeName, value);
 }
 
-TEST(ReviewComputed, CollectionAncestorsAndFlags) {
+TEST(ComputedTexts, CollectionAncestorsAndFlags) {
   struct Case { const char* type; const char* ancestor; const char* flags; };
   const Case kCases[] = {{"AnsiString", "TQelAnsiStrAbstractCollection", " override;"},
                          {"Integer", "TQelIntegerAbstractContainer", ""},
@@ -1123,7 +1123,7 @@ TEST(ReviewComputed, CollectionAncestorsAndFlags) {
     }
 }
 
-TEST(ReviewComputed, MapClassTexts) {
+TEST(ComputedTexts, MapClassTexts) {
   struct Case { const char* key; const char* value; const char* additional; const char* assignments; const char* call; };
   const Case kCases[] = {
       {"IInterface", "IInterface", " IQelIntfContainer,", "", "TQelIntfIntfHashMap.Create(FCapacity)"},
@@ -1154,7 +1154,7 @@ TEST(ReviewComputed, MapClassTexts) {
   EXPECT_EQ(GetStrProp(*e.intf, "InterfaceAdditional"), " IMine,");
 }
 
-TEST(ReviewComputed, MapSectionsWithoutObjects) {
+TEST(ComputedTexts, MapSectionsWithoutObjects) {
   TQelContainerParams params;
   params.SetTrueMapIndex(0);
   EXPECT_EQ(GetStrProp(*expansionOf("QELHASHMAPINT", params).intf, "SectionAdditional"),
@@ -1174,7 +1174,7 @@ TEST(ReviewComputed, MapSectionsWithoutObjects) {
             std::string::npos);
 }
 
-TEST(ReviewComputed, HashMapComparisonDeclarations) {
+TEST(ComputedTexts, HashMapComparisonDeclarations) {
   TQelContainerParams params;
   selectMap(params, "TObject", "TObject");
   auto e = expansionOf("QELHASHMAPINT", params);
@@ -1201,7 +1201,7 @@ TEST(ReviewComputed, HashMapComparisonDeclarations) {
   EXPECT_NE(footer.find("TQelIntegerSortedMap.Create(FSize, False);"), std::string::npos);
 }
 
-TEST(ReviewComputed, ResetDefaultFreezesTheMapTexts) {
+TEST(ComputedTexts, ResetDefaultFreezesTheMapTexts) {
   TQelContainerParams params;
   selectMap(params, "Integer", "TObject");
   auto e = expansionOf("QELHASHMAPIMP", params);
@@ -1228,7 +1228,7 @@ TEST(ReviewComputed, ResetDefaultFreezesTheMapTexts) {
   EXPECT_EQ(stack.get("MacroFooter"), emptyContainerFunction("TQelStack", "TQelStack.Create(FSize, False)"));
 }
 
-TEST(ReviewComputed, FamilyTexts) {
+TEST(ComputedTexts, FamilyTexts) {
   struct Case { const char* macro; const char* type; const char* property; const char* value; };
   const Case kCases[] = {
       {"QELBINARYTREEINT", "Integer", "ConstructorDeclarations", "ACompare: TIntegerCompare"},
@@ -1286,7 +1286,7 @@ TEST(ReviewComputed, FamilyTexts) {
   EXPECT_EQ(GetStrProp(*quick.intf, "Left"), "First");
 }
 
-TEST(ReviewComputed, HashMapFootersWithTheirOwnHashFunction) {
+TEST(ComputedTexts, HashMapFootersWithTheirOwnHashFunction) {
   TQelContainerParams params;
   selectMap(params, "IInterface", "Integer");
   auto e = expansionOf("QELHASHMAPIMP", params);
@@ -1319,7 +1319,7 @@ TEST(ReviewComputed, HashMapFootersWithTheirOwnHashFunction) {
             std::string::npos);
 }
 
-TEST(ReviewComputed, ResetDefaultFreezesTheFamilyTexts) {
+TEST(ComputedTexts, ResetDefaultFreezesTheFamilyTexts) {
   TQelContainerParams params;
   params.GetTypeInfo().SetTypeName("Integer");
   auto tree = expansionOf("QELBINARYTREEIMP", params);
@@ -1344,7 +1344,7 @@ TEST(ReviewComputed, ResetDefaultFreezesTheFamilyTexts) {
   EXPECT_EQ(iterator.get("ReleaserCall"), "(FownList as IQelObjectOwner).FreeObject(FCursor.Value);");
 }
 
-TEST(ReviewComputed, InterfaceIdentifiersFollowTheType) {
+TEST(ComputedTexts, InterfaceIdentifiersFollowTheType) {
   TQelContainerParams params;
   params.GetTypeInfo().SetTypeName("Integer");
   auto stack = expansionOf("STACK", params);
@@ -1365,7 +1365,7 @@ TEST(ReviewComputed, InterfaceIdentifiersFollowTheType) {
   EXPECT_EQ(expansionOf("SORTEDMAP", maps).get("AncestorName"), "IQelIntfIntfMap");
 }
 
-TEST(ReviewExpansion, MapExpansionsAreWrappedInTheirConditions) {
+TEST(TemplateExpansion, MapExpansionsAreWrappedInTheirConditions) {
   TQelContainerParams params;
   const std::string types =
       "{$NOXDEFINEMACRO QELHASHMAPTYPESINT(EntryTypeName, EntryArrayTypeName, BucketTypeName, KeyTypeName, "
@@ -1396,7 +1396,7 @@ TEST(ReviewExpansion, MapExpansionsAreWrappedInTheirConditions) {
 
 // Every registered macro, its parameters named like its properties, expands for every known
 // type or map and for none (the index a loop leaves behind).
-TEST(ReviewExpansion, EveryMacroExpandsForEveryIndex) {
+TEST(TemplateExpansion, EveryMacroExpandsForEveryIndex) {
   for (const auto& r : kRegistrations) {
     const auto properties = expectedProperties(r);
     std::string head, body, call;
@@ -1422,7 +1422,7 @@ TEST(ReviewExpansion, EveryMacroExpandsForEveryIndex) {
 
 // ---- the exception dialog ----
 
-TEST(ReviewExcDlg, FortySevenPropertiesWithTheirValuesAfterCreation) {
+TEST(ExcDlgProperties, FortySevenPropertiesWithTheirValuesAfterCreation) {
   const char* const kValues[][2] = {
       {"Language", "bpUnknown"}, {"Languages", "bpUnknown"}, {"ActivePersonality", "bpUnknown"}, {"FileName", ""},
       {"FormName", "ExceptionDialog"}, {"FormAncestor", "TForm"}, {"Designer", "bdVCL"}, {"ModalDialog", "1"},
@@ -1472,7 +1472,7 @@ TEST(ReviewExcDlg, FortySevenPropertiesWithTheirValuesAfterCreation) {
   EXPECT_FALSE(params.GetReportMainThread());
 }
 
-TEST(ReviewExcDlg, TemplatesReadAndWriteTheProperties) {
+TEST(ExcDlgProperties, TemplatesReadAndWriteTheProperties) {
   TQelExcDlgParams params;
   EXPECT_EQ(ApplyTemplate("{$IFDEF SendEMail}mail{$ELSE}none{$ENDIF}|{$NOXGETSTRVALUE FormName}|"
                           "{$NOXGETSTRVALUE Designer}",
@@ -1495,7 +1495,7 @@ TEST(ReviewExcDlg, TemplatesReadAndWriteTheProperties) {
   EXPECT_EQ(params.GetFormName(), "MyDialog");
 }
 
-TEST(ReviewTemplates, AFailingTemplateLeavesTheStateAsItWas) {
+TEST(TemplateState, AFailingTemplateLeavesTheStateAsItWas) {
   TQelExcDlgParams params;
   EXPECT_THROW(ApplyTemplate("{$DEFINE MINE}{$NOXGETSTRVALUE Nope}", params), EPropertyError);
   EXPECT_EQ(params.GetDefine("MINE"), TTriState::ttUnknown);
@@ -1507,7 +1507,7 @@ TEST(ReviewTemplates, AFailingTemplateLeavesTheStateAsItWas) {
   EXPECT_THROW(params.GetIgnoredException(), EListError);
 }
 
-TEST(ReviewTemplates, FinalContentPlaceholders) {
+TEST(TemplateState, FinalContentPlaceholders) {
   EXPECT_EQ(GetFinalFormContent("object %formname%: %AncestorName% %FORMNAME%", "Dlg", "TForm"),
             "object Dlg: TForm Dlg");
   EXPECT_EQ(GetFinalHeaderContent("%MODULENAME%.%FORMNAME%(%ANCESTORNAME%)", "Unit1", "Dlg", "TForm"),

@@ -58,7 +58,7 @@ void expectEvaluated(TQelMsBuildParser& parser) {
   EXPECT_EQ(parser.GetUsingTask(0).GetAssemblyFile(), "u.dll");
 }
 
-TEST(MsBuildReview, WhatAnImportGaveOutlivesItsDocument) {
+TEST(MsBuildOwnership, WhatAnImportGaveOutlivesItsDocument) {
   MsBuildMachine machine;
   machine.WriteFile("C:\\p\\Present.pas");
   machine.WriteFile("C:\\p\\Imported.props", Project(kBody));
@@ -66,7 +66,7 @@ TEST(MsBuildReview, WhatAnImportGaveOutlivesItsDocument) {
   expectEvaluated(*parser);
 }
 
-TEST(MsBuildReview, WhatTheParserGaveOutlivesACallersDocument) {
+TEST(MsBuildOwnership, WhatTheParserGaveOutlivesACallersDocument) {
   MsBuildMachine machine;
   machine.WriteFile("C:\\p\\Present.pas");
   auto xml = std::make_unique<TQelSimpleXML>();
@@ -81,7 +81,7 @@ TEST(MsBuildReview, WhatTheParserGaveOutlivesACallersDocument) {
 
 // Raw values set again and again, from other raw values and with text that needs escaping,
 // are saved with only their elements changed and read back, in every encoding.
-TEST(MsBuildReview, RawValuesSetAndSavedReadBack) {
+TEST(MsBuildOwnership, RawValuesSetAndSavedReadBack) {
   const std::string text = Project(
       "  <PropertyGroup>\r\n    <A>&#65;&amp;</A>\r\n    <B>b<!-- c --></B>\r\n    <C>c</C>\r\n  </PropertyGroup>");
   for (TTextEncoding encoding : {TTextEncoding::teUtf8, TTextEncoding::teUtf8Bom, TTextEncoding::teUtf16LE}) {
@@ -110,7 +110,7 @@ TEST(MsBuildReview, RawValuesSetAndSavedReadBack) {
 
 // Extra imports go in front of the children read from the file; the project reads on, and
 // the views of its other elements stay valid.
-TEST(MsBuildReview, ManyExtraImportsBeforeTheChildrenReadFromTheFile) {
+TEST(MsBuildOwnership, ManyExtraImportsBeforeTheChildrenReadFromTheFile) {
   MsBuildMachine machine;
   std::vector<std::string> imports;
   for (int i = 0; i < 40; ++i) {

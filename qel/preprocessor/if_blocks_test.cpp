@@ -66,7 +66,7 @@ struct Case {
   const char* expected;
 };
 
-TEST(IfReview, DecidedAndUndecidedBlocks) {
+TEST(IfBlocks, DecidedAndUndecidedBlocks) {
   const std::string mustShow = "{$IFDEF X}{$IF Defined(Y)}a{$ELSE}b{$IFEND}{$ELSE}c{$ENDIF}";
   const std::string chain = "{$IF Defined(A)}a{$ELSEIF Defined(B)}b{$ELSE}c{$IFEND}";
   const Case cases[] = {
@@ -120,7 +120,7 @@ TEST(IfReview, DecidedAndUndecidedBlocks) {
   for (const Case& c : cases) EXPECT_EQ(preprocess(c.text, c.run), c.expected) << c.text;
 }
 
-TEST(IfReview, ErrorsNameTheirLine) {
+TEST(IfBlocks, ErrorsNameTheirLine) {
   const Case cases[] = {
       {"a\r\n{$IF Defined(}x{$IFEND}", PpRun(), "(2)"},
       {"a\r\nb\r\n{$IF }x{$IFEND}", PpRun(), "(3)"},
@@ -159,7 +159,7 @@ bool agrees(const PpRun& partial, const PpRun& complete) {
   return true;
 }
 
-TEST(IfReview, WhatTheCompilerSeesForEveryValue) {
+TEST(IfBlocks, WhatTheCompilerSeesForEveryValue) {
   const char* texts[] = {
       "x{$IF Defined(A)}a{$ELSEIF Defined(B)}b{$ELSEIF Defined(C)}c{$ELSE}d{$IFEND}y",
       "x{$IF Defined(A)}a{$ELSEIF Defined(B)}b{$ELSEIF Defined(C)}c{$IFEND}y",
@@ -183,7 +183,7 @@ TEST(IfReview, WhatTheCompilerSeesForEveryValue) {
     }
 }
 
-TEST(IfReview, IncludesAndMacros) {
+TEST(IfBlocks, IncludesAndMacros) {
   qel::testing::TempFolder folder;
   qel::testing::WriteBytes(folder.File("part.inc"), "{$IF Defined(X)}inc{$ELSE}no{$IFEND}");
   PpRun run = symbols({{"X", D}});
@@ -194,7 +194,7 @@ TEST(IfReview, IncludesAndMacros) {
             " m");
 }
 
-TEST(IfReview, DeepAndLongInputsEnd) {
+TEST(IfBlocks, DeepAndLongInputsEnd) {
   std::string deep;
   for (int i = 0; i < 1000; ++i) deep += "{$IF True}";
   EXPECT_NE(preprocess(deep, PpRun()).find("error"), std::string::npos);

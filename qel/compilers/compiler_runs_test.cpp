@@ -1,4 +1,4 @@
-// The tool wrapper and the Delphi compilers checked from their described behaviour: the
+// A run of the tool wrapper and of the Delphi compilers, seen from outside them: the
 // command line they build, the option files they read, the ".cfg" file and the current
 // folder on every way out, the output and the events.
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ struct DccSetup {
   std::string cpp = "";
 };
 
-class CompilersReview : public ::testing::Test {
+class CompilerRuns : public ::testing::Test {
  protected:
   template <class Tool = TQelDCC32>
   std::unique_ptr<Tool> makeDcc(const DccSetup& s = {}, Platform* platform = nullptr) {
@@ -68,7 +68,7 @@ class CompilersReview : public ::testing::Test {
 
 // ---- the tool base ----
 
-TEST_F(CompilersReview, AddPathOptionDropsOneSeparatorAndIgnoresCase) {
+TEST_F(CompilerRuns, AddPathOptionDropsOneSeparatorAndIgnoresCase) {
   TQelBorlandMake make(ToolMachine::kBin, false, Format_::csfDOF, m.GetPlatform());
   make.AddPathOption("U", "C:\\lib\\");
   make.AddPathOption("U", "c:\\LIB");
@@ -78,19 +78,19 @@ TEST_F(CompilersReview, AddPathOptionDropsOneSeparatorAndIgnoresCase) {
             (std::vector<std::string>{"-U\"C:\\lib\"", "-NU\"C:\\lib\"", "-I\"C:\\100%s\\%d\""}));
 }
 
-TEST_F(CompilersReview, LongPathBugShortensEveryItemAndKeepsEmptyOnes) {
+TEST_F(CompilerRuns, LongPathBugShortensEveryItemAndKeepsEmptyOnes) {
   TQelBorlandMake make(ToolMachine::kBin, true, Format_::csfDOF, m.layered);
   make.AddPathOption("I", "C:\\Program Files\\a;;C:\\Program Files\\b\\");
   EXPECT_EQ(entries(make.GetOptions()), (std::vector<std::string>{"-I\"C:\\PROGRA~1\\a;;C:\\PROGRA~1\\b\""}));
 }
 
-TEST_F(CompilersReview, BaseExeNameIsAbstract) {
+TEST_F(CompilerRuns, BaseExeNameIsAbstract) {
   TQelBorlandCommandLineTool tool(ToolMachine::kBin, false, Format_::csfDOF, m.GetPlatform());
   EXPECT_THROW(tool.GetExeName(), EAbstractError);
 }
 
 // The command starts with the executable, quoted only when its path has a blank.
-TEST_F(CompilersReview, FileNameQuotedOnlyWithABlank) {
+TEST_F(CompilerRuns, FileNameQuotedOnlyWithABlank) {
   for (const auto& [folder, command] : {std::pair<std::string, std::string>{"C:\\bin\\", "C:\\bin\\make.exe -f x"},
                                         {"C:\\a b\\", "\"C:\\a b\\make.exe\" -f x"}}) {
     TQelBorlandMake make(folder, false, Format_::csfDOF, m.GetPlatform());
@@ -103,7 +103,7 @@ TEST_F(CompilersReview, FileNameQuotedOnlyWithABlank) {
 }
 
 // A quote inside the binary folder is doubled in the quoted file name.
-TEST_F(CompilersReview, FileNameDoublesQuotesInside) {
+TEST_F(CompilerRuns, FileNameDoublesQuotesInside) {
   TQelBorlandMake make("C:\\odd \"name\"\\", false, Format_::csfDOF, m.GetPlatform());
   capture(make);
   make.Execute("-f x");
@@ -111,7 +111,7 @@ TEST_F(CompilersReview, FileNameDoublesQuotesInside) {
   EXPECT_EQ(lines[0], "\"C:\\odd \"\"name\"\"\\make.exe\" -f x");
 }
 
-TEST_F(CompilersReview, CallbackGetsCommandFirstEventsAroundAndOutputCannotBeRead) {
+TEST_F(CompilerRuns, CallbackGetsCommandFirstEventsAroundAndOutputCannotBeRead) {
   m.InstallStandIn("bcc32.exe");
   m.InstallStandIn("dcc32.exe");
   TQelBCC32 bcc(ToolMachine::kBin, false, Format_::csfDOF, m.GetPlatform());
@@ -147,7 +147,7 @@ TEST_F(CompilersReview, CallbackGetsCommandFirstEventsAroundAndOutputCannotBeRea
   }
 }
 
-TEST_F(CompilersReview, CppToolOutputAccumulatesDelphiOutputStartsAfresh) {
+TEST_F(CompilerRuns, CppToolOutputAccumulatesDelphiOutputStartsAfresh) {
   m.InstallStandIn("bcc32.exe");
   m.InstallStandIn("dcc32.exe");
   TQelBCC32 bcc(ToolMachine::kBin, false, Format_::csfDOF, m.GetPlatform());
@@ -170,7 +170,7 @@ TEST_F(CompilersReview, CppToolOutputAccumulatesDelphiOutputStartsAfresh) {
 
 // Assigning or removing the callback neither clears nor flushes the collected output;
 // text that is not UTF-8 in the arguments does not break the run.
-TEST_F(CompilersReview, CallbackChangesKeepTheOutput) {
+TEST_F(CompilerRuns, CallbackChangesKeepTheOutput) {
   m.InstallStandIn("make.exe");
   TQelBorlandMake make(ToolMachine::kBin, false, Format_::csfDOF, m.GetPlatform());
   EXPECT_TRUE(make.Execute("kept"));
@@ -183,7 +183,7 @@ TEST_F(CompilersReview, CallbackChangesKeepTheOutput) {
   EXPECT_TRUE(contains(lines, "[odd]"));
 }
 
-TEST_F(CompilersReview, FailedRunsReturnFalseAndKeepTheOptions) {
+TEST_F(CompilerRuns, FailedRunsReturnFalseAndKeepTheOptions) {
   TQelBorlandMake missing(ToolMachine::kBin, false, Format_::csfDOF, m.GetPlatform());
   missing.GetOptions().Add("-x");
   EXPECT_FALSE(missing.Execute("all"));
@@ -196,7 +196,7 @@ TEST_F(CompilersReview, FailedRunsReturnFalseAndKeepTheOptions) {
 }
 
 // The limit counts UTF-16 code units of the whole command: up to 32,766 it runs as is.
-TEST_F(CompilersReview, ResponseFileOnlyPastTheLimitInUtf16Units) {
+TEST_F(CompilerRuns, ResponseFileOnlyPastTheLimitInUtf16Units) {
   m.InstallStandIn("make.exe");
   RegWriteString(m.GetRegistry(), testing::HKCU, "Environment", "TEMP", "C:\\temp");
   m.MakeFolder("C:\\temp");
@@ -229,7 +229,7 @@ TEST_F(CompilersReview, ResponseFileOnlyPastTheLimitInUtf16Units) {
 
 // ---- the Delphi compilers: the command line ----
 
-TEST_F(CompilersReview, PackageWithoutOptionFile) {
+TEST_F(CompilerRuns, PackageWithoutOptionFile) {
   m.InstallStandIn("dcc32.exe");
   m.WriteFile("C:\\src\\Pkg.dpk", "package Pkg;");
   files().SetCurrentFolder("C:\\");
@@ -243,7 +243,7 @@ TEST_F(CompilersReview, PackageWithoutOptionFile) {
   EXPECT_EQ(files().GetCurrentFolder(), "C:\\");
 }
 
-TEST_F(CompilersReview, DefaultOptions) {
+TEST_F(CompilerRuns, DefaultOptions) {
   struct Row {
     DccSetup setup;
     bool debug;
@@ -264,7 +264,7 @@ TEST_F(CompilersReview, DefaultOptions) {
   EXPECT_EQ(entries(il->GetOptions()), std::vector<std::string>{"-U\"C:\\lib\""});
 }
 
-TEST_F(CompilersReview, PathOptionPrefixesByVersionAndCase) {
+TEST_F(CompilerRuns, PathOptionPrefixesByVersionAndCase) {
   struct Row {
     float version;
     std::string option;
@@ -284,7 +284,7 @@ TEST_F(CompilersReview, PathOptionPrefixesByVersionAndCase) {
   }
 }
 
-TEST_F(CompilersReview, LongPathBugWritesPathsRelativeToTheCurrentFolder) {
+TEST_F(CompilerRuns, LongPathBugWritesPathsRelativeToTheCurrentFolder) {
   m.InstallStandIn("dcc32.exe");
   m.WriteFile("C:\\Program Files\\Proj\\Pkg.dpk", "package Pkg;");
   auto dcc = makeDcc({.longPathBug = true, .dcp = "C:\\Program Files\\Dcp", .lib = "C:\\Program Files\\Lib"}, &m.layered);
@@ -322,7 +322,7 @@ std::string dproj(const std::string& personality) {
          personality + "</Borland.Personality>\r\n</ProjectExtensions>\r\n</Project>\r\n";
 }
 
-TEST_F(CompilersReview, ProjectOptionsInOrder) {
+TEST_F(CompilerRuns, ProjectOptionsInOrder) {
   m.InstallStandIn("dcc32.exe");
   m.InstallStandIn("dcc64.exe");
   addDotNet();
@@ -375,7 +375,7 @@ TEST_F(CompilersReview, ProjectOptionsInOrder) {
   }
 }
 
-TEST_F(CompilersReview, EnvironmentVariablesOfTheGetterReplaceTheMachineOnes) {
+TEST_F(CompilerRuns, EnvironmentVariablesOfTheGetterReplaceTheMachineOnes) {
   m.InstallStandIn("dcc32.exe");
   addDotNet();
   RegWriteString(m.GetRegistry(), testing::HKCU, "Environment", "QELROOT", "C:\\machine");
@@ -394,7 +394,7 @@ TEST_F(CompilersReview, EnvironmentVariablesOfTheGetterReplaceTheMachineOnes) {
   EXPECT_TRUE(contains(entries(dcc->GetOptions()), "-I\"C:\\given\\src;\"")) << StringsToStr(dcc->GetOptions(), " ");
 }
 
-TEST_F(CompilersReview, SameCompiledPackageFolderListedOnce) {
+TEST_F(CompilerRuns, SameCompiledPackageFolderListedOnce) {
   m.InstallStandIn("dcc32.exe");
   m.WriteFile("C:\\src\\Pkg.dpk", "package Pkg;");
   auto dcc = makeDcc({.dcp = "C:\\DCP\\"});
@@ -402,7 +402,7 @@ TEST_F(CompilersReview, SameCompiledPackageFolderListedOnce) {
   EXPECT_TRUE(contains(entries(dcc->GetOptions()), "-U\"c:\\dcp\""));
 }
 
-TEST_F(CompilersReview, DccilProjectKeepsItsCfgAndHasNoCompiledPackagePath) {
+TEST_F(CompilerRuns, DccilProjectKeepsItsCfgAndHasNoCompiledPackagePath) {
   m.InstallStandIn("dccil.exe");
   m.WriteFile("C:\\src\\App.dpr", "program App;");
   m.WriteFile("C:\\src\\App.cfg", "-B");
@@ -415,7 +415,7 @@ TEST_F(CompilersReview, DccilProjectKeepsItsCfgAndHasNoCompiledPackagePath) {
 
 // ---- the .cfg file and the current folder on every way out ----
 
-TEST_F(CompilersReview, CfgAsideDuringCompileAndBackOnEveryWayOut) {
+TEST_F(CompilerRuns, CfgAsideDuringCompileAndBackOnEveryWayOut) {
   struct Row {
     std::string name;
     int exitCode;  // -1: no compiler
@@ -482,7 +482,7 @@ TEST_F(CompilersReview, CfgAsideDuringCompileAndBackOnEveryWayOut) {
   }
 }
 
-TEST_F(CompilersReview, CfgLeftAsideEarlierIsPutBackFirst) {
+TEST_F(CompilerRuns, CfgLeftAsideEarlierIsPutBackFirst) {
   m.InstallStandIn("dcc32.exe");
   m.WriteFile("C:\\src\\App.dpr", "program App;");
   m.WriteFile("C:\\src\\App.~cfg", "-$O-");
@@ -541,7 +541,7 @@ void expectResponseFileIn(const LongCompile& run, const std::string& folder, con
 
 // Options past the Windows limit go into a response file in the output folder; the
 // project file stays on the command line; the file goes away also when the compile fails.
-TEST_F(CompilersReview, DelphiResponseFileInTheOutputFolder) {
+TEST_F(CompilerRuns, DelphiResponseFileInTheOutputFolder) {
   for (int exitCode : {0, 1}) {
     const LongCompile run = compileLongPackage(true, exitCode);
     EXPECT_EQ(run.result, exitCode == 0);
@@ -551,7 +551,7 @@ TEST_F(CompilersReview, DelphiResponseFileInTheOutputFolder) {
 
 // An output folder that does not exist (yet) is no place for the response file: TEMP is,
 // and when that does not exist either, the current (the project's) folder.
-TEST_F(CompilersReview, DelphiResponseFileInTempWithoutOutputFolder) {
+TEST_F(CompilerRuns, DelphiResponseFileInTempWithoutOutputFolder) {
   for (const auto& [temp, folder] : {std::pair<std::string, std::string>{"C:\\temp", "C:\\temp\\"}, {"C:\\nowhere", "C:\\src\\"}}) {
     const LongCompile run = compileLongPackage(false, 0, temp);
     EXPECT_TRUE(run.result) << temp;
@@ -561,7 +561,7 @@ TEST_F(CompilersReview, DelphiResponseFileInTempWithoutOutputFolder) {
 
 // ---- the .NET compiler's CLR version ----
 
-TEST_F(CompilersReview, MaxClrVersionFromHelpText) {
+TEST_F(CompilerRuns, MaxClrVersionFromHelpText) {
   struct Row {
     std::vector<std::string> strings;
     std::string version;

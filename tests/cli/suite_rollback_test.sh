@@ -5,22 +5,16 @@
 # changes nothing and lists the compiles the real run makes; the JSON output, the states of
 # `list --manifest`, bad manifests and bad options, the running-IDE guard; runs side by side
 # end as runs one at a time do. Every check runs; the failed ones are listed at the end.
-set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+set +e  # every check runs; the failed ones are counted
 qeldev=$1
-work=$(mktemp -d)
 ide=
-trap '[ -n "$ide" ] && kill "$ide" 2>/dev/null; rm -rf "$work"' EXIT
+atExit '[ -z "$ide" ] || kill "$ide" 2>/dev/null'
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 supported="d7 d11 d16 d25 d29 d37"
-machine() { echo "$work/$1/qeldev/demo-machine"; }
 manifest() { echo "$(machine "$1")/suite/suite.json"; }
-on() {
-  local name=$1
-  shift
-  XDG_CACHE_HOME=$work/$name "$qeldev" --demo "$@"
-}
 # Runs a command and keeps its status, standard output and standard error.
 run() {
   status=0
@@ -168,7 +162,7 @@ done
 fresh dry
 while IFS= read -r -d '' compiler; do
   mv "$compiler" "$compiler.real"
-  printf '#!/bin/sh\n[ -n "$QELREVIEW_LOGGED" ] || printf "%%s %%s\\n" "$(basename "$0")" "$*" >>"%s"\nQELREVIEW_LOGGED=1 exec "$0.real" "$@"\n' \
+  printf '#!/bin/sh\n[ -n "$QELTEST_LOGGED" ] || printf "%%s %%s\\n" "$(basename "$0")" "$*" >>"%s"\nQELTEST_LOGGED=1 exec "$0.real" "$@"\n' \
     "$work/compiles" >"$compiler"
   chmod +x "$compiler"
 done < <(find "$(machine dry)/drive_c" -iname 'dcc*.exe' -print0)

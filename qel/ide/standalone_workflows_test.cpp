@@ -1,4 +1,4 @@
-// Review cases of the package lists and of the build, install and uninstall workflows,
+// The package lists and the build, install and uninstall workflows of an installation,
 // run against stand-alone Delphi 7 and C++Builder 6 with stand-in tools.
 #include <gtest/gtest.h>
 
@@ -112,7 +112,7 @@ struct Bcb6 : Ide<TQelBCBInstallation> {
 
 // ---- the package lists ----
 
-TEST(IdePackagesReview, ListsAreSortedWithoutRegardToCaseAndSubstituteVariables) {
+TEST(StandAlonePackageLists, ListsAreSortedWithoutRegardToCaseAndSubstituteVariables) {
   D7 m;
   TRegistryIniFile& config = m.ide->GetConfigData();
   config.WriteString("Known Packages", "c:\\b.bpl", "B");
@@ -135,7 +135,7 @@ TEST(IdePackagesReview, ListsAreSortedWithoutRegardToCaseAndSubstituteVariables)
   EXPECT_EQ(m.section("Experts"), std::vector<std::string>{"alpha=C:\\a.dll"});
 }
 
-TEST(IdePackagesReview, IndexesOutsideTheListsRaiseListErrors) {
+TEST(StandAlonePackageLists, IndexesOutsideTheListsRaiseListErrors) {
   D7 m;
   m.ide->GetConfigData().WriteString("Known Packages", "C:\\A.bpl", "A");
   TQelBorRADToolIdePackages& packages = m.ide->GetIdePackages();
@@ -147,7 +147,7 @@ TEST(IdePackagesReview, IndexesOutsideTheListsRaiseListErrors) {
   for (std::size_t i = 0; i < reads.size(); ++i) EXPECT_THROW(reads[i](), EListError) << i;
 }
 
-TEST(IdePackagesReview, DisabledFlagComparesStoredNamesAsText) {
+TEST(StandAlonePackageLists, DisabledFlagComparesStoredNamesAsText) {
   D7 m;
   TRegistryIniFile& config = m.ide->GetConfigData();
   config.WriteString("Known Packages", "C:\\Lib\\one.bpl", "One");
@@ -168,7 +168,7 @@ TEST(IdePackagesReview, DisabledFlagComparesStoredNamesAsText) {
             std::vector<std::string>{"C:\\Program Files\\Borland\\Delphi7\\two.bpl=Two again"});
 }
 
-TEST(IdePackagesReview, RemoveTakesOnlyTheFirstOfTwoSpellingsInSortedOrder) {
+TEST(StandAlonePackageLists, RemoveTakesOnlyTheFirstOfTwoSpellingsInSortedOrder) {
   D7 m;
   TRegistryIniFile& config = m.ide->GetConfigData();
   config.WriteString("Known Packages", "C:\\Program Files\\Borland\\Delphi7\\x.bpl", "expanded");
@@ -178,7 +178,7 @@ TEST(IdePackagesReview, RemoveTakesOnlyTheFirstOfTwoSpellingsInSortedOrder) {
             std::vector<std::string>{"C:\\Program Files\\Borland\\Delphi7\\x.bpl=expanded"});
 }
 
-TEST(IdePackagesReview, RegistrationsLogTheirLinesAndWriteTheSections) {
+TEST(StandAlonePackageLists, RegistrationsLogTheirLinesAndWriteTheSections) {
   D7 m;
   EXPECT_TRUE(m.ide->RegisterPackage("C:\\out\\first.bpl", ""));
   m.writePackage();
@@ -207,7 +207,7 @@ TEST(IdePackagesReview, RegistrationsLogTheirLinesAndWriteTheSections) {
 
 // ---- tools and dispatch ----
 
-TEST(WorkflowsReview, ToolsMissingRaiseWithTheirExecutableNames) {
+TEST(StandAloneWorkflows, ToolsMissingRaiseWithTheirExecutableNames) {
   D7 m(0, false);
   EXPECT_EQ(m.raised([&] { m.ide->GetDCC32(); }), "dcc32.exe not found");
   EXPECT_EQ(m.raised([&] { m.ide->GetBCC32(); }), "bcc32.exe not found");
@@ -215,7 +215,7 @@ TEST(WorkflowsReview, ToolsMissingRaiseWithTheirExecutableNames) {
   EXPECT_EQ(m.raised([&] { m.ide->GetMake(); }), "make.exe not found");
 }
 
-TEST(WorkflowsReview, UnknownExtensionsRaiseTheMessageOfTheOperation) {
+TEST(StandAloneWorkflows, UnknownExtensionsRaiseTheMessageOfTheOperation) {
   D7 m;
   const std::string pas = "C:\\src\\unit1.pas";
   struct Row {
@@ -238,7 +238,7 @@ TEST(WorkflowsReview, UnknownExtensionsRaiseTheMessageOfTheOperation) {
   EXPECT_TRUE(m.log.empty());
 }
 
-TEST(WorkflowsReview, KindChecksRaiseAfterTheFirstLine) {
+TEST(StandAloneWorkflows, KindChecksRaiseAfterTheFirstLine) {
   D7 m;
   EXPECT_EQ(m.raised([&] { m.ide->CompileDelphiPackage("C:\\src\\p.bpk", "C:\\out", ""); }),
             "C:\\src\\p.bpk not a Delphi package source file");
@@ -254,7 +254,7 @@ TEST(WorkflowsReview, KindChecksRaiseAfterTheFirstLine) {
 
 // ---- Delphi installs ----
 
-TEST(WorkflowsReview, DelphiInstallLogsTheStepsAndRegistersTheLiteralsText) {
+TEST(StandAloneWorkflows, DelphiInstallLogsTheStepsAndRegistersTheLiteralsText) {
   D7 m;
   m.writePackage();
   m.WriteFile("C:\\out\\mylib.map", kMap);
@@ -276,7 +276,7 @@ TEST(WorkflowsReview, DelphiInstallLogsTheStepsAndRegistersTheLiteralsText) {
   EXPECT_TRUE(m.Exists("C:\\out\\mylib.tdbg"));
 }
 
-TEST(WorkflowsReview, RunOnlyPackageIsNotCompiled) {
+TEST(StandAloneWorkflows, RunOnlyPackageIsNotCompiled) {
   D7 m;
   m.writePackage("{$RUNONLY}\r\n");
   EXPECT_EQ(m.raised([&] { m.ide->InstallPackage(kDpk, "C:\\out", "C:\\dcp"); }),
@@ -287,7 +287,7 @@ TEST(WorkflowsReview, RunOnlyPackageIsNotCompiled) {
                                              "Installing ide package C:\\src\\mylib.dpk"}));
 }
 
-TEST(WorkflowsReview, FailedCompileSkipsRegistration) {
+TEST(StandAloneWorkflows, FailedCompileSkipsRegistration) {
   D7 m(1);
   m.writePackage();
   EXPECT_FALSE(m.ide->InstallIDEPackage(kDpk, "C:\\out", "C:\\dcp"));
@@ -297,7 +297,7 @@ TEST(WorkflowsReview, FailedCompileSkipsRegistration) {
   EXPECT_TRUE(m.section("Known Packages").empty());
 }
 
-TEST(WorkflowsReview, DebugDataSteps) {
+TEST(StandAloneWorkflows, DebugDataSteps) {
   struct Row {
     bool tdbgCreate, tdbgInsert, mapDelete, withMap;
     bool result;
@@ -329,7 +329,7 @@ TEST(WorkflowsReview, DebugDataSteps) {
   }
 }
 
-TEST(WorkflowsReview, InsertedDebugDataReportsTheSizes) {
+TEST(StandAloneWorkflows, InsertedDebugDataReportsTheSizes) {
   D7 m;
   m.WriteFile(kBpl, "MZ");
   m.WriteFile("C:\\out\\mylib.map", kMap);
@@ -347,7 +347,7 @@ TEST(WorkflowsReview, InsertedDebugDataReportsTheSizes) {
   EXPECT_FALSE(m.Exists("C:\\out\\mylib.tdbg"));
 }
 
-TEST(WorkflowsReview, CallersCompilerBuildsPackagesOnlyAndGetsNoCallback) {
+TEST(StandAloneWorkflows, CallersCompilerBuildsPackagesOnlyAndGetsNoCallback) {
   D7 m(1);  // the installation's own compiler fails
   const std::string callersBin = "C:\\Tools\\bin\\";
   m.InstallStandIn("dcc32.exe", 0, callersBin);
@@ -365,7 +365,7 @@ TEST(WorkflowsReview, CallersCompilerBuildsPackagesOnlyAndGetsNoCallback) {
   EXPECT_EQ(m.log[2], "Compiling project C:\\src\\app.dpr");
 }
 
-TEST(WorkflowsReview, DelphiUninstallDeletesItsFilesInOrder) {
+TEST(StandAloneWorkflows, DelphiUninstallDeletesItsFilesInOrder) {
   D7 m;
   m.writePackage("{$LIBSUFFIX '70'}\r\n");
   for (const char* file : {"C:\\out\\mylib70.bpl", "C:\\dcp\\mylib.dcp", "C:\\out\\mylib70.tdbg"}) m.WriteFile(file);
@@ -381,7 +381,7 @@ TEST(WorkflowsReview, DelphiUninstallDeletesItsFilesInOrder) {
   EXPECT_TRUE(m.section("Known Packages").empty());
 }
 
-TEST(WorkflowsReview, UninstallOfAnUnregisteredPackageDeletesNothing) {
+TEST(StandAloneWorkflows, UninstallOfAnUnregisteredPackageDeletesNothing) {
   D7 m;
   m.writePackage();
   m.WriteFile(kBpl);
@@ -392,7 +392,7 @@ TEST(WorkflowsReview, UninstallOfAnUnregisteredPackageDeletesNothing) {
   EXPECT_TRUE(m.Exists(kBpl));
 }
 
-TEST(WorkflowsReview, RunOnlyUninstallDeletesWithoutUnregistering) {
+TEST(StandAloneWorkflows, RunOnlyUninstallDeletesWithoutUnregistering) {
   D7 m;
   m.writePackage("{$RUNONLY}\r\n");
   m.WriteFile(kBpl);
@@ -404,7 +404,7 @@ TEST(WorkflowsReview, RunOnlyUninstallDeletesWithoutUnregistering) {
                        "Uninstallation of package finished"}));
 }
 
-TEST(WorkflowsReview, DelphiExpertInstallAndUninstall) {
+TEST(StandAloneWorkflows, DelphiExpertInstallAndUninstall) {
   D7 m;
   m.WriteFile("C:\\src\\MyExpert.dpr", "library MyExpert;\r\nbegin\r\nend.\r\n");
   m.WriteFile("C:\\out\\MyExpert.map", kMap);
@@ -427,7 +427,7 @@ TEST(WorkflowsReview, DelphiExpertInstallAndUninstall) {
 
 // ---- C++Builder ----
 
-TEST(WorkflowsReview, BcbCompilesWithAnExistingMakefileAndRestoreTheFolder) {
+TEST(StandAloneWorkflows, BcbCompilesWithAnExistingMakefileAndRestoreTheFolder) {
   Bcb6 m;
   m.writePackage();
   m.WriteFile("C:\\src\\mylib.mak", "all:\r\n");
@@ -444,7 +444,7 @@ TEST(WorkflowsReview, BcbCompilesWithAnExistingMakefileAndRestoreTheFolder) {
                                                         "Compiling package C:\\src\\mylib.bpk", "Compilation success"}));
 }
 
-TEST(WorkflowsReview, BcbCompileWithoutMakefileOrBinaryName) {
+TEST(StandAloneWorkflows, BcbCompileWithoutMakefileOrBinaryName) {
   Bcb6 m;
   m.writePackage("-aa", false);
   FileSystem& files = m.GetPlatform().GetFileSystem();
@@ -461,7 +461,7 @@ TEST(WorkflowsReview, BcbCompileWithoutMakefileOrBinaryName) {
 
 // Without a makefile to build (none there, or the converter failed) make is not needed:
 // the compile fails, whether or not the installation has make.
-TEST(WorkflowsReview, BcbCompileWithNothingToBuildFailsWithoutMake) {
+TEST(StandAloneWorkflows, BcbCompileWithNothingToBuildFailsWithoutMake) {
   struct Row {
     bool withConverter, withMake;
   };
@@ -478,7 +478,7 @@ TEST(WorkflowsReview, BcbCompileWithNothingToBuildFailsWithoutMake) {
   }
 }
 
-TEST(WorkflowsReview, BcbUninstallDeletesFiveFilesInOrder) {
+TEST(StandAloneWorkflows, BcbUninstallDeletesFiveFilesInOrder) {
   Bcb6 m;
   m.writePackage();
   for (const char* file : {"C:\\out\\mylib.bpl", "C:\\dcp\\mylib.bpi", "C:\\dcp\\mylib.lib", "C:\\out\\mylib.map",
@@ -498,7 +498,7 @@ TEST(WorkflowsReview, BcbUninstallDeletesFiveFilesInOrder) {
   EXPECT_EQ(m.log, expected);
 }
 
-TEST(WorkflowsReview, BcbInstallRegistersTheProjectFilesDescription) {
+TEST(StandAloneWorkflows, BcbInstallRegistersTheProjectFilesDescription) {
   Bcb6 m(true);
   m.writePackage("-D&quot;My lib&quot; -aa");
   EXPECT_TRUE(m.ide->InstallPackage(Bcb6::kBpk, "C:\\out", "C:\\dcp"));
@@ -510,7 +510,7 @@ TEST(WorkflowsReview, BcbInstallRegistersTheProjectFilesDescription) {
   EXPECT_EQ(toolArguments(m.log).front(), "[mylib.bpk]");
 }
 
-TEST(WorkflowsReview, BcbExpertTakesTheProjectFilesDescription) {
+TEST(StandAloneWorkflows, BcbExpertTakesTheProjectFilesDescription) {
   Bcb6 m(true);
   m.WriteFile("C:\\src\\myexp.bpr", "<PROJECT>\r\n<MACROS>\r\n<PROJECT value=\"myexp.dll\"/>\r\n"
                                     "<LFLAGS value=\"-D&quot;My expert&quot; -aa\"/>\r\n</MACROS>\r\n</PROJECT>\r\n");
@@ -522,7 +522,7 @@ TEST(WorkflowsReview, BcbExpertTakesTheProjectFilesDescription) {
                                                         "Installation of expert finished"}));
 }
 
-TEST(WorkflowsReview, BcbMakeRunsInTheSourceFolderWithTheQuotedMakefile) {
+TEST(StandAloneWorkflows, BcbMakeRunsInTheSourceFolderWithTheQuotedMakefile) {
   Bcb6 m;
   m.WriteFile("C:\\src\\app.bpr", "<PROJECT>\r\n<MACROS>\r\n<PROJECT value=\"app.exe\"/>\r\n</MACROS>\r\n</PROJECT>\r\n");
   m.WriteFile("C:\\src\\app.mak", "all:\r\n");
@@ -533,7 +533,7 @@ TEST(WorkflowsReview, BcbMakeRunsInTheSourceFolderWithTheQuotedMakefile) {
   EXPECT_EQ(m.log[3], "file: app.mak");
 }
 
-TEST(WorkflowsReview, DelphiCompilerTakesTheInstallationsPathsAndVariables) {
+TEST(StandAloneWorkflows, DelphiCompilerTakesTheInstallationsPathsAndVariables) {
   D7 m;
   TQelDCC32& dcc = m.ide->GetDCC32();
   constexpr TQelBDSPlatform win32 = TQelBDSPlatform::bpWin32;
@@ -546,7 +546,7 @@ TEST(WorkflowsReview, DelphiCompilerTakesTheInstallationsPathsAndVariables) {
   EXPECT_EQ(dcc.GetOnEnvironmentVariables()().GetValue("DELPHI"), "C:\\Program Files\\Borland\\Delphi7");
 }
 
-TEST(WorkflowsReview, ExtraOptionsAndTheMapSwitchAreEntriesOfTheirOwn) {
+TEST(StandAloneWorkflows, ExtraOptionsAndTheMapSwitchAreEntriesOfTheirOwn) {
   D7 m;
   m.writePackage();
   m.WriteFile("C:\\src\\app.dpr", "program app;\r\nbegin\r\nend.\r\n");
@@ -562,7 +562,7 @@ TEST(WorkflowsReview, ExtraOptionsAndTheMapSwitchAreEntriesOfTheirOwn) {
             (std::vector<std::string>{"[-GD]", "[-$D-]"}));
 }
 
-TEST(WorkflowsReview, RunOnlyUninstallRemovesAnEntryNamingItsBinary) {
+TEST(StandAloneWorkflows, RunOnlyUninstallRemovesAnEntryNamingItsBinary) {
   D7 m;
   m.writePackage("{$RUNONLY}\r\n");
   m.ide->GetConfigData().WriteString("Known Packages", "$(DELPHI)\\..\\..\\..\\out\\mylib.bpl", "by hand");
@@ -575,7 +575,7 @@ TEST(WorkflowsReview, RunOnlyUninstallRemovesAnEntryNamingItsBinary) {
   EXPECT_EQ(m.section("Known Packages").size(), 1u);
 }
 
-TEST(IdePackagesReview, DisablePackageFlagsTheStoredName) {
+TEST(StandAlonePackageLists, DisablePackageFlagsTheStoredName) {
   D7 m;
   m.ide->GetConfigData().WriteString("Known Packages", "$(DELPHI)\\x.bpl", "X");
   TQelBorRADToolIdePackages& packages = m.ide->GetIdePackages();
@@ -596,7 +596,7 @@ class Bds final : public TQelBorRADToolInstallation {
   TQelBorRADToolKind RadToolKind() const override { return TQelBorRADToolKind::brBorlandDevStudio; }
 };
 
-TEST(IdePackagesReview, BdsKeepsIdePackagesInTheirOwnSection) {
+TEST(StandAlonePackageLists, BdsKeepsIdePackagesInTheirOwnSection) {
   testing::IdeMachine ide;
   const std::string key = ide.Register("\\SOFTWARE\\Borland\\BDS", "4.0", "C:\\BDS\\4.0", "bds.exe", "Enterprise");
   Bds bds(key, ide.GetPlatform());
@@ -625,7 +625,7 @@ class ListedProcesses final : public ForwardingProcesses {
   std::optional<std::vector<std::string>> RunningProcessesList() override { return list; }
 };
 
-TEST(WorkflowsReview, AnyInstanceRunningComparesWithoutCase) {
+TEST(StandAloneWorkflows, AnyInstanceRunningComparesWithoutCase) {
   testing::IdeMachine ide;
   const std::string key = ide.RegisterDelphi("7.0");
   ListedProcesses processes(ide.machine->GetProcesses());

@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # Undo on a .reg machine gives back the file byte for byte, whatever the change did to its
 # keys: a key deleted and put back, a key added and taken away again.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Written as regedit writes it: each key's block ends with a blank line.
 printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Odd]\r\n"Name"="x"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Odd\\Sub]\r\n"A"=dword:00000001\r\n\r\n' \

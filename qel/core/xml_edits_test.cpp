@@ -25,7 +25,7 @@ std::string reloaded(const TQelSimpleXML& xml) {
   return again.SaveToString();
 }
 
-TEST(XmlReview, DeletingAnAttributeByItsOwnNameDeletesOnlyThatName) {
+TEST(XmlEdits, DeletingAnAttributeByItsOwnNameDeletesOnlyThatName) {
   TQelSimpleXML xml;
   xml.LoadFromString("<r a='1'/>");
   TQelSimpleXMLProps& props = xml.GetRoot().GetProperties();
@@ -42,7 +42,7 @@ TEST(XmlReview, DeletingAnAttributeByItsOwnNameDeletesOnlyThatName) {
 
 // Views of nodes read from the file, and of text kept for other nodes, survive every kind
 // of edit elsewhere in the tree.
-TEST(XmlReview, ViewsSurviveEditsOfOtherNodes) {
+TEST(XmlEdits, ViewsSurviveEditsOfOtherNodes) {
   const std::string text = "<r a='1' b='&amp;'>\n  <k>&lt;v&gt;</k>\n  <m>plain</m>\n</r>";
   struct Edit {
     const char* what;
@@ -95,7 +95,7 @@ TEST(XmlReview, ViewsSurviveEditsOfOtherNodes) {
   }
 }
 
-TEST(XmlReview, ValuesSetFromTheirOwnOrAnotherNodesValue) {
+TEST(XmlEdits, ValuesSetFromTheirOwnOrAnotherNodesValue) {
   TQelSimpleXML xml;
   xml.LoadFromString("<r><a>x &amp; y</a><b>plain</b><c x='v'/></r>");
   TQelSimpleXMLElems& items = xml.GetRoot().GetItems();
@@ -116,7 +116,7 @@ TEST(XmlReview, ValuesSetFromTheirOwnOrAnotherNodesValue) {
 
 // Values that decode to other text than they read: unchanged they are written as read,
 // whatever else changes; set to the same value they keep their spelling.
-TEST(XmlReview, EntitiesAndCDataKeepTheirSpelling) {
+TEST(XmlEdits, EntitiesAndCDataKeepTheirSpelling) {
   struct Case {
     const char* element;
     const char* value;
@@ -147,7 +147,7 @@ TEST(XmlReview, EntitiesAndCDataKeepTheirSpelling) {
 
 // Files in every encoding the reader knows come back byte for byte, edited ones with only
 // the edit changed, and read back as edited.
-TEST(XmlReview, EncodingsSurviveEditsAndReloads) {
+TEST(XmlEdits, EncodingsSurviveEditsAndReloads) {
   const std::string text = "<?xml version=\"1.0\"?>\r\n<r a=\"\xC3\xA9\">\r\n  <v>caf\xC3\xA9</v>\r\n</r>\r\n";
   for (TTextEncoding encoding : {TTextEncoding::teUtf8, TTextEncoding::teUtf8Bom, TTextEncoding::teUtf16LE,
                                  TTextEncoding::teUtf16BE, TTextEncoding::teWindows1252}) {
@@ -177,7 +177,7 @@ TEST(XmlReview, EncodingsSurviveEditsAndReloads) {
 
 // Many attributes: the duplicate check sorts them, the first repeated one is named, and a
 // long list read from the file takes edits like a short one.
-TEST(XmlReview, LongAttributeLists) {
+TEST(XmlEdits, LongAttributeLists) {
   std::string tag = "<r";
   for (int i = 0; i < 2000; ++i) tag += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
   TQelSimpleXML bad;
@@ -203,7 +203,7 @@ TEST(XmlReview, LongAttributeLists) {
 }
 
 // The deepest nesting allowed is read, edited at the bottom, saved and read again.
-TEST(XmlReview, DeepNestingEditedAtTheBottom) {
+TEST(XmlEdits, DeepNestingEditedAtTheBottom) {
   std::string text;
   for (int i = 0; i < 256; ++i) text += "<e>";
   text += "x";
@@ -226,7 +226,7 @@ TEST(XmlReview, DeepNestingEditedAtTheBottom) {
 
 // Children cleared, deleted and added again: the element closes as it did, the new
 // children are laid out, and the text reads back.
-TEST(XmlReview, ChildrenClearedAndAddedAgain) {
+TEST(XmlEdits, ChildrenClearedAndAddedAgain) {
   struct Case {
     const char* text;
     void (*edit)(TQelSimpleXMLElem& root);
@@ -279,7 +279,7 @@ TEST(XmlReview, ChildrenClearedAndAddedAgain) {
 }
 
 // A value set must never end its markup early: what is saved reads back as the same tree.
-TEST(XmlReview, SetValuesCannotInjectMarkup) {
+TEST(XmlEdits, SetValuesCannotInjectMarkup) {
   const std::string values[] = {"a'b\"c", "</r><x>", "]]>", "&amp;", "\x01\x1F", "<!--", std::string("a\0b", 3)};
   for (const std::string& value : values) {
     for (bool msbuildLike : {false, true}) {
@@ -308,7 +308,7 @@ TEST(XmlReview, SetValuesCannotInjectMarkup) {
 }
 
 // Loading again, or failing to load, replaces every node: the document is usable after.
-TEST(XmlReview, LoadingAgainAndFailedLoads) {
+TEST(XmlEdits, LoadingAgainAndFailedLoads) {
   TQelSimpleXML xml;
   xml.LoadFromString("<r a='&amp;'><b>&lt;</b></r>");
   xml.GetRoot().GetItems()[0].SetValue("kept");

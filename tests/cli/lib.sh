@@ -1,0 +1,40 @@
+# The common start of the command-line tests; each sources it first, as
+#   source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# It turns on strict mode, makes the test's empty folder $work, points HOME and the XDG
+# folders to folders beside it, so that no test reads the user's Wine prefix or writes into
+# the user's demo copy or change journal, and no two tests running side by side share one,
+# and removes all of them when the test ends (however it ends: a skip's status 77 is kept).
+
+set -euo pipefail
+
+scratch=$(mktemp -d)
+work=$scratch/work
+export HOME=$scratch/home XDG_CACHE_HOME=$scratch/cache XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config
+mkdir -p "$work" "$HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+unset WINEPREFIX
+
+atExitCommands=()
+# atExit COMMAND: run COMMAND (evaluated then, so it sees the variables' last values) when
+# the test ends, before the folders go; its failure does not change the test's status.
+atExit() { atExitCommands+=("$1"); }
+removeScratch() {
+  local command
+  for command in "${atExitCommands[@]}"; do eval "$command" || true; done
+  chmod -R u+w "$scratch" 2>/dev/null || true  # the tests' read-only files and folders too
+  rm -rf "$scratch"
+}
+trap removeScratch EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# qeldev on the bundled sample machine (its copy under $XDG_CACHE_HOME); a test of another
+# machine defines its own q.
+q() { "$qeldev" --demo "$@"; }
+
+# A copy of the sample machine of its own per NAME, for tests that compare copies.
+machine() { echo "$work/$1/qeldev/demo-machine"; }
+on() {  # on NAME ARG...: qeldev --demo ARG... on the copy NAME
+  local name=$1
+  shift
+  XDG_CACHE_HOME=$work/$name "$qeldev" --demo "$@"
+}
