@@ -1,6 +1,5 @@
 // IDE installations: one object per installed version of an IDE, read from the registry
-// in its constructor, and the collection that discovers them (Parts "IDE kinds and
-// installation discovery", "Installation core", "Library and output paths").
+// in its constructor, and the collection that discovers them.
 //
 // An installation reads its identity from the version key under HKEY_LOCAL_MACHINE and
 // HKEY_CURRENT_USER (root folder, versions, edition, update pack, executable), offers a
