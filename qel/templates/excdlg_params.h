@@ -9,7 +9,7 @@
 #include <string>
 
 #include "qel/core/strings.h"
-#include "qel/ide/vocabulary.h"
+#include "qel/ide/ide_vocabulary.h"
 #include "qel/templates/template_params.h"
 
 namespace qel {

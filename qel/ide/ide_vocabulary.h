@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "qel/compilers/vocabulary.h"
+#include "qel/compilers/compiler_vocabulary.h"
 #include "qel/core/errors.h"
 #include "qel/core/set.h"
 

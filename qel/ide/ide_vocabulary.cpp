@@ -1,4 +1,4 @@
-#include "qel/ide/vocabulary.h"
+#include "qel/ide/ide_vocabulary.h"
 
 #include "qel/core/errors.h"
 #include "qel/core/format.h"
