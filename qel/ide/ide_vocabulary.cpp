@@ -21,13 +21,6 @@ const std::array<const char*, kPersonalityCount> QelBorPersonalityDescription = 
 const std::array<const char*, 2> QelBorDesignerDescription = {"VCL", "CLX"};
 const std::array<const char*, 2> QelBorDesignerFormExtension = {".dfm", ".xfm"};
 
-std::string PersonalityName(TQelBorPersonality personality) {
-  static constexpr const char* kNames[kPersonalityCount] = {
-      "bpDelphi32",    "bpDelphi64",    "bpDelphiOSX32",   "bpBCBuilder32",   "bpBCBuilder64", "bpDelphiNet32", "bpDelphiNet64",
-      "bpCSBuilder32", "bpCSBuilder64", "bpVisualBasic32", "bpVisualBasic64", "bpDesign",      "bpUnknown"};
-  return kNames[static_cast<int>(personality)];
-}
-
 namespace {
 
 struct PlatformInfo {

@@ -1,7 +1,8 @@
 // The vocabulary of the IDE installations: kinds of IDE, editions, personalities, target
 // platforms, form designers, command-line tools, the table of known BDS releases and the
-// subsystem's exception class (the option-file generations come with the tools). Ordinals are fixed: sets over
-// these types are bit sets and the tables below are indexed by them.
+// subsystem's exception class (the personalities and designers come from core, the
+// option-file generations with the tools). Ordinals are fixed: sets over these types are bit
+// sets and the tables below are indexed by them.
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 
 #include "qel/compilers/compiler_vocabulary.h"
 #include "qel/core/errors.h"
+#include "qel/core/personalities.h"
 #include "qel/core/set.h"
 
 namespace qel {
@@ -18,22 +20,6 @@ QEL_DECLARE_ERROR(EQelBorRADException, EQelError);
 
 enum class TQelBorRADToolKind { brDelphi, brCppBuilder, brBorlandDevStudio };
 enum class TQelBorRADToolEdition { deSTD, dePRO, deCSS, deARC };
-enum class TQelBorPersonality {
-  bpDelphi32,
-  bpDelphi64,
-  bpDelphiOSX32,
-  bpBCBuilder32,
-  bpBCBuilder64,
-  bpDelphiNet32,
-  bpDelphiNet64,
-  bpCSBuilder32,
-  bpCSBuilder64,
-  bpVisualBasic32,
-  bpVisualBasic64,
-  bpDesign,
-  bpUnknown,
-};
-enum class TQelBorDesigner { bdVCL, bdCLX };
 // The first three are the platforms up to release 19; the others came with the releases
 // after it (Win64x is C++Builder's Windows 64-bit toolchain of release 23 on).
 enum class TQelBDSPlatform {
@@ -51,12 +37,9 @@ enum class TQelBDSPlatform {
 };
 enum class TCommandLineTool { clAsm, clBcc32, clBcc64, clDcc32, clDcc64, clDccOSX32, clDccIL, clMake, clProj2Mak };
 
-using TQelBorPersonalities = Set<TQelBorPersonality>;
-using TQelBorDesigners = Set<TQelBorDesigner>;
 using TCommandLineTools = Set<TCommandLineTool>;
 using TQelBDSPlatforms = Set<TQelBDSPlatform>;
 
-inline constexpr int kPersonalityCount = 13;
 inline constexpr int kCommandLineToolCount = 9;
 inline constexpr int kBDSPlatformCount = 11;
 
@@ -68,8 +51,6 @@ extern const std::array<const char*, kPersonalityCount> QelBorPersonalityDescrip
 extern const std::array<const char*, 2> QelBorDesignerDescription;
 extern const std::array<const char*, 2> QelBorDesignerFormExtension;
 
-// The name of an enumeration value as written in the model ("bpDelphi32"), for listings.
-std::string PersonalityName(TQelBorPersonality personality);
 // The platform as MSBuild, the registry sections and the library folders name it ("Win32",
 // "Linux64").
 std::string PlatformName(TQelBDSPlatform platform);
