@@ -12,9 +12,12 @@ if(QEL_PUGIXML_SOURCE_DIR OR QEL_UTF8PROC_SOURCE_DIR)
 endif()
 
 install(TARGETS qeldevtools EXPORT QelDevToolsTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# The public headers: a subsystem's detail/ folder holds what only the subsystem itself (and
+# its tests, benchmarks and fuzzers) includes, so it is not installed.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/qel/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qel
   FILES_MATCHING PATTERN "*.h"
   PATTERN "*_test.h" EXCLUDE
+  PATTERN "detail" EXCLUDE
   PATTERN "posix" EXCLUDE
   PATTERN "win32" EXCLUDE)
 

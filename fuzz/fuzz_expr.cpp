@@ -8,8 +8,8 @@
 
 #include "qel/core/errors.h"
 #include "qel/expreval/compiled.h"
-#include "qel/expreval/compileparser.h"
-#include "qel/expreval/vmfactory.h"
+#include "qel/expreval/detail/compileparser.h"
+#include "qel/expreval/detail/vmfactory.h"
 
 namespace {
 qel::Extended Half(qel::Extended x) { return x / 2; }

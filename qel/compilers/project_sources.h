@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "qel/compilers/vocabulary.h"
+#include "qel/compilers/compiler_vocabulary.h"
 #include "qel/platform/platform.h"
 
 namespace qel {

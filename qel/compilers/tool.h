@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qel/compilers/vocabulary.h"
+#include "qel/compilers/compiler_vocabulary.h"
 #include "qel/core/strings.h"
 #include "qel/platform/command_line_tool.h"
 #include "qel/platform/platform.h"

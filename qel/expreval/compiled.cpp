@@ -2,8 +2,8 @@
 
 #include "qel/core/format.h"
 #include "qel/core/object.h"
-#include "qel/expreval/compileparser.h"
-#include "qel/expreval/vmfactory.h"
+#include "qel/expreval/detail/compileparser.h"
+#include "qel/expreval/detail/vmfactory.h"
 #include "qel/resources/expreval.h"
 
 namespace qel {

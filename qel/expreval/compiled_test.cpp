@@ -9,10 +9,10 @@
 
 #include "qel/core/errors.h"
 #include "qel/core/format.h"
-#include "qel/expreval/compileparser.h"
-#include "qel/expreval/operators.h"
+#include "qel/expreval/detail/compileparser.h"
+#include "qel/expreval/detail/vmfactory.h"
 #include "qel/expreval/expr_cases_test.h"
-#include "qel/expreval/vmfactory.h"
+#include "qel/expreval/operators.h"
 #include "qel/resources/expreval.h"
 
 namespace qel {

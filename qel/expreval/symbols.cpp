@@ -1,6 +1,6 @@
 #include "qel/expreval/symbols.h"
 
-#include "qel/expreval/compileparser.h"
+#include "qel/expreval/detail/compileparser.h"
 #include "qel/expreval/evalparser.h"
 #include "qel/resources/expreval.h"
 

@@ -18,7 +18,7 @@
 #include "qel/compilers/delphi_compilers.h"
 #include "qel/core/strings.h"
 #include "qel/help/openhelp.h"
-#include "qel/ide/vocabulary.h"
+#include "qel/ide/ide_vocabulary.h"
 #include "qel/platform/platform.h"
 #include "qel/platform/registry_ini.h"
 

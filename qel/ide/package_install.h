@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "qel/ide/vocabulary.h"
+#include "qel/ide/ide_vocabulary.h"
 
 namespace qel {
 

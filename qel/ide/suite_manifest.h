@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qel/ide/vocabulary.h"
+#include "qel/ide/ide_vocabulary.h"
 
 namespace qel {
 

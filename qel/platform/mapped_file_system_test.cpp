@@ -1,4 +1,4 @@
-#include "qel/platform/mapped_file_system.h"
+#include "qel/platform/detail/mapped_file_system.h"
 
 #include <gtest/gtest.h>
 

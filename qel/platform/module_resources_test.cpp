@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "qel/core/fileio.h"
-#include "qel/platform/mapped_file_system.h"
+#include "qel/platform/detail/mapped_file_system.h"
 #include "qel/platform/platform.h"
 #include "tests/support/test_support.h"
 

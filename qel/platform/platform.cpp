@@ -6,7 +6,7 @@
 
 #include "qel/core/fileio.h"
 #include "qel/core/format.h"
-#include "qel/platform/mapped_file_system.h"
+#include "qel/platform/detail/mapped_file_system.h"
 #include "qel/platform/native.h"
 #include "qel/platform/reg_file.h"
 #include "qel/platform/registry_tree.h"

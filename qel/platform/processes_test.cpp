@@ -16,7 +16,7 @@
 #endif
 
 #include "qel/core/fileio.h"
-#include "qel/platform/mapped_file_system.h"
+#include "qel/platform/detail/mapped_file_system.h"
 #include "qel/platform/native.h"
 #include "qel/platform/platform.h"
 #include "tests/support/test_support.h"

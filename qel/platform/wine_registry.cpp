@@ -11,8 +11,8 @@
 #include "qel/core/format.h"
 #include "qel/core/text.h"
 #include "qel/core/textfile.h"
+#include "qel/platform/detail/wine_hive_index.h"
 #include "qel/platform/registry_tree.h"
-#include "qel/platform/wine_hive_index.h"
 #include "qel/resources/platform.h"
 
 namespace qel {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "qel/core/errors.h"
-#include "qel/preprocessor/condition.h"
+#include "qel/preprocessor/detail/condition.h"
 #include "qel/preprocessor/parser.h"
 #include "qel/preprocessor/state_fixture_test.h"
 

@@ -7,7 +7,7 @@
 #include "qel/core/format.h"
 #include "qel/core/text.h"
 #include "qel/core/textfile.h"
-#include "qel/preprocessor/condition.h"
+#include "qel/preprocessor/detail/condition.h"
 #include "qel/resources/core.h"
 #include "qel/resources/preprocessor.h"
 

@@ -11,12 +11,12 @@
 
 #include "qel/core/properties.h"
 #include "qel/templates/container_params.h"
-#include "qel/templates/container_registry.h"
-#include "qel/templates/element_params.h"
+#include "qel/templates/detail/container_registry.h"
+#include "qel/templates/detail/element_params.h"
+#include "qel/templates/detail/map_params.h"
 #include "qel/templates/excdlg_params.h"
 #include "qel/templates/known_maps.h"
 #include "qel/templates/known_types.h"
-#include "qel/templates/map_params.h"
 #include "qel/templates/template_params.h"
 
 namespace qel {

@@ -2,9 +2,9 @@
 
 #include "qel/core/format.h"
 #include "qel/core/strings.h"
-#include "qel/templates/container_registry.h"
-#include "qel/templates/element_params.h"
-#include "qel/templates/map_params.h"
+#include "qel/templates/detail/container_registry.h"
+#include "qel/templates/detail/element_params.h"
+#include "qel/templates/detail/map_params.h"
 
 namespace qel {
 

@@ -4,8 +4,8 @@
 #include "qel/core/text.h"
 #include "qel/platform/native.h"
 #include "qel/templates/container_params.h"
-#include "qel/templates/container_registry.h"
-#include "qel/templates/families/stacks.h"
+#include "qel/templates/detail/container_registry.h"
+#include "qel/templates/detail/families/stacks.h"
 
 namespace qel {
 namespace {

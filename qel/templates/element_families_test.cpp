@@ -15,9 +15,9 @@
 #include "qel/platform/native.h"
 #include "qel/platform/platform.h"
 #include "qel/templates/container_params.h"
-#include "qel/templates/container_registry.h"
-#include "qel/templates/element_params.h"
-#include "qel/templates/families/algorithms.h"
+#include "qel/templates/detail/container_registry.h"
+#include "qel/templates/detail/element_params.h"
+#include "qel/templates/detail/families/algorithms.h"
 #include "qel/templates/known_types.h"
 #include "tests/support/test_support.h"
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "qel/core/personalities.h"
 #include "qel/core/strings.h"
-#include "qel/ide/vocabulary.h"
 #include "qel/templates/template_params.h"
 
 namespace qel {

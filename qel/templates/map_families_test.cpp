@@ -8,8 +8,8 @@
 #include "qel/platform/native.h"
 #include "qel/platform/platform.h"
 #include "qel/templates/container_params.h"
-#include "qel/templates/families/hash_maps.h"
-#include "qel/templates/families/sorted_maps.h"
+#include "qel/templates/detail/families/hash_maps.h"
+#include "qel/templates/detail/families/sorted_maps.h"
 #include "tests/support/test_support.h"
 
 namespace qel {

@@ -16,6 +16,12 @@ completion="$work/prefix/share/bash-completion/completions/qeldev"
   "add" ] || fail "completion of a verb"
 [ -f "$work/prefix/include/qel/core/format.h" ] && [ ! -e "$work/prefix/include/qel/core/format_test.cpp" ] \
   || fail "the installed headers"
+[ -f "$work/prefix/include/qel/expreval/compiled.h" ] && [ ! -e "$work/prefix/include/qel/expreval/detail" ] \
+  || fail "the installed headers hold a subsystem's detail folder"
+# Every header an installed header includes is installed too: none reaches into a detail/ folder.
+missing=$(cd "$work/prefix/include" && grep -rhoE '^#include "qel/[^"]+"' qel | sed -E 's/^#include "(.*)"$/\1/' | sort -u |
+  while read -r header; do [ -f "$header" ] || echo "$header"; done)
+[ -z "$missing" ] || fail "installed headers include headers that are not installed: $missing"
 
 cmake -S "$source/tests/consumer" -B "$work/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null \
   || fail "find_package(QelDevTools)"

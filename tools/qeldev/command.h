@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "qel/ide/vocabulary.h"
+#include "qel/ide/ide_vocabulary.h"
 #include "tools/qeldev/session.h"
 
 namespace CLI {

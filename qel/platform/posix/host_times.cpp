@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 
 #include "qel/core/fileio.h"
-#include "qel/platform/mapped_file_system.h"
+#include "qel/platform/detail/mapped_file_system.h"
 
 namespace qel {
 

@@ -1,5 +1,5 @@
 // The host's own files as a Windows machine sees them through Wine: "/" is drive Z:.
-#include "qel/platform/mapped_file_system.h"
+#include "qel/platform/detail/mapped_file_system.h"
 #include "qel/platform/native.h"
 
 namespace qel {

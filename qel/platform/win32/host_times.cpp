@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "qel/platform/mapped_file_system.h"
+#include "qel/platform/detail/mapped_file_system.h"
 #include "qel/platform/win32/file_time.h"
 
 namespace qel {
