@@ -26,5 +26,5 @@ missing=$(cd "$work/prefix/include" && grep -rhoE '^#include "qel/[^"]+"' qel | 
 cmake -S "$source/tests/consumer" -B "$work/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null \
   || fail "find_package(QelDevTools)"
 cmake --build "$work/consumer" >/dev/null || fail "building against the installed library"
-[ "$("$work/consumer/consumer")" = "QelDevTools 42" ] || fail "the consumer's output"
+[ "$("$work/consumer/consumer")" = "QelDevTools 42 1" ] || fail "the consumer's output"
 echo "cmake --install and a consuming project: ok"

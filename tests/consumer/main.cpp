@@ -1,7 +1,9 @@
 // Uses a piece of every layer the installed headers offer: core text, the platform's
-// registry and an expression, so that a missing header or library shows at build time.
+// registry, an expression and a change held by a dry run, so that a missing header or
+// library shows at build time.
 #include <iostream>
 
+#include "qel/changes/machine_changes.h"
 #include "qel/core/format.h"
 #include "qel/expreval/evaluator.h"
 #include "qel/platform/registry_tree.h"
@@ -10,8 +12,14 @@ int main() {
   qel::MemoryRegistry registry;
   qel::RegWriteString(registry, qel::TRootKey::rkCurrentUser, "Software\\Consumer", "Name", "QelDevTools");
   qel::TEvaluator evaluator;
-  std::cout << qel::Format("%s %d", {qel::RegReadString(registry, qel::TRootKey::rkCurrentUser, "Software\\Consumer", "Name"),
-                                     static_cast<int>(evaluator.Evaluate("6 * 7"))})
+  // A dry run holds the change and writes no journal.
+  auto machine = qel::CreateMemoryMachine({});
+  qel::MachineChanges changes(*machine, {true, "consumer", nullptr}, "no-journal");
+  auto track = changes.OpenTrack(nullptr, nullptr);
+  qel::RegWriteString(track->GetPlatform().GetRegistry(), qel::TRootKey::rkCurrentUser, "Software\\Consumer", "Held", "x");
+  std::cout << qel::Format("%s %d %d", {qel::RegReadString(registry, qel::TRootKey::rkCurrentUser, "Software\\Consumer", "Name"),
+                                        static_cast<int>(evaluator.Evaluate("6 * 7")),
+                                        static_cast<int>(track->PendingChanges().values.size())})
             << "\n";
   return 0;
 }
