@@ -123,15 +123,17 @@ TEST_F(ChangeTrackTest, AnUndoPutsBackTheStateBeforeAndIsJournaledItself) {
     track->Finish();
   }
   const JournalEntry entry = EntryToUndo(changes.GetJournal());
-  // A value changed since is not overwritten unasked.
+  // A value or a file changed since is not overwritten unasked.
   RegWriteString(Registry(), HKCU, kKey, "Kept", "by hand");
+  Files().WriteFile("C:\\Work\\Made\\b.txt", "by hand");
   {
     auto track = changes.OpenTrack(nullptr, nullptr);
     try {
       UndoEntry(*track, changes.GetJournal(), entry, false);
       ADD_FAILURE() << "undid over a later change";
     } catch (const EQelChangedSince& e) {
-      EXPECT_EQ(e.GetDifferences(), std::vector<std::string>{"HKEY_CURRENT_USER\\Software\\Qel: Kept"});
+      EXPECT_EQ(e.GetDifferences(),
+                (std::vector<std::string>{"HKEY_CURRENT_USER\\Software\\Qel: Kept", "C:\\Work\\Made\\b.txt"}));
     }
     track->Finish();
   }

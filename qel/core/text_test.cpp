@@ -12,12 +12,14 @@ TEST(Utf8, DecodesAndRejectsMalformedSequences) {
   EXPECT_EQ(DecodeUtf8("\xC3\xA9", 0).code, U'\u00E9');
   EXPECT_EQ(DecodeUtf8("\xE2\x82\xAC", 0).length, 3u);
   EXPECT_EQ(DecodeUtf8("\xF0\x9F\x98\x80", 0).code, U'\U0001F600');
-  // overlong, surrogate, truncated, stray continuation, beyond U+10FFFF
-  for (const char* bad : {"\xC0\xAF", "\xED\xA0\x80", "\xE2\x82", "\x80", "\xF4\x90\x80\x80"}) {
+  // overlong, the first and the last surrogate, truncated, stray continuation, beyond U+10FFFF
+  for (const char* bad : {"\xC0\xAF", "\xED\xA0\x80", "\xED\xBF\xBF", "\xE2\x82", "\x80", "\xF4\x90\x80\x80"}) {
     EXPECT_EQ(DecodeUtf8(bad, 0).code, kReplacementChar) << bad;
     EXPECT_EQ(DecodeUtf8(bad, 0).length, 1u);
     EXPECT_FALSE(IsValidUtf8(bad));
   }
+  // Either side of the surrogates is text.
+  EXPECT_TRUE(IsValidUtf8("\xED\x9F\xBF\xEE\x80\x80"));
   EXPECT_TRUE(IsValidUtf8("plain \xC3\xA9 \xEF\xBF\xBD"));
   std::string out;
   AppendUtf8(out, U'\U0001F600');

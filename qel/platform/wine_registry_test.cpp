@@ -83,6 +83,12 @@ TEST_F(WinePrefix, UnchangedFilesComeBackByteForByte) {
   EXPECT_NE(text.find("\"Str\"=\"Hello \\\"W\\\" \\\\ \\xe9\\x00e9a\"\n"), std::string::npos);
   EXPECT_NE(text.find("#link\n"), std::string::npos);
   EXPECT_EQ(text.find("[Software\\\\Wow6432Node\\\\Borland\\\\Delphi\\\\7.0] 1797910981"), std::string::npos);  // new time
+  // The rewritten key has one modification time, the new one, and keeps its other lines.
+  const std::size_t header = text.find("[Software\\\\Wow6432Node\\\\Borland\\\\Delphi\\\\7.0] ");
+  ASSERT_NE(header, std::string::npos);
+  const std::string key = text.substr(header, text.find("\n\n", header) - header);
+  EXPECT_EQ(key.find("#time="), key.rfind("#time=")) << key;
+  EXPECT_EQ(key.find("#time=1dd91c68af7bba8"), std::string::npos) << key;
 }
 
 TEST_F(WinePrefix, WritesWhatWineReads) {

@@ -37,6 +37,14 @@ PY
 for file in Demo.bpl Demo.dcp Demo.map Demo.tdbg; do [ -f "$bplHost/$file" ] || fail "no $file after install"; done
 grep -q 'demo-machine\\packages' <<<"$(q paths d7 --kind search)" || fail "the units' folder is not on the search path"
 
+# A file the user changed after the install is not undone unasked.
+echo x >>"$bplHost/Demo.bpl"
+set +e
+err=$(q undo 2>&1 >/dev/null); status=$?
+set -e
+[ "$status" = 1 ] && grep -q 'changed since: .*Demo\.bpl' <<<"$err" || fail "undo over a changed Demo.bpl: status $status: $err"
+[ "$(tail -c 2 "$bplHost/Demo.bpl")" = "x" ] || fail "undo touched the changed Demo.bpl"
+
 log=$(q uninstall d7 "$packages/Demo.dpk")
 grep -qx 'Unregistration ok' <<<"$log" || fail "uninstall: $log"
 for file in Demo.bpl Demo.dcp Demo.map Demo.tdbg; do [ ! -e "$bplHost/$file" ] || fail "$file is still there"; done
