@@ -4,6 +4,7 @@
 // export import into another prefix with Wine's regedit. Skips when Wine is not installed.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
@@ -263,17 +264,25 @@ TEST_F(WineInterop, AnInstanceRunsWhenItsExecutableDoes) {
   TQelBorRADToolInstallations installations(*wine);
   ASSERT_EQ(installations.GetCount(), 1);
   EXPECT_FALSE(installations.AnyInstanceRunning());
-  // Wine may take long to start on a loaded machine: the program runs far longer than the
-  // wait for it, and is ended once seen.
-  std::thread ping([] { run("wine ping -n 120 127.0.0.1"); });
+  // Wine may take long to start on a loaded machine, or fail to start there: the program
+  // runs far longer than the wait for it and is ended once seen; the wait ends with it, and
+  // a program that ended unseen is started again (twice at most).
   bool seen = false;
-  for (int i = 0; i < 1200 && !seen; ++i) {
-    seen = installations.AnyInstanceRunning();
-    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::string output;
+  for (int start = 0; start < 3 && !seen; ++start) {
+    std::atomic<bool> ended = false;
+    std::thread ping([&] {
+      run("wine ping -n 120 127.0.0.1", &output);
+      ended = true;
+    });
+    for (int i = 0; i < 1200 && !seen && !ended; ++i) {
+      seen = installations.AnyInstanceRunning();
+      if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    run("wineserver -k");
+    ping.join();
   }
-  run("wineserver -k");
-  ping.join();
-  EXPECT_TRUE(seen);
+  EXPECT_TRUE(seen) << "wine ping ended unseen: " << output;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #endif
 
 #include "qel/core/fileio.h"
+#include "qel/core/text.h"
 #include "qel/platform/detail/mapped_file_system.h"
 #include "qel/platform/native.h"
 #include "qel/platform/platform.h"
@@ -229,32 +230,94 @@ TEST_F(ChildProcess, RunningProcessesIncludeThisOne) {
 }
 
 #ifndef _WIN32
+// A process that shows `name` as its first argument, as a program under Wine shows its
+// Windows path, with `prefix` as its WINEPREFIX; ended when it goes.
+class WineStyleProcess {
+ public:
+  WineStyleProcess(const std::string& name, const std::filesystem::path& prefix)
+      : name_(name), prefix_("WINEPREFIX=" + HostPathText(prefix)) {
+    char* argv[] = {name_.data(), const_cast<char*>("30"), nullptr};
+    char* envp[] = {prefix_.data(), nullptr};
+    if (posix_spawn(&pid_, "/bin/sleep", nullptr, nullptr, argv, envp) != 0) pid_ = 0;
+  }
+  ~WineStyleProcess() {
+    if (pid_ == 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  WineStyleProcess(const WineStyleProcess&) = delete;
+  WineStyleProcess& operator=(const WineStyleProcess&) = delete;
+
+  std::uint32_t Pid() const { return static_cast<std::uint32_t>(pid_); }
+  // Whether the host lists it under its name yet (bounded: a second at most).
+  bool Listed() const {
+    MappedFileSystem host({{'Z', "/"}});
+    auto all = CreateNativeProcesses(host);
+    for (int i = 0; i < 100; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+      if (all->ProcessIdOf(name_) == Pid()) return true;
+    return false;
+  }
+
+ private:
+  std::string name_;
+  std::string prefix_;
+  pid_t pid_ = 0;
+};
+
 // A Windows program under Wine shows its Windows path as its name; it is one of a machine's
 // programs when it runs in that machine's prefix, and then its id can be had.
 TEST(RunningProcesses, AWineProgramCountsInItsOwnPrefixOnly) {
   testing::TempFolder own, other;
   const std::string name = "C:\\Apps\\Ide.exe";
-  const std::string prefix = "WINEPREFIX=" + HostPathText(own.Path());
-  char* argv[] = {const_cast<char*>(name.c_str()), const_cast<char*>("30"), nullptr};
-  char* envp[] = {const_cast<char*>(prefix.c_str()), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, "/bin/sleep", nullptr, nullptr, argv, envp), 0);
-  const auto stop = [pid] {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  };
+  WineStyleProcess program(name, own.Path());
+  ASSERT_TRUE(program.Listed());
   MappedFileSystem mapped({});
   FileSystem* files = &mapped;
   auto inOwn = CreateMappedProcesses(*files, HostPathText(own.Path()));
   auto inOther = CreateMappedProcesses(*files, HostPathText(other.Path()));
-  std::optional<std::uint32_t> seen;
-  for (int i = 0; i < 100 && !seen; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(10)))
-    seen = inOwn->ProcessIdOf("c:\\apps\\IDE.EXE");
-  EXPECT_EQ(seen, static_cast<std::uint32_t>(pid));
+  EXPECT_EQ(inOwn->ProcessIdOf("c:\\apps\\IDE.EXE"), program.Pid());
   const auto listed = inOther->RunningProcessesList();
   EXPECT_TRUE(listed && std::find(listed->begin(), listed->end(), name) == listed->end());
   EXPECT_FALSE(inOther->ProcessIdOf(name));
-  stop();
+}
+
+// A machine whose drives are host folders (a .reg file's, the sample machine) has of the
+// programs under Wine those whose executable is a file of its drives, named by its own
+// drive letters; a program of the same Windows path in another prefix is not its own.
+TEST(RunningProcesses, AWineProgramCountsOnAMachineWhoseDrivesHoldIt) {
+  struct Case {
+    const char* shown;        // the Windows path the program shows
+    const char* prefixDrive;  // the prefix's drive of that letter: "drive" (the machine's C:) or "other"
+    std::optional<std::string> listed;
+  };
+  const Case kCases[] = {
+      {"C:\\Apps\\Ide.exe", "drive", "C:\\Apps\\Ide.exe"},
+      {"D:\\Apps\\Ide.exe", "drive", "C:\\Apps\\Ide.exe"},
+      {"C:\\Apps\\Ide.exe", "other", std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.shown) + " in a prefix whose drive is " + c.prefixDrive);
+    testing::TempFolder root;
+    for (const char* folder : {"drive/Apps", "other/Apps", "prefix/dosdevices"})
+      std::filesystem::create_directories(root.Path() / folder);
+    const std::string letter(1, AsciiLower(c.shown[0]));
+    std::filesystem::create_directory_symlink(std::filesystem::path("..") / ".." / c.prefixDrive,
+                                              root.Path() / "prefix" / "dosdevices" / (letter + ":"));
+    WineStyleProcess program(c.shown, root.Path() / "prefix");
+    ASSERT_TRUE(program.Listed());
+    MappedFileSystem mapped({{'C', root.File("drive")}, {'Z', "/"}});
+    auto machine = CreateMappedProcesses(mapped, std::string());
+    const auto running = machine->RunningProcessesList();
+    ASSERT_TRUE(running.has_value());
+    const bool listedAsShown = std::find(running->begin(), running->end(), c.shown) != running->end();
+    if (c.listed) {
+      EXPECT_EQ(machine->ProcessIdOf(*c.listed), program.Pid());
+      EXPECT_EQ(listedAsShown, *c.listed == c.shown);
+    } else {
+      EXPECT_FALSE(listedAsShown);
+      EXPECT_FALSE(machine->ProcessIdOf(c.shown));
+    }
+  }
 }
 #endif
 

@@ -55,7 +55,7 @@ mkdir -p "$(dirname "$lock")" && : > "$lock"
   || fail "a prefix without a server"
 python3 -c 'import fcntl,sys,time; f=open(sys.argv[1],"r+"); fcntl.lockf(f, fcntl.LOCK_EX); print("held", flush=True); time.sleep(60)' "$lock" > "$XDG_CACHE_HOME/held" 2>&1 &
 holder=$!
-for _ in $(seq 50); do [ -s "$XDG_CACHE_HOME/held" ] && break; sleep 0.1; done
+waitFor '[ -s "$XDG_CACHE_HOME/held" ]'
 report=$(TMPDIR=$XDG_CACHE_HOME/tmp "$qeldev" --wine-prefix "$prefix" doctor --json 2>/dev/null)
 kill "$holder"
 holder=

@@ -38,3 +38,31 @@ on() {  # on NAME ARG...: qeldev --demo ARG... on the copy NAME
   shift
   XDG_CACHE_HOME=$work/$name "$qeldev" --demo "$@"
 }
+
+# waitFor COMMAND [SECONDS]: waits until COMMAND (evaluated) succeeds, looking again every
+# 20 ms; fails the test when it has not after SECONDS (10 by default) of looking.
+waitFor() {
+  local command=$1 seconds=${2:-10} tries
+  for ((tries = seconds * 50; tries > 0; tries--)); do
+    eval "$command" && return 0
+    sleep 0.02
+  done
+  fail "not so after $seconds s: $command"
+}
+
+# Whether process PID shows NAME as its first argument.
+showsName() { [ "$(tr '\0' '\n' <"/proc/$1/cmdline" 2>/dev/null | head -n 1)" = "$2" ]; }
+
+# runAsWineProgram PREFIX WINDOWS_PATH: a process that shows WINDOWS_PATH as its name, as a
+# program under Wine does, in the Wine prefix PREFIX; its id in $ide once the host shows it.
+runAsWineProgram() {
+  (export WINEPREFIX=$1 && exec -a "$2" sleep 60) &
+  ide=$!
+  waitFor "showsName $ide $(printf %q "$2")"
+}
+
+# A Wine prefix at PREFIX whose drive C: is the folder DRIVE_C (a copy's drive_c).
+winePrefixOver() {  # winePrefixOver PREFIX DRIVE_C
+  mkdir -p "$1/dosdevices"
+  ln -sfn "$2" "$1/dosdevices/c:"
+}

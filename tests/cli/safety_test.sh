@@ -100,18 +100,17 @@ status=0
 err=$(on later undo "$((10#$last))" 2>&1 >/dev/null) || status=$?
 [ "$status" = 1 ] && grep -q 'is damaged: ' <<<"$err" || fail "undo of a damaged entry: $status $err"
 
-# A running Delphi 7 (a process that shows the IDE's path as its name, as Wine's do). The
-# copy's Delphi 7 gets a folder of its own, so that no other machine's Delphi 7 (of tests
-# running beside this one) counts as running too.
+# A running Delphi 7: a program under Wine in a prefix whose drive C: is the copy's. The
+# same Windows path shown by a program of another prefix (here none) is another machine's.
 fresh guard
-own="Delphi7-$$"
-mv "$(machine guard)/drive_c/Program Files/Borland/Delphi7" "$(machine guard)/drive_c/Program Files/Borland/$own"
-sed -i 's/Borland\\\\Delphi7\\\\/Borland\\\\'"$own"'\\\\/g' "$(machine guard)/registry.reg"
 rm -rf "$work/guard.before"
 cp -a "$(machine guard)" "$work/guard.before"
-(exec -a "C:\\Program Files\\Borland\\$own\\Bin\\delphi32.exe" sleep 60) &
-ide=$!
-sleep 0.2
+d7='C:\Program Files\Borland\Delphi7\Bin\delphi32.exe'
+runAsWineProgram "$work/elsewhere" "$d7"
+on guard --dry-run paths d7 add 'C:\X' >/dev/null || fail "another prefix's Delphi 7 counts as this machine's"
+kill "$ide"
+winePrefixOver "$work/guard.prefix" "$(machine guard)/drive_c"
+runAsWineProgram "$work/guard.prefix" "$d7"
 for dry in "" --dry-run; do
   status=0
   err=$(on guard $dry paths d7 add 'C:\X' 2>&1 >/dev/null) || status=$?

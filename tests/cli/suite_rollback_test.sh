@@ -284,18 +284,13 @@ for case in "${options[@]}"; do
   unchanged opts || fail "$command: changed the machine: $(head -5 "$work/diff")"
 done
 
-# A running Delphi 7 (as safety_test.sh fakes one, in a folder of its own): installing
-# into it is refused with status 3 and changes nothing there, in a dry run too.
+# A running Delphi 7 (a program under Wine in a prefix whose drive C: is the copy's, as in
+# safety_test.sh): installing into it is refused with status 3 and changes nothing there, in
+# a dry run too.
 fresh guard
-own="Delphi7-suite-$$"
-mv "$(machine guard)/drive_c/Program Files/Borland/Delphi7" "$(machine guard)/drive_c/Program Files/Borland/$own"
-sed -i 's/Borland\\\\Delphi7\\\\/Borland\\\\'"$own"'\\\\/g' "$(machine guard)/registry.reg"
-# The other releases' stand-in compilers run Delphi 7's.
-ln -s "$own" "$(machine guard)/drive_c/Program Files/Borland/Delphi7"
 snapshot guard
-(exec -a "C:\\Program Files\\Borland\\$own\\Bin\\delphi32.exe" sleep 60) &
-ide=$!
-sleep 0.2
+winePrefixOver "$work/guard.prefix" "$(machine guard)/drive_c"
+runAsWineProgram "$work/guard.prefix" 'C:\Program Files\Borland\Delphi7\Bin\delphi32.exe'
 for dry in "" --dry-run; do
   for target in d7 --all-ides; do
     run on guard $dry install --manifest "$(manifest guard)" $target

@@ -23,6 +23,7 @@
 #include "qel/core/format.h"
 #include "qel/core/paths.h"
 #include "qel/core/text.h"
+#include "qel/platform/detail/mapped_file_system.h"
 #include "qel/platform/native.h"
 #include "qel/resources/platform.h"
 
@@ -275,11 +276,40 @@ std::uint32_t exitCodeOf(int status) {
   return 0;
 }
 
+// Which programs under Wine a machine counts among its running processes: every one (the
+// host's own machine), those of its Wine prefix, or those whose executable is a file of its
+// drives (a machine whose drives are host folders, which no prefix holds).
+enum class OwnWinePrograms { All, OfPrefix, InDrives };
+
+// The value of an environment variable of process `pid`; empty when it has none.
+std::string processVariable(const std::string& pid, std::string_view name) {
+  std::ifstream environ("/proc/" + pid + "/environ", std::ios::binary);
+  const std::string assignment = std::string(name) + "=";
+  std::string value;
+  for (std::string variable; std::getline(environ, variable, '\0');)
+    if (variable.starts_with(assignment)) value = variable.substr(assignment.size());
+  return value;
+}
+
+// The Wine prefix a program of process `pid` runs in: its WINEPREFIX, else ~/.wine.
+std::string winePrefixOf(const std::string& pid) {
+  std::string prefix = processVariable(pid, "WINEPREFIX");
+  if (!prefix.empty()) return prefix;
+  const char* home = std::getenv("HOME");
+  return std::string(home ? home : "") + "/.wine";
+}
+
+// The host file that the Windows path of a program in `prefix` stands for, through the
+// prefix's drives.
+std::optional<std::string> hostPathInPrefix(const std::string& prefix, std::string_view windowsPath) {
+  return MappedFileSystem(ReadWineDrives(prefix)).HostPathOf(windowsPath);
+}
+
 // Programs through the file system's drives; Windows programs through Wine.
 class HostProcesses final : public Processes {
  public:
   // `winePrefix` is the prefix Windows programs run in; empty for Wine's default.
-  HostProcesses(FileSystem& fileSystem, std::string winePrefix);
+  HostProcesses(FileSystem& fileSystem, std::string winePrefix, OwnWinePrograms ownWinePrograms);
 
   bool ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) override;
   std::optional<std::vector<std::string>> RunningProcessesList() override;
@@ -287,8 +317,9 @@ class HostProcesses final : public Processes {
 
  private:
   std::optional<std::vector<TRunningProcess>> runningProcesses() const;
-  // Whether a Wine program of process `pid` runs in this machine's prefix.
-  bool inOwnPrefix(const std::string& pid) const;
+  // The path of this machine's program that process `pid` runs under Wine as `windowsPath`;
+  // std::nullopt when it is another machine's.
+  std::optional<std::string> ownWineProgram(const std::string& pid, const std::string& windowsPath) const;
   std::optional<std::string> findProgram(const std::string& program, std::string& whyNot) const;
   // The program and its arguments as the host runs them, with the environment it gets;
   // false, with the reason in `whyNot`, when there is no program to run.
@@ -298,12 +329,13 @@ class HostProcesses final : public Processes {
 
   FileSystem& fileSystem_;
   std::string winePrefix_;
+  OwnWinePrograms ownWinePrograms_;
 };
 
 }  // namespace
 
-HostProcesses::HostProcesses(FileSystem& fileSystem, std::string winePrefix)
-    : fileSystem_(fileSystem), winePrefix_(std::move(winePrefix)) {}
+HostProcesses::HostProcesses(FileSystem& fileSystem, std::string winePrefix, OwnWinePrograms ownWinePrograms)
+    : fileSystem_(fileSystem), winePrefix_(std::move(winePrefix)), ownWinePrograms_(ownWinePrograms) {}
 
 // The host file of the program a command line names: a path through the file system's
 // drives (with ".exe" added when the name has no extension), a bare name in the current
@@ -388,18 +420,21 @@ bool HostProcesses::ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) {
   return true;
 }
 
-bool HostProcesses::inOwnPrefix(const std::string& pid) const {
-  if (winePrefix_.empty()) return true;
-  std::ifstream environ("/proc/" + pid + "/environ", std::ios::binary);
-  std::string prefix;
-  for (std::string variable; std::getline(environ, variable, '\0');)
-    if (variable.starts_with("WINEPREFIX=")) prefix = variable.substr(11);
-  if (prefix.empty()) {
-    const char* home = std::getenv("HOME");
-    prefix = std::string(home ? home : "") + "/.wine";
+std::optional<std::string> HostProcesses::ownWineProgram(const std::string& pid, const std::string& windowsPath) const {
+  switch (ownWinePrograms_) {
+    case OwnWinePrograms::All:
+      return windowsPath;
+    case OwnWinePrograms::OfPrefix: {
+      std::error_code error;
+      if (std::filesystem::equivalent(HostPath(winePrefixOf(pid)), HostPath(winePrefix_), error)) return windowsPath;
+      return std::nullopt;
+    }
+    case OwnWinePrograms::InDrives: {
+      const std::optional<std::string> host = hostPathInPrefix(winePrefixOf(pid), windowsPath);
+      return host ? fileSystem_.WindowsPathOf(HostPath(*host)) : std::nullopt;
+    }
   }
-  std::error_code error;
-  return std::filesystem::equivalent(HostPath(prefix), HostPath(winePrefix_), error);
+  return std::nullopt;
 }
 
 std::optional<std::vector<TRunningProcess>> HostProcesses::runningProcesses() const {
@@ -410,13 +445,12 @@ std::optional<std::vector<TRunningProcess>> HostProcesses::runningProcesses() co
     const std::string pid = entry->d_name;
     if (!StrIsDigit(pid)) continue;
     const auto id = static_cast<std::uint32_t>(std::strtoul(pid.c_str(), nullptr, 10));
-    // A program running under Wine shows its Windows path as its first argument; the
-    // machine's own are those of its prefix.
+    // A program running under Wine shows its Windows path as its first argument.
     std::ifstream cmdline("/proc/" + pid + "/cmdline", std::ios::binary);
     std::string first;
     std::getline(cmdline, first, '\0');
     if (first.size() > 2 && first[1] == ':' && CharIsDriveLetter(static_cast<unsigned char>(first[0]))) {
-      if (inOwnPrefix(pid)) running.push_back({first, id});
+      if (auto path = ownWineProgram(pid, first)) running.push_back({std::move(*path), id});
       continue;
     }
     std::error_code error;
@@ -436,11 +470,12 @@ std::optional<std::uint32_t> HostProcesses::ProcessIdOf(std::string_view executa
 }
 
 std::unique_ptr<Processes> CreateNativeProcesses(FileSystem& fileSystem) {
-  return std::make_unique<HostProcesses>(fileSystem, std::string());
+  return std::make_unique<HostProcesses>(fileSystem, std::string(), OwnWinePrograms::All);
 }
 
 std::unique_ptr<Processes> CreateMappedProcesses(FileSystem& fileSystem, const std::string& winePrefix) {
-  return std::make_unique<HostProcesses>(fileSystem, winePrefix);
+  const OwnWinePrograms own = winePrefix.empty() ? OwnWinePrograms::InDrives : OwnWinePrograms::OfPrefix;
+  return std::make_unique<HostProcesses>(fileSystem, winePrefix, own);
 }
 
 }  // namespace qel

@@ -1,12 +1,14 @@
 // Processes on Windows: CreateProcess with the command line as given and one pipe for
 // standard output and standard error, started in the file system's current folder; the
 // running processes through a Toolhelp snapshot. Over a file system with a drive table
-// (tests), the program and the folder are found through its drives.
+// (tests, the sample machine), the program and the folder are found through its drives, and
+// the running processes are those whose executable is on them.
 #include <windows.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
 
+#include "qel/core/fileio.h"
 #include "qel/core/format.h"
 #include "qel/core/text.h"
 #include "qel/platform/file_system.h"
@@ -137,10 +139,18 @@ class Win32Processes final : public Processes {
       if (!process.Get()) continue;
       wchar_t path[MAX_PATH * 4];
       DWORD length = static_cast<DWORD>(std::size(path));
-      if (QueryFullProcessImageNameW(process.Get(), 0, path, &length))
-        running.push_back({FromWide(std::wstring_view(path, length)), entry.th32ProcessID});
+      if (!QueryFullProcessImageNameW(process.Get(), 0, path, &length)) continue;
+      if (auto own = ownProgram(FromWide(std::wstring_view(path, length)))) running.push_back({std::move(*own), entry.th32ProcessID});
     }
     return running;
+  }
+
+  // The path of a running executable as this machine names it: the native machine's are all
+  // its own; a machine whose drives are host folders has those of its drives only, by their
+  // paths on its drives.
+  std::optional<std::string> ownProgram(std::string hostPath) const {
+    if (!mapProgram_) return hostPath;
+    return fileSystem_.WindowsPathOf(HostPath(hostPath));
   }
 
   std::optional<std::vector<std::string>> RunningProcessesList() override { return RunningProcessPaths(runningProcesses()); }
