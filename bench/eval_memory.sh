@@ -2,9 +2,11 @@
 # Peak memory of `qeldev msbuild eval` against the size of the project it reads: a generated
 # project of 100,000 properties and 10,000 items (as bench/msbuild_bench.cpp builds, at 10x)
 # and the largest corpus project. The peak resident size of a tiny project is the constant
-# that is subtracted; what remains, divided by the file's size, is the figure printed.
+# that is subtracted; what remains, divided by the file's size, is the figure printed, beside
+# its target in bench/targets.tsv (status 1 beyond twice a target, or without the corpus).
 #   bench/eval_memory.sh build/linux/tools/qeldev/qeldev [CORPUS_DIR]
 set -euo pipefail
+here=$(dirname "$0")
 qeldev=$1
 corpus=${2:-../shared/corpus}
 work=$(mktemp -d)
@@ -34,13 +36,16 @@ report() {
   size=$(stat -c %s "$file")
   peak=$(peakKiB "$file" "$@")
   awk -v label="$label" -v size="$size" -v peak="$peak" -v base="$base" 'BEGIN {
-    printf "%-34s %9d bytes, peak %7d KiB (%d over a tiny project): %5.2fx the file\n",
-           label, size, peak, peak - base, (peak - base) * 1024 / size }'
+    ratio = (peak - base) * 1024 / size
+    printf "%s\t%.6g\t%-34s %9d bytes, peak %7d KiB (%d over a tiny project): %5.2fx the file\n",
+           label, ratio, label, size, peak, peak - base, ratio }'
 }
-report "$work/generated.dproj" "generated, 100,000 properties"
-report "$work/generated.dproj" "generated, --config Debug" --config Debug
 largest="$corpus/dproj/HemulGM_ChatGPT_ChatGPT.dproj"
-if [ -f "$largest" ]; then
-  report "$largest" "largest corpus project"
-  report "$largest" "largest corpus project, Debug" --config Debug --platform Win32
-fi
+{
+  report "$work/generated.dproj" "generated, 100,000 properties"
+  report "$work/generated.dproj" "generated, --config Debug" --config Debug
+  if [ -f "$largest" ]; then
+    report "$largest" "largest corpus project"
+    report "$largest" "largest corpus project, Debug" --config Debug --platform Win32
+  fi
+} | "$here/check_ratios.sh" eval_memory.sh

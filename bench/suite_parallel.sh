@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installing the sample suite into four installations side by side (-j 4) against the
 # slowest of them installed alone, with the stand-in compiler taking a fixed time per
-# compile as a real one takes its time. Prints each time and the ratio (target: 1.3 at most).
+# compile as a real one takes its time. Prints each time and the ratio beside its target in
+# bench/targets.tsv; the status is 1 when the ratio is beyond twice the target.
 #
 #   bench/suite_parallel.sh [QELDEV] [SECONDS_PER_COMPILE]
 #
 # Defaults: build/linux/tools/qeldev/qeldev, 0.5 seconds.
 set -euo pipefail
+here=$(dirname "$0")
 qeldev=$(realpath "${1:-build/linux/tools/qeldev/qeldev}")
 export QELDEMO_COMPILE_SECONDS=${2:-0.5}
 export XDG_CACHE_HOME=$(mktemp -d)
@@ -38,4 +40,5 @@ done
 together=$(installTime 4 "${installations[@]}")
 printf '%s with -j 4  %7.3f s\n' "${installations[*]}" "$together"
 awk -v t="$together" -v s="$slowest" -v per="$QELDEMO_COMPILE_SECONDS" 'BEGIN {
-  printf "side by side / slowest alone: %.2fx (target 1.30x at most; %s s per compile)\n", t / s, per }'
+  printf "side by side / slowest alone\t%.6g\tside by side / slowest alone: %.2fx (%s s per compile)\n", t / s, t / s, per }' |
+  "$here/check_ratios.sh" suite_parallel.sh

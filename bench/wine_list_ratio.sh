@@ -2,12 +2,14 @@
 # `qeldev --wine-prefix P list` against Wine's own `reg query` of one key with no wineserver
 # running (a cold server: it loads the hives first), on a prefix made by wineboot whose
 # user.reg is grown with generated keys and which has a Delphi 7 registered. Prints the
-# median times of both, their ratio, and qeldev's peak memory against the hives' size.
+# median times of both, their ratio, and qeldev's peak memory against the hives' size; the
+# ratios beside their targets in bench/targets.tsv (status 1 beyond twice a target).
 #
 #   bench/wine_list_ratio.sh [QELDEV] [MEGABYTES] [RUNS]
 #
 # Defaults: build/linux/tools/qeldev/qeldev, 50 MB, 5 runs. Needs wine, python3 and GNU time.
 set -euo pipefail
+here=$(dirname "$0")
 qeldev=$(realpath "${1:-build/linux/tools/qeldev/qeldev}")
 megabytes=${2:-50}
 runs=${3:-5}
@@ -83,6 +85,7 @@ peakKb=$(/usr/bin/time -f %M "$qeldev" --wine-prefix "$WINEPREFIX" list 2>&1 >/d
 awk -v ours="$ours" -v peer="$peer" -v kb="$peakKb" -v hives="$hives" 'BEGIN {
   printf "hives: %.1f MB\n", hives / 1048576
   printf "qeldev list: %d ms, wine reg query (cold server): %d ms\n", ours, peer
-  printf "qeldev list          %6.2fx the time of wine reg query (target at most 0.2x)\n", ours / peer
-  printf "qeldev list peak RSS %6.2fx the hives'"'"' size (%.1f MB; target at most 1.5x)\n", kb * 1024 / hives, kb / 1024
-}'
+  printf "qeldev list / wine reg query\t%.6g\tqeldev list          %6.2fx the time of wine reg query\n", ours / peer, ours / peer
+  printf "qeldev list peak RSS / hives'"'"' size\t%.6g\tqeldev list peak RSS %6.2fx the hives'"'"' size (%.1f MB)\n",
+         kb * 1024 / hives, kb * 1024 / hives, kb / 1024
+}' | "$here/check_ratios.sh" wine_list_ratio.sh

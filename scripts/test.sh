@@ -22,16 +22,7 @@ leg_linux() {
         -DQEL_BUILD_BENCH=ON -DQEL_BUILD_FUZZ=ON &&
   cmake --build build/linux -j "$jobs" &&
   ctest --test-dir build/linux --output-on-failure -j "$jobs" &&
-  bench/ratios.sh build/linux/bench/qel_core_bench --benchmark_min_time=0.05 &&
-  bench/ratios.sh build/linux/bench/qel_msbuild_bench --benchmark_min_time=0.05 &&
-  bench/ratios.sh build/linux/bench/qel_compilers_bench --benchmark_min_time=0.05 &&
-  bench/ratios.sh build/linux/bench/qel_uses_bench --benchmark_min_time=0.05 &&
-  bench/ratios.sh build/linux/bench/qel_expr_bench --benchmark_min_time=0.05 &&
-  bench/ratios.sh build/linux/bench/qel_pp_bench --benchmark_min_time=0.05 &&
-  bench/ratios.sh build/linux/bench/qel_debug_data_bench --benchmark_min_time=0.05 &&
-  bench/ratios.sh build/linux/bench/qel_registry_bench --benchmark_min_time=0.05 &&
-  build/linux/bench/qel_processes_bench --benchmark_min_time=0.05 &&
-  bench/suite_parallel.sh build/linux/tools/qeldev/qeldev 0.2
+  bench/short_pass.sh build/linux
 }
 
 leg_sanitize() {
