@@ -43,6 +43,9 @@ leg_windows() {
   cmake --build build/windows -j "$jobs" || return 1
   # A fresh prefix inside the build folder, created before the tests start in parallel.
   export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # Made anew each run: a prefix of an earlier Wine (one without its 32-bit loader, say)
+  # does not start programs of a later one.
+  rm -rf "$WINEPREFIX"
   wine cmd /c exit >/dev/null 2>&1
   ctest --test-dir build/windows --output-on-failure -j "$jobs"
   local status=$?
