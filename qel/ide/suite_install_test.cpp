@@ -25,11 +25,15 @@ class SuiteInstallTest : public ::testing::Test {
       RegWriteString(machine.GetRegistry(), HKCU, key + "\\Library", "Package DPL Output", "$(DELPHI)\\Projects\\Bpl");
       RegWriteString(machine.GetRegistry(), HKCU, key + "\\Library", "Search Path", "$(DELPHI)\\Lib");
     }
+    WriteManifest("{\"name\": \"P\", \"designtime\": true, \"source\": \"P.dpk\"}");
+    machine.WriteFile("C:\\Suite\\P.dpk", "package P;\r\n{$DESCRIPTION 'Suite P'}\r\ncontains U in 'U.pas';\r\nend.\r\n");
+  }
+  // The suite's manifest with the given packages (JSON objects, in build order).
+  void WriteManifest(const std::string& packages) {
     machine.WriteFile(kManifest,
                       "{\"name\": \"S\", \"version\": \"1\", \"releases\": {\"from\": \"d6\", \"to\": \"d7\"},\n"
                       " \"folders\": {\"source\": [\"Source\"], \"library\": [\"Lib\\\\{code}\"]},\n"
-                      " \"packages\": [{\"name\": \"P\", \"designtime\": true, \"source\": \"P.dpk\"}]}");
-    machine.WriteFile("C:\\Suite\\P.dpk", "package P;\r\n{$DESCRIPTION 'Suite P'}\r\ncontains U in 'U.pas';\r\nend.\r\n");
+                      " \"packages\": [" + packages + "]}");
   }
   void Compilers(int d6Exit, int d7Exit) {
     machine.InstallStandIn("dcc32.exe", d6Exit, "C:\\Program Files\\Borland\\Delphi6\\Bin\\");
@@ -168,6 +172,18 @@ TEST_F(SuiteInstallTest, WithoutAJournalEntryTheManifestsPiecesAreTakenOut) {
   EXPECT_EQ(SearchPath("7.0"), "$(DELPHI)\\Lib");
   // Its unit folder, left empty, goes, and so do its parents up to the suite's folder.
   EXPECT_FALSE(machine.machine->GetFileSystem().DirectoryExists("C:\\Suite\\Lib"));
+}
+
+TEST_F(SuiteInstallTest, TheFirstBuildThatFailsStopsItsInstallation) {
+  WriteManifest("{\"name\": \"P\", \"source\": \"P.dpk\"}, {\"name\": \"Q\", \"source\": \"Q.dpk\"}");
+  machine.WriteFile("C:\\Suite\\Q.dpk", "package Q;\r\nend.\r\n");
+  Compilers(0, 1);
+  MachineChanges changes = Changes("qeldev install");
+  const TSuiteOutcome d7 = InstallSuite(changes, {Targets()[1]}, Run(1)).at(0);
+  EXPECT_FALSE(d7.Ok);
+  EXPECT_EQ(d7.Built, 0);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "d7: Compiling package C:\\Suite\\P.dpk"), lines.end());
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "d7: Compiling package C:\\Suite\\Q.dpk"), lines.end());
 }
 
 TEST_F(SuiteInstallTest, TheStateTellsWhatOfThePlanIsThere) {
