@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "qel/ide/bds.h"
 #include "qel/ide/installations.h"
+#include "qel/ide/packages.h"
 #include "qel/ide/suite_steps.h"
+#include "tests/support/bds_fixtures.h"
 #include "tests/support/tool_fixtures.h"
 
 namespace qel {
@@ -222,6 +225,34 @@ TEST_F(SuiteInstallTest, SharedFoldersAreThoseHoldingSeveralInstallationsFolders
   EXPECT_TRUE(SharedSuiteFolders(machine.machine->GetFileSystem(), {Targets()[1]}).empty());  // one installation's alone
   machine.MakeFolder("C:\\Suite\\Lib");
   EXPECT_TRUE(SharedSuiteFolders(machine.machine->GetFileSystem(), Targets()).empty());
+}
+
+// RAD Studio 13 with its 64-bit IDE: a design-time package built for Win32 and for Win64
+// goes into the list of each build's own IDE.
+TEST(SuiteSteps, ADesignTimeBuildIsRegisteredInTheIdeOfItsPlatform) {
+  testing::BdsMachine machine;
+  const std::string root = testing::BdsMachine::Root(37);
+  const std::string key = machine.RegisterBDS(
+      37, {"Delphi.Win32"},
+      "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"
+      "  <PropertyGroup><DelphiDLLOutputPath>C:\\Bpl\\$(Platform)</DelphiDLLOutputPath></PropertyGroup>\r\n</Project>\r\n");
+  machine.WriteFile(root + "\\bin64\\bds.exe");
+  for (const char* compiler : {"dcc32.exe", "dcc64.exe"}) machine.InstallStandIn(compiler, 0, root + "\\bin\\");
+  machine.WriteFile(kManifest,
+                    "{\"name\": \"S\", \"version\": \"1\", \"releases\": \"d37\", \"packages\": [{\"name\": \"D\", "
+                    "\"designtime\": true, \"source\": \"D.dpk\", \"platforms\": [\"Win32\", \"Win64\"]}]}");
+  machine.WriteFile("C:\\Suite\\D.dpk", "package D;\r\n{$DESCRIPTION 'Design'}\r\nend.\r\n");
+  TQelBDSInstallation bds(key, 0, machine.GetPlatform());
+  TQelBDSPlatforms platforms;
+  for (const TQelBDSPlatform platform : {kWin32, TQelBDSPlatform::bpWin64}) platforms.Include(platform);
+  const TSuiteManifest manifest = ParseSuiteManifest(machine.machine->GetFileSystem().ReadFile(kManifest), kManifest);
+  int built = 0;
+  ASSERT_TRUE(InstallSuitePlan(bds, PlanSuite(manifest, bds, platforms, "Release"), built));
+  EXPECT_EQ(built, 2);
+  for (const bool ide64 : {false, true}) {
+    bds.SetPackagesFor64BitIde(ide64);
+    EXPECT_EQ(bds.GetIdePackages().GetCount(), 1) << (ide64 ? "the 64-bit IDE" : "the 32-bit IDE");
+  }
 }
 
 }  // namespace
