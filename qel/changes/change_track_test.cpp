@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "qel/changes/machine_changes.h"
 #include "qel/changes/undo.h"
 #include "tests/support/ide_fixtures.h"
@@ -57,6 +59,8 @@ TEST_F(ChangeTrackTest, ChangesAreJournaledBeforeTheyAreMade) {
   ASSERT_TRUE(entry);
   EXPECT_FALSE(entry->complete);
   EXPECT_TRUE(entry->changes.values.empty());
+  // The last file was written down just before it was written: what it holds after is not known yet.
+  EXPECT_EQ(entry->afterUnknown, std::vector<std::string>{"C:\\Work\\Made\\b.txt"});
   track->Commit();
   EXPECT_EQ(RegReadString(Registry(), HKCU, kKey, "Kept"), "after");
   entry = changes.GetJournal().Load(1);
@@ -112,6 +116,59 @@ TEST_F(ChangeTrackTest, AFolderSharedByTwoTracksGoesWithTheLastOneRolledBack) {
   EXPECT_FALSE(Files().DirectoryExists("C:\\Suite\\Lib"));
   for (ChangeTrack* track : {first.get(), second.get()}) track->Finish();
   EXPECT_TRUE(changes.GetJournal().List().empty());
+}
+
+// A program that writes a file into the folder its command line names, as a compiler does.
+class WritingProgram final : public Processes {
+ public:
+  explicit WritingProgram(FileSystem& files) : files_(files) {}
+  bool ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) override {
+    files_.WriteFile(SplitWindowsCommandLine(options.CommandLine).at(1) + "\\made.bpl", "MZ");
+    return true;
+  }
+  std::optional<std::vector<std::string>> RunningProcessesList() override { return std::nullopt; }
+
+ private:
+  FileSystem& files_;
+};
+
+TEST_F(ChangeTrackTest, AFileAProgramMadeIsJournaledWhenItEndsAndGoesWithTheRollBack) {
+  machine.MakeFolder("C:\\Work\\Out");
+  MachineChanges changes = Changes();
+  auto track = changes.OpenTrack(
+      [](Processes&, FileSystem& files) { return std::make_unique<WritingProgram>(files); }, nullptr);
+  TQelExecuteCmdProcessOptions options("dcc32.exe C:\\Work\\Out");
+  ASSERT_TRUE(track->GetPlatform().GetProcesses().ExecuteCmdProcess(options));
+  // Written down at once: a run that stops here can still be taken back.
+  const std::optional<JournalEntry> entry = changes.GetJournal().Load(1);
+  ASSERT_TRUE(entry);
+  ASSERT_EQ(entry->changes.files.size(), 1u);
+  EXPECT_EQ(entry->changes.files[0].path, "C:\\Work\\Out\\made.bpl");
+  EXPECT_TRUE(entry->changes.files[0].writtenByProgram);
+  EXPECT_TRUE(track->RollBack().empty());
+  track->Finish();
+  EXPECT_FALSE(Files().FileExists("C:\\Work\\Out\\made.bpl"));
+  EXPECT_TRUE(changes.GetJournal().List().empty());
+}
+
+// The registry is a file, and a folder stands where it is to be written.
+TEST(ChangeTrack, ARefusedCommitLeavesTheRegistryChangesOutOfTheJournal) {
+  testing::TempFolder folder;
+  std::filesystem::create_directories(folder.Path() / "c");
+  const std::filesystem::path registryFile = folder.Path() / "registry.reg";
+  auto machine = CreateRegFileMachine(HostPathText(registryFile), {{'C', HostPathText(folder.Path() / "c")}});
+  std::filesystem::create_directories(registryFile / "in the way");
+  MachineChanges changes(*machine, TChangeOptions{false, "qeldev test", nullptr}, folder.Path() / "journal");
+  auto track = changes.OpenTrack(nullptr, nullptr);
+  track->GetPlatform().GetFileSystem().WriteFile("C:\\made.txt", "m");
+  RegWriteString(track->GetPlatform().GetRegistry(), HKCU, kKey, "V", "never made");
+  EXPECT_THROW(track->Commit(), EFileError);
+  track->Finish();
+  const std::optional<JournalEntry> entry = changes.GetJournal().Load(1);
+  ASSERT_TRUE(entry);
+  EXPECT_TRUE(entry->changes.keys.empty());
+  EXPECT_TRUE(entry->changes.values.empty());
+  EXPECT_EQ(entry->changes.files.size(), 1u);
 }
 
 TEST_F(ChangeTrackTest, AnUndoPutsBackTheStateBeforeAndIsJournaledItself) {

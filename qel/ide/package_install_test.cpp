@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "qel/ide/bds.h"
 #include "qel/ide/installations.h"
 #include "qel/ide/packages.h"
+#include "tests/support/bds_fixtures.h"
 #include "tests/support/tool_fixtures.h"
 
 namespace qel {
@@ -33,6 +35,8 @@ class PackageInstallTest : public ::testing::Test {
 TEST_F(PackageInstallTest, ThePackagesUnitFoldersComeFromItsContainsClause) {
   EXPECT_EQ(PackageUnitFolders(machine.GetPlatform(), "C:\\src\\Tools.dpk"), "C:\\src\\Sub;C:\\Other");
   EXPECT_EQ(PackageUnitFolders(machine.GetPlatform(), "C:\\src\\Plain.dpk"), "C:\\src");
+  machine.WriteFile("C:\\src\\Far.dpk", "package Far;\r\ncontains\r\n  D in 'C:\\Elsewhere\\D.pas';\r\nend.\r\n");
+  EXPECT_EQ(PackageUnitFolders(machine.GetPlatform(), "C:\\src\\Far.dpk"), "C:\\Elsewhere");  // an absolute path as it is
   EXPECT_EQ(PackageUnitFolders(machine.GetPlatform(), "C:\\src\\Gone.dpk"), "C:\\src");  // unreadable: its own folder
 }
 
@@ -55,6 +59,25 @@ TEST_F(PackageInstallTest, WithoutAFolderForTheBinaryNothingIsBuilt) {
   EXPECT_EQ(BuildFoldersFor(d7, "C:\\src\\Expert.dpr", "", "C:\\Dcp", kWin32).Binary, "C:\\src");
   // A Win64 package needs the 64-bit IDE, which a Delphi 7 has not.
   EXPECT_THROW(InstallSource(d7, "C:\\src\\Tools.dpk", {"C:\\B", "C:\\D"}, TQelBDSPlatform::bpWin64), EQelBorRADException);
+}
+
+// RAD Studio 13 with stand-in compilers that succeed, before and after its 64-bit IDE is there.
+TEST(PackageInstall, AWin64PackageGoesIntoThe64BitIdeAndTheInstallationIsPutBackAsItWas) {
+  testing::BdsMachine machine;
+  const std::string key = machine.RegisterBDS(37, {"Delphi.Win32"});
+  for (const char* compiler : {"dcc32.exe", "dcc64.exe"})
+    machine.InstallStandIn(compiler, 0, testing::BdsMachine::Root(37) + "\\bin\\");
+  machine.WriteFile("C:\\src\\Design.dpk", "package Design;\r\n{$DESCRIPTION 'Design'}\r\nend.\r\n");
+  const TBuildFolders folders{"C:\\Bpl\\Win64", "C:\\Dcp\\Win64"};
+  TQelBDSInstallation without64BitIde(key, 0, machine.GetPlatform());
+  EXPECT_THROW(InstallSource(without64BitIde, "C:\\src\\Design.dpk", folders, TQelBDSPlatform::bpWin64), EQelBorRADException);
+  machine.WriteFile(testing::BdsMachine::Root(37) + "\\bin64\\bds.exe");
+  TQelBDSInstallation bds(key, 0, machine.GetPlatform());
+  ASSERT_TRUE(InstallSource(bds, "C:\\src\\Design.dpk", folders, TQelBDSPlatform::bpWin64));
+  EXPECT_EQ(&bds.GetDCC(), &bds.GetDCC32());
+  EXPECT_EQ(bds.GetIdePackages().GetCount(), 0);  // not in the 32-bit IDE's list
+  bds.SetPackagesFor64BitIde(true);
+  EXPECT_EQ(bds.GetIdePackages().GetCount(), 1);
 }
 
 }  // namespace
