@@ -1,11 +1,13 @@
-# qel_add_tests(NAME [CORPUS_CASES] SOURCES... LIBS...): one GoogleTest program per
-# subsystem, registered with CTest. When cross-compiling, CTest runs it through
-# CMAKE_CROSSCOMPILING_EMULATOR (wine). A program none of whose cases ran (every one
-# skipped: no corpus, no fpc-source) exits with 77 (tests/support/test_main.cpp) and shows
-# as skipped, not passed. With CORPUS_CASES, the cases named *Corpus* are a CTest test of
-# their own, NAME_corpus, so that their skip shows.
+# qel_add_tests(NAME [CORPUS_CASES] [FREE_PASCAL_CASES FILTER] SOURCES... LIBS...): one
+# GoogleTest program per subsystem, registered with CTest. When cross-compiling, CTest runs
+# it through CMAKE_CROSSCOMPILING_EMULATOR (wine). A program none of whose cases ran (every
+# one skipped: no corpus, no fpc-source) exits with 77 (tests/support/test_main.cpp) and
+# shows as skipped, not passed. With CORPUS_CASES, the cases named *Corpus* are a CTest test
+# of their own, NAME_corpus, so that their skip shows. FREE_PASCAL_CASES names, as a
+# GoogleTest filter, the cases that run Free Pascal: NAME_fpc, for the same reason; a cross
+# build does not run them (Wine has no fpc; the Linux build checks the same generated text).
 function(qel_add_tests name)
-  cmake_parse_arguments(ARG "CORPUS_CASES" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "CORPUS_CASES" "FREE_PASCAL_CASES" "SOURCES;LIBS" ${ARGN})
   if(NOT QEL_BUILD_TESTS)
     return()
   endif()
@@ -19,14 +21,26 @@ function(qel_add_tests name)
   if(TARGET qel_generated_fixtures)
     add_dependencies(${name} qel_generated_fixtures)
   endif()
+  set(registered ${name})
+  set(excluded "")
   if(ARG_CORPUS_CASES)
-    add_test(NAME ${name} COMMAND ${name} --gtest_color=no --gtest_filter=-*Corpus*)
     add_test(NAME ${name}_corpus COMMAND ${name} --gtest_color=no --gtest_filter=*Corpus*)
-    set(registered ${name} ${name}_corpus)
-  else()
-    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-    set(registered ${name})
+    list(APPEND registered ${name}_corpus)
+    list(APPEND excluded "*Corpus*")
   endif()
+  if(ARG_FREE_PASCAL_CASES)
+    if(NOT CMAKE_CROSSCOMPILING)
+      add_test(NAME ${name}_fpc COMMAND ${name} --gtest_color=no --gtest_filter=${ARG_FREE_PASCAL_CASES})
+      list(APPEND registered ${name}_fpc)
+    endif()
+    list(APPEND excluded ${ARG_FREE_PASCAL_CASES})
+  endif()
+  set(filter "")
+  if(excluded)
+    list(JOIN excluded ":" excluded)
+    set(filter --gtest_filter=-${excluded})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no ${filter})
   set_tests_properties(${registered} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
 endfunction()
 
@@ -40,6 +54,7 @@ function(qel_add_test_support)
   add_executable(qel_test_child ${PROJECT_SOURCE_DIR}/tests/support/child_main.cpp)
   add_library(qel_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
   target_link_libraries(qel_test_main PUBLIC GTest::gtest)
+  target_include_directories(qel_test_main PRIVATE ${PROJECT_SOURCE_DIR})
   if(WIN32)
     set(windres ${CMAKE_RC_COMPILER})
     set(mingw_gcc ${CMAKE_C_COMPILER})

@@ -13,13 +13,20 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev fpc-source
   # Free Pascal checks that the generated container code is Pascal the compiler takes
   fp-compiler
-  # the Windows build and its tests under Wine; Debian source packages for its libraries
-  mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev xz-utils ca-certificates
+  # the Windows build and its tests under Wine, with Wine's 32-bit loader (wine32), which
+  # 32-bit Windows programs such as the IDEs need; Debian source packages for its libraries
+  mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 wine32:i386 dpkg-dev xz-utils ca-certificates
+  # the fuzz targets under libFuzzer, built with clang
+  clang libclang-rt-14-dev
+  # the tests' helper scripts
+  python3
 )
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
 export DEBIAN_FRONTEND=noninteractive
+# wine32 is a package of the i386 architecture.
+dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
 $sudo apt-get update
 $sudo apt-get install -y --no-install-recommends "${packages[@]}"
 

@@ -5,7 +5,9 @@
 #   sanitize  the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer
 #   windows   the mingw-w64 build and the same test programs run under Wine
 # Pass leg names to run only those (scripts/test.sh linux windows); set QEL_SKIP_INSTALL=1
-# to skip the package installation.
+# to skip the package installation. Each leg's tests are counted from CTest's JUnit file
+# build/LEG/ctest-results.xml; a leg that ran no test fails, and the last line is the
+# totals over the legs: "N passed, N failed" (", N skipped" where any were).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,11 +19,34 @@ if [ "${QEL_SKIP_INSTALL:-0}" != 1 ]; then
   bash scripts/install-deps.sh || exit 1
 fi
 
+# run_ctest BUILD_DIR: CTest over the build, its results also in BUILD_DIR/ctest-results.xml.
+run_ctest() {
+  ctest --test-dir "$1" --output-on-failure -j "$jobs" --output-junit "$PWD/$1/ctest-results.xml"
+}
+
+# suite_count FILE ATTRIBUTE: the number the JUnit file's test suite gives as ATTRIBUTE.
+suite_count() { sed -n "s/^[[:space:]]*$2=\"\([0-9]*\)\".*/\1/p" "$1" | head -n 1; }
+
+# count_leg LEG: prints the leg's counts and adds them to the totals; fails when the leg
+# ran no test.
+passed_total=0 failed_total=0 skipped_total=0
+count_leg() {
+  local results=build/$1/ctest-results.xml tests passed skipped failed
+  [ -f "$results" ] || { echo "=== $1 ran no test (no $results)"; return 1; }
+  tests=$(suite_count "$results" tests)
+  passed=$(grep -c 'status="run"' "$results")
+  skipped=$(( $(suite_count "$results" skipped) + $(suite_count "$results" disabled) ))
+  failed=$((tests - passed - skipped))
+  echo "=== $1: $passed passed, $failed failed, $skipped skipped"
+  passed_total=$((passed_total + passed)) failed_total=$((failed_total + failed)) skipped_total=$((skipped_total + skipped))
+  [ "$tests" -gt 0 ] || { echo "=== $1 ran no test"; return 1; }
+}
+
 leg_linux() {
   cmake -S . -B build/linux -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_WERROR=ON \
         -DQEL_BUILD_BENCH=ON -DQEL_BUILD_FUZZ=ON &&
   cmake --build build/linux -j "$jobs" &&
-  ctest --test-dir build/linux --output-on-failure -j "$jobs" &&
+  run_ctest build/linux &&
   bench/short_pass.sh build/linux
 }
 
@@ -30,7 +55,7 @@ leg_sanitize() {
         -DQEL_BUILD_FUZZ=ON &&
   cmake --build build/sanitize -j "$jobs" &&
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+    run_ctest build/sanitize
 }
 
 leg_windows() {
@@ -47,7 +72,7 @@ leg_windows() {
   # does not start programs of a later one.
   rm -rf "$WINEPREFIX"
   wine cmd /c exit >/dev/null 2>&1
-  ctest --test-dir build/windows --output-on-failure -j "$jobs"
+  run_ctest build/windows
   local status=$?
   wineserver -k 2>/dev/null || true
   return $status
@@ -57,7 +82,11 @@ failed=()
 for leg in "${legs[@]}"; do
   echo "=== $leg"
   start=$SECONDS
-  if "leg_$leg"; then
+  rm -f "build/$leg/ctest-results.xml"  # so that a leg that stops before its tests counts none
+  "leg_$leg"
+  status=$?
+  count_leg "$leg" || status=1
+  if [ $status = 0 ]; then
     echo "=== $leg passed in $((SECONDS - start)) s"
   else
     echo "=== $leg FAILED after $((SECONDS - start)) s"
@@ -67,6 +96,10 @@ done
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "failed legs: ${failed[*]}"
-  exit 1
+else
+  echo "all legs passed: ${legs[*]}"
 fi
-echo "all legs passed: ${legs[*]}"
+skipped_note=""
+[ "$skipped_total" -gt 0 ] && skipped_note=", $skipped_total skipped"
+echo "$passed_total passed, $failed_total failed$skipped_note"
+[ ${#failed[@]} -eq 0 ]

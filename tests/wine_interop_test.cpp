@@ -1,7 +1,7 @@
 // The Wine prefix registry against Wine itself: what Wine's "reg add" writes, the backend
 // reads (also in the 32-bit view); what the backend writes, "reg query" reads; a running
 // wineserver makes it refuse writing changes, and none starts while it writes; files exported by "regedit /E" read, and files we
-// export import into another prefix with Wine's regedit. Skips when Wine is not installed.
+// export import into another prefix with Wine's regedit. Skips when Wine is not installed (fails under CI).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -42,7 +42,7 @@ class WineInterop : public ::testing::Test {
     delete machine;
   }
   void SetUp() override {
-    if (!available) GTEST_SKIP() << "Wine is not installed";
+    QEL_REQUIRE_OR_SKIP(available, "Wine (wine --version and wine cmd /c exit)");
     switchPrefix(prefixDir());
     startServer();
   }
@@ -58,6 +58,14 @@ class WineInterop : public ::testing::Test {
     const bool started = machine->GetProcesses().ExecuteCmdProcess(options);
     if (output) *output = options.Output;
     return started && options.ExitCode == 0;
+  }
+  // The loader that runs Wine's programs as 64-bit ones, which see the 64-bit view of the
+  // registry: `wine` is the 32-bit loader where the 32-bit one is installed beside it
+  // (Debian's wine32), and runs the 32-bit regedit.
+  static std::string wine64Loader() {
+    for (const char* loader : {"/usr/lib/wine/wine64", "/usr/bin/wine64"})
+      if (std::filesystem::exists(loader)) return loader;
+    return "wine";
   }
   // The wineserver writes the registry files when it ends.
   static bool waitForServer() { return run("wineserver -w"); }
@@ -239,7 +247,7 @@ TEST_F(WineInterop, EveryKeyOfThePrefixReadsAsWineExportsIt) {
   MemoryRegistry exported;
   for (const char* root : {"HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER"}) {
     const std::string file = HostPathText(prefix->Path() / "all.reg");
-    ASSERT_TRUE(run("wine regedit /E \"" + file + "\" " + root));
+    ASSERT_TRUE(run(wine64Loader() + " regedit /E \"" + file + "\" " + root));
     ApplyRegFile(ParseRegFile(ReadFileBytes(file), "all.reg"), exported);
   }
   stopServer();

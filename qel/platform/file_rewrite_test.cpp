@@ -122,6 +122,7 @@ TEST(FileRewrite, RefusesAReadOnlyFile) {
   }
 }
 
+#ifndef _WIN32  // mingw's std::filesystem makes no symbolic links: not built for Windows
 TEST(FileRewrite, ReplacesWhatALinkPointsTo) {
   for (const Writer& writer : kWriters) {
     testing::TempFolder folder;
@@ -129,13 +130,14 @@ TEST(FileRewrite, ReplacesWhatALinkPointsTo) {
     testing::WriteBytes(folder.File("real/a.ini"), kOriginal);
     std::error_code error;
     fs::create_symlink(fs::path("real") / "a.ini", folder.Path() / "link.ini", error);
-    if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+    QEL_REQUIRE_OR_SKIP(!error, "symbolic links (" << error.message() << ")");
     writer.write(folder.File("link.ini"));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder.Path() / "link.ini"))) << writer.name;
     EXPECT_NE(ReadFileBytes(folder.File("real/a.ini")).find("K=new"), std::string::npos) << writer.name;
     EXPECT_EQ(namesIn(folder.Path() / "real"), std::vector<std::string>{"a.ini"}) << writer.name << " left a file behind";
   }
 }
+#endif
 
 TEST(FileRewrite, RefusesAFolderAndWritesNothing) {
   for (const Writer& writer : kWriters) {

@@ -37,20 +37,23 @@ void expectFixture(ModuleResources& resources) {
   EXPECT_EQ(VersionFixedFileInfoString(resources, kFixture), "7.0.4.453");
 }
 
-TEST(ModuleResources, ThePEReaderReadsStringsAndVersion) {
-  if (!haveFixture()) GTEST_SKIP() << "no mingw windres to build the fixture";
+// The fixture library is built with mingw's windres; without it the cases skip.
+class ModuleResources : public ::testing::Test {
+ protected:
+  void SetUp() override { QEL_REQUIRE_OR_SKIP(haveFixture(), "mingw's windres (for " << kFixture << ")"); }
+};
+
+TEST_F(ModuleResources, ThePEReaderReadsStringsAndVersion) {
   MappedFileSystem fileSystem({{'Z', "/"}});
   PEModuleResources resources(fileSystem);
   expectFixture(resources);
 }
 
-TEST(ModuleResources, TheMachineBackendReadsTheSame) {
-  if (!haveFixture()) GTEST_SKIP() << "no mingw windres to build the fixture";
+TEST_F(ModuleResources, TheMachineBackendReadsTheSame) {
   expectFixture(Platform::Default().GetModuleResources());
 }
 
-TEST(ModuleResources, DamagedFilesGiveNothing) {
-  if (!haveFixture()) GTEST_SKIP() << "no mingw windres to build the fixture";
+TEST_F(ModuleResources, DamagedFilesGiveNothing) {
   const std::string bytes = ReadFileBytes(kFixture);
   EXPECT_EQ(ParsePEResources("not a PE file"), nullptr);
   EXPECT_EQ(ParsePEResources(""), nullptr);

@@ -195,8 +195,8 @@ TEST_F(ChildProcess, ExitStatusesAsAShellReportsThem) {
   }
 }
 
+#ifndef _WIN32  // needs a POSIX shell: not built for Windows rather than skipped there
 TEST_F(ChildProcess, AProgramLeftWritingAfterTheEndDoesNotKeepTheRun) {
-  if (HostIsWindows()) GTEST_SKIP() << "needs a POSIX shell";
   // The grandchild writes without end and dies of the closed pipe once the run is over.
   bool sawOwnLine = false;
   TQelExecuteCmdProcessOptions options("/bin/sh -c \"yes flood & seq 100000; echo own\"");
@@ -205,6 +205,7 @@ TEST_F(ChildProcess, AProgramLeftWritingAfterTheEndDoesNotKeepTheRun) {
   EXPECT_EQ(options.ExitCode, 0u);
   EXPECT_TRUE(sawOwnLine);
 }
+#endif
 
 TEST_F(ChildProcess, TheRunEndsWithTheProgramNotWithItsPipe) {
   // Programs started by the tool (Wine's services, for one) inherit its output; the run

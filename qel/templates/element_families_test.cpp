@@ -376,8 +376,8 @@ class FamilyTemplatesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TQelExecuteCmdProcessOptions probe("fpc -iV");
-    if (!Platform::Default().GetProcesses().ExecuteCmdProcess(probe) || probe.ExitCode != 0)
-      GTEST_SKIP() << "Free Pascal is absent";
+    QEL_REQUIRE_OR_SKIP(Platform::Default().GetProcesses().ExecuteCmdProcess(probe) && probe.ExitCode == 0,
+                        "Free Pascal (fpc)");
   }
   // Expands the template `unit`.pas into the temporary folder.
   void expand(const std::string& unit) {

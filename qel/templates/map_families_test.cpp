@@ -401,7 +401,7 @@ TEST(MapTemplates, ExpandForEveryRealPairAndDeclareTheAliasPairs) {
 
 TEST(MapTemplates, CompileWithFreePascal) {
   const std::optional<TQelExecuteCmdProcessOptions> version = RunFpc("-iV");
-  if (!version || version->ExitCode != 0) GTEST_SKIP() << "fpc is absent";
+  QEL_REQUIRE_OR_SKIP(version && version->ExitCode == 0, "Free Pascal (fpc)");
   // The output names the stand-ins of the templates' include file. Each choice of the
   // alias types' real types declares another set of aliases.
   const char* const aliasChoices[] = {"-dCONTAINER_ANSISTR -dMATH_SINGLE_PRECISION",

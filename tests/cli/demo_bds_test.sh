@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The sample machine's RAD Studio installations (Delphi 2007, RAD Studio XE2, 10.2, 12, 13): the
-# files their registry keys point to, the core modules (the same files the generator builds,
-# when mingw is installed), the stand-in compilers with the options of the BDS command lines;
-# then, once the library reads BDS installations, what list, show, paths and compile make of
-# them. Exits 77 (skipped) after the first part while list shows no BDS installation.
+# files their registry keys point to, the core modules, the stand-in compilers with the
+# options of the BDS command lines; what list, show, paths and compile make of them; last,
+# that the core modules are the files the generator builds with mingw (exits 77, skipped,
+# without mingw's i686 windres and gcc; fails under CI).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
 source=$2
@@ -63,12 +63,6 @@ data = open(sys.argv[1], 'rb').read()
 for text in ('Projekte', 'Schlie\u00dfen'):
     assert struct.pack('<H', len(text)) + text.encode('utf-16le') in data, text
 EOF
-if command -v i686-w64-mingw32-windres >/dev/null && command -v i686-w64-mingw32-gcc >/dev/null; then
-  bash "$source/scripts/make-demo-core-modules.sh" "$work/modules"
-  (cd "$work/modules" && find . -type f) | while IFS= read -r module; do
-    cmp -s "$work/modules/$module" "$demo/drive_c/$module" || fail "$module differs from what the generator builds"
-  done
-fi
 
 # The stand-in compilers, on the demo package in a copy of the machine: each with its own
 # banner, the BDS options taken (the unit output folder is -NU from compiler version 24 on,
@@ -303,4 +297,11 @@ q uninstall --all-ides --ide64 "$demo/packages/Demo.dpk" >/dev/null || fail "uni
 log=$(q install d29 "$demo/packages/Demo.dpk")
 grep -qF 'Embarcadero Delphi for Win32 compiler version 36.0' <<<"$log" || fail "install d29: $log"
 q packages d29 | grep -qF 'Studio\23.0\Bpl\Demo.bpl  QelDevTools demo components' || fail "packages d29: $(q packages d29)"
+# The core modules are what the generator builds.
+requireCommand i686-w64-mingw32-windres "mingw's windres (i686-w64-mingw32-windres)"
+requireCommand i686-w64-mingw32-gcc "mingw's gcc (i686-w64-mingw32-gcc)"
+bash "$source/scripts/make-demo-core-modules.sh" "$work/modules"
+(cd "$work/modules" && find . -type f) | while IFS= read -r module; do
+  cmp -s "$work/modules/$module" "$demo/drive_c/$module" || fail "$module differs from what the generator builds"
+done
 echo "RAD Studio on the sample machine: ok"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # qeldev gen containers: the sample stack template expanded for every known type, its
 # declarations and footers for Integer and TObject as the stack family gives them, the alias
-# declarations of "string"; the per-index flags; and, with Free Pascal installed, the whole
-# output compiled as a unit.
+# declarations of "string"; the per-index flags; and the whole output compiled as a unit by
+# Free Pascal. Exits 77 (skipped) without fpc, after the checks that need none (fails under CI).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
 source=$2
@@ -49,13 +49,10 @@ set +e
 "$qeldev" gen containers "$work/one.pas" --true-types --all-maps 2>/dev/null; [ $? = 2 ] || fail "two loops"
 set -e
 
-if command -v fpc >/dev/null; then
-  cat "$source/tests/templates/stacks_unit.pas" "$source/examples/templates/stacks.pas" \
-      "$source/tests/templates/stacks_unit_end.pas" > "$work/unit.pas"
-  mkdir "$work/fpc"
-  "$qeldev" gen containers "$work/unit.pas" -o "$work/fpc/generatedstacks.pas"
-  (cd "$work/fpc" && fpc -Mdelphi -vew generatedstacks.pas >"$work/fpc.log" 2>&1) || fail "fpc: $(cat "$work/fpc.log")"
-else
-  echo "fpc is not installed: the compile check is skipped"
-fi
+requireCommand fpc "Free Pascal (fpc)"
+cat "$source/tests/templates/stacks_unit.pas" "$source/examples/templates/stacks.pas" \
+    "$source/tests/templates/stacks_unit_end.pas" > "$work/unit.pas"
+mkdir "$work/fpc"
+"$qeldev" gen containers "$work/unit.pas" -o "$work/fpc/generatedstacks.pas"
+(cd "$work/fpc" && fpc -Mdelphi -vew generatedstacks.pas >"$work/fpc.log" 2>&1) || fail "fpc: $(cat "$work/fpc.log")"
 echo "gen containers: ok"

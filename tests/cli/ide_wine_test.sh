@@ -5,10 +5,11 @@
 # executables on drive C:): all are found, in discovery order, with their names, editions,
 # versions, update packs and folders, and a BDS version with no Delphi or C++Builder
 # personality is passed by; with the server running, reading commands work and changes are
-# refused; "paths d7 add" is read back by "wine reg query". Exits 77 (skipped) without Wine.
+# refused; "paths d7 add" is read back by "wine reg query". Exits 77 (skipped) without Wine
+# (fails under CI).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
-command -v wine >/dev/null || exit 77
+requireCommand wine Wine
 atExit 'WINEPREFIX=$work/p wineserver -k 2>/dev/null'
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX=$work/p
 mkdir -p "$WINEPREFIX"

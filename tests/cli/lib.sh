@@ -27,6 +27,19 @@ trap removeScratch EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Whether the test runs under CI (CI set, and neither "0" nor "false"), where every tool a
+# test needs is installed (scripts/install-deps.sh).
+runningInCI() { [ -n "${CI:-}" ] && [ "$CI" != 0 ] && [ "$CI" != false ]; }
+# skipOrFail WHAT: ends the test as skipped (status 77, SKIP_RETURN_CODE in CTest) for WHAT
+# missing; under CI that is a failure naming WHAT.
+skipOrFail() {
+  if runningInCI; then fail "$1 is missing (CI is set)"; fi
+  echo "skipped: $1 is absent"
+  exit 77
+}
+# requireCommand COMMAND [WHAT]: skipOrFail WHAT (COMMAND by default) unless COMMAND is on PATH.
+requireCommand() { command -v "$1" >/dev/null || skipOrFail "${2:-$1}"; }
+
 # qeldev on the bundled sample machine (its copy under $XDG_CACHE_HOME); a test of another
 # machine defines its own q.
 q() { "$qeldev" --demo "$@"; }

@@ -2,7 +2,8 @@
 # qeldev reg against Wine itself: "reg list" shows what Wine's "reg add" wrote, with every
 # value type; a file from "reg export" goes into another prefix through Wine's regedit with
 # every value intact; "--registry FILE reg list" reads a file exported by "regedit /E"; a
-# key too deep is bad input. Exits 77 (skipped) without Wine, after the checks that need none.
+# key too deep is bad input. Exits 77 (skipped) without Wine, after the checks that need none
+# (fails under CI).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
 atExit 'WINEPREFIX=$work/a wineserver -k 2>/dev/null'
@@ -24,7 +25,7 @@ for machine in "--registry $work/deep.reg" "--wine-prefix $work/deep"; do
   grep -q "line 3: a key more than 512 levels deep" "$work/err" || fail "no reason given: $(head -c 300 "$work/err")"
 done
 
-command -v wine >/dev/null || exit 77
+requireCommand wine Wine
 expect_line() {  # expect_line OUTPUT LINE
   grep -qxF -- "$2" <<<"$1" || fail "missing line: $2"$'\n'"in:"$'\n'"$1"
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "qel/core/fileio.h"
+#include "tests/support/running_in_ci.h"
 
 namespace qel::testing {
 
@@ -35,22 +36,6 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
-
-// Whether the tests run under CI (the environment variable CI set), where the corpus and
-// Debian's fpc-source are always there, so that a test needing them must not skip.
-inline bool RunningInCI() {
-  const char* ci = std::getenv("CI");
-  return ci && *ci && std::string_view(ci) != "0" && std::string_view(ci) != "false";
-}
-
-// Skips the test when `available` is false, naming `what`; under CI that fails instead.
-#define QEL_REQUIRE_OR_SKIP(available, what)                                        \
-  do {                                                                               \
-    if (!(available)) {                                                              \
-      if (::qel::testing::RunningInCI()) FAIL() << what << " is missing (CI is set)"; \
-      GTEST_SKIP() << what << " is absent";                                          \
-    }                                                                                \
-  } while (false)
 
 // The corpus folder, or an empty string when the checkout has no corpus beside it.
 inline std::string CorpusDir() {
