@@ -15,6 +15,8 @@ packages=(
   fp-compiler
   # the Windows build and its tests under Wine; Debian source packages for its libraries
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev xz-utils ca-certificates
+  # the fuzz leg: clang, libFuzzer and the sanitizer runtimes, llvm-symbolizer for reports
+  clang libclang-rt-dev llvm
 )
 
 sudo=""

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Builds and tests everything on a fresh Debian machine: installs the packages, then runs
-# three legs and fails when any of them fails:
+# four legs and fails when any of them fails:
 #   linux     the Linux build (warnings are errors) and its tests
 #   sanitize  the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer
 #   windows   the mingw-w64 build and the same test programs run under Wine
+#   fuzz      the fuzz targets built with clang, libFuzzer and both sanitizers, each run for
+#             30 s over its corpus in fuzz/corpus (scripts/fuzz.sh)
 # Pass leg names to run only those (scripts/test.sh linux windows); set QEL_SKIP_INSTALL=1
 # to skip the package installation.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 legs=("$@")
-[ ${#legs[@]} -eq 0 ] && legs=(linux sanitize windows)
+[ ${#legs[@]} -eq 0 ] && legs=(linux sanitize windows fuzz)
 jobs=$(nproc)
 
 if [ "${QEL_SKIP_INSTALL:-0}" != 1 ]; then
@@ -57,6 +59,15 @@ leg_windows() {
   local status=$?
   wineserver -k 2>/dev/null || true
   return $status
+}
+
+# Only the fuzz targets: the library is built with the sanitizers and libFuzzer's coverage.
+# clang warns where g++ does not, so its warnings are not errors here.
+leg_fuzz() {
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DQEL_BUILD_FUZZ=ON -DQEL_SANITIZE=ON -DQEL_BUILD_TESTS=OFF &&
+  cmake --build build/fuzz --target fuzz_targets -j "$jobs" &&
+  bash scripts/fuzz.sh build/fuzz 30 "$jobs"
 }
 
 failed=()
