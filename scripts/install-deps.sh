@@ -16,8 +16,8 @@ packages=(
   # the Windows build and its tests under Wine, with Wine's 32-bit loader (wine32), which
   # 32-bit Windows programs such as the IDEs need; Debian source packages for its libraries
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 wine32:i386 dpkg-dev xz-utils ca-certificates
-  # the fuzz targets under libFuzzer, built with clang
-  clang libclang-rt-14-dev
+  # the fuzz leg: clang, libFuzzer and the sanitizer runtimes, llvm-symbolizer for reports
+  clang libclang-rt-14-dev llvm
   # the tests' helper scripts
   python3
 )

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds and tests everything on a fresh Debian machine: installs the packages, then runs
-# three legs and fails when any of them fails:
+# four legs and fails when any of them fails:
 #   linux     the Linux build (warnings are errors) and its tests
 #   sanitize  the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer
 #   windows   the mingw-w64 build and the same test programs run under Wine
+#   fuzz      the fuzz targets built with clang, libFuzzer and both sanitizers, each run for
+#             30 s over its corpus in fuzz/corpus (scripts/fuzz.sh)
 # Pass leg names to run only those (scripts/test.sh linux windows); set QEL_SKIP_INSTALL=1
 # to skip the package installation. Each leg's tests are counted from CTest's JUnit file
 # build/LEG/ctest-results.xml; a leg that ran no test fails, and the last line is the
@@ -12,7 +14,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 legs=("$@")
-[ ${#legs[@]} -eq 0 ] && legs=(linux sanitize windows)
+[ ${#legs[@]} -eq 0 ] && legs=(linux sanitize windows fuzz)
 jobs=$(nproc)
 
 if [ "${QEL_SKIP_INSTALL:-0}" != 1 ]; then
@@ -28,18 +30,26 @@ run_ctest() {
 suite_count() { sed -n "s/^[[:space:]]*$2=\"\([0-9]*\)\".*/\1/p" "$1" | head -n 1; }
 
 # count_leg LEG: prints the leg's counts and adds them to the totals; fails when the leg
-# ran no test.
+# ran nothing. A test leg's counts come from CTest's JUnit file, the fuzz leg's (a target
+# a test) from the counts scripts/fuzz.sh writes.
 passed_total=0 failed_total=0 skipped_total=0
 count_leg() {
-  local results=build/$1/ctest-results.xml tests passed skipped failed
-  [ -f "$results" ] || { echo "=== $1 ran no test (no $results)"; return 1; }
-  tests=$(suite_count "$results" tests)
-  passed=$(grep -c 'status="run"' "$results")
-  skipped=$(( $(suite_count "$results" skipped) + $(suite_count "$results" disabled) ))
-  failed=$((tests - passed - skipped))
+  local results=build/$1/ctest-results.xml counts=build/$1/fuzz-counts tests passed skipped failed
+  if [ -f "$counts" ]; then
+    passed=$(sed -n 's/^passed=//p' "$counts") failed=$(sed -n 's/^failed=//p' "$counts") skipped=0
+    tests=$((passed + failed))
+  elif [ -f "$results" ]; then
+    tests=$(suite_count "$results" tests)
+    passed=$(grep -c 'status="run"' "$results")
+    skipped=$(( $(suite_count "$results" skipped) + $(suite_count "$results" disabled) ))
+    failed=$((tests - passed - skipped))
+  else
+    echo "=== $1 ran nothing (no $results)"
+    return 1
+  fi
   echo "=== $1: $passed passed, $failed failed, $skipped skipped"
   passed_total=$((passed_total + passed)) failed_total=$((failed_total + failed)) skipped_total=$((skipped_total + skipped))
-  [ "$tests" -gt 0 ] || { echo "=== $1 ran no test"; return 1; }
+  [ "$tests" -gt 0 ] || { echo "=== $1 ran nothing"; return 1; }
 }
 
 leg_linux() {
@@ -78,11 +88,21 @@ leg_windows() {
   return $status
 }
 
+# Only the fuzz targets: the library is built with the sanitizers and libFuzzer's coverage.
+# clang warns where g++ does not, so its warnings are not errors here.
+leg_fuzz() {
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DQEL_BUILD_FUZZ=ON -DQEL_SANITIZE=ON -DQEL_BUILD_TESTS=OFF &&
+  cmake --build build/fuzz --target fuzz_targets -j "$jobs" &&
+  bash scripts/fuzz.sh build/fuzz 30 "$jobs"
+}
+
 failed=()
 for leg in "${legs[@]}"; do
   echo "=== $leg"
   start=$SECONDS
-  rm -f "build/$leg/ctest-results.xml"  # so that a leg that stops before its tests counts none
+  # so that a leg that stops before its tests counts none
+  rm -f "build/$leg/ctest-results.xml" "build/$leg/fuzz-counts"
   "leg_$leg"
   status=$?
   count_leg "$leg" || status=1

@@ -147,7 +147,7 @@ class XmlWriter {
       Node(*child);
     }
     if (hasChildren) piece(element.FTrailing);
-    if (!element.FCloseTagLength == 0 && !element.FNameModified) {
+    if (element.FCloseTagLength != 0 && !element.FNameModified) {
       piece(element.closeTag());
     } else {
       out_ += "</";

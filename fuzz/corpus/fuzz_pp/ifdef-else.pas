@@ -1,0 +1,8 @@
+program Demo;
+{$IFDEF DEBUG}
+uses Debug;
+{$ELSE}
+uses Release;
+{$ENDIF}
+{$DEFINE X}{$IFNDEF X}gone{$ENDIF}
+begin end.
