@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "qel/core/fileio.h"
 #include "qel/core/format.h"
@@ -14,6 +16,7 @@
 #include "qel/platform/wine_registry.h"
 #include "qel/resources/platform.h"
 #include "tools/qeldev/command.h"
+#include "tools/qeldev/program_path.h"
 
 namespace qeldev {
 
@@ -31,10 +34,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The bundled sample machine: beside the sources, unless QELDEV_DEMO_DIR names another.
+// Where the bundled sample machine may be, in the order searched: the folder QELDEV_DEMO_DIR
+// names, the one installed beside the executable (PREFIX/share/qeldev/demo-machine for
+// PREFIX/bin/qeldev), and in a build tree the source tree's.
+std::vector<fs::path> demoCandidates() {
+  if (const char* dir = std::getenv("QELDEV_DEMO_DIR"); dir && *dir) return {qel::HostPath(dir)};
+  std::vector<fs::path> candidates;
+  if (const fs::path program = RunningProgramPath(); !program.empty())
+    candidates.push_back(program.parent_path().parent_path() / "share" / "qeldev" / "demo-machine");
+#ifdef QELDEV_SOURCE_DEMO_DIR
+  candidates.push_back(qel::HostPath(QELDEV_SOURCE_DEMO_DIR));
+#endif
+  return candidates;
+}
+
 fs::path bundledDemo() {
-  if (const char* dir = std::getenv("QELDEV_DEMO_DIR"); dir && *dir) return qel::HostPath(dir);
-  return qel::HostPath(QELDEV_DEMO_DIR);
+  const auto candidates = demoCandidates();
+  std::error_code error;
+  for (const auto& candidate : candidates)
+    if (fs::is_regular_file(candidate / "registry.reg", error)) return candidate;
+  std::string searched;
+  for (const auto& candidate : candidates) searched += (searched.empty() ? "" : ", ") + qel::HostPathText(candidate);
+  throw CommandError(kEnvironment, "the sample machine is not at " + searched + " (QELDEV_DEMO_DIR names its folder)");
 }
 
 fs::path demoCopy() {
@@ -50,8 +71,6 @@ std::unique_ptr<qel::Machine> MachineOptions::openDemo(const std::function<void(
   const fs::path source = bundledDemo();
   const fs::path copy = demoCopy();
   std::error_code error;
-  if (!fs::is_regular_file(source / "registry.reg", error))
-    throw CommandError(kEnvironment, "the sample machine is not at " + qel::HostPathText(source));
   if (demoReset) fs::remove_all(copy, error);
   if (!fs::exists(copy / "registry.reg", error)) {
     // Copied whole into a fresh folder first, so an interrupted copy is never used.
