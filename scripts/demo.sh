@@ -6,8 +6,11 @@
 # (scripts/demo.sh --demo show c6).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/step.sh
 [ "${QEL_SKIP_INSTALL:-0}" = 1 ] || bash scripts/install-deps.sh >/dev/null
+step "configure: build/release"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQEL_BUILD_TESTS=OFF >/dev/null
+step "build: qeldev"
 cmake --build build/release --target qeldev -j "$(nproc)" >/dev/null
 qeldev=build/release/tools/qeldev/qeldev
 if [ $# -gt 0 ]; then exec "$qeldev" "$@"; fi

@@ -2,6 +2,7 @@
 # Installs every package the builds and tests need on a Debian machine (run as root, or
 # with sudo available). Safe to run again: apt-get skips what is already there.
 set -euo pipefail
+source "$(dirname "$0")/step.sh"
 
 packages=(
   # the Linux build
@@ -27,13 +28,16 @@ if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
 export DEBIAN_FRONTEND=noninteractive
 # wine32 is a package of the i386 architecture.
 dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
+step "packages: the package lists (apt-get update)"
 $sudo apt-get update
+step "packages: installing ${#packages[@]} packages (apt-get install)"
 $sudo apt-get install -y --no-install-recommends "${packages[@]}"
 
 # Wine's tests of reg.exe import, from Debian's wine source package: the importer's
 # conformance cases (tests/reg-import). Only that folder of the source is kept.
 wine_source=${QEL_WINE_SOURCE_DIR:-/var/cache/qel/wine-source}
 if [ ! -f "$wine_source/programs/reg/tests/import.c" ]; then
+  step "packages: Wine's reg import tests from its Debian source package"
   $sudo bash "$(dirname "$0")/enable-deb-src.sh"
   download=$(mktemp -d)
   (cd "$download" && apt-get source --download-only wine >/dev/null)

@@ -12,6 +12,7 @@
 # totals over the legs: "N passed, N failed" (", N skipped" where any were).
 set -uo pipefail
 cd "$(dirname "$0")/.."
+source scripts/step.sh
 
 legs=("$@")
 [ ${#legs[@]} -eq 0 ] && legs=(linux sanitize windows fuzz)
@@ -23,6 +24,7 @@ fi
 
 # run_ctest BUILD_DIR: CTest over the build, its results also in BUILD_DIR/ctest-results.xml.
 run_ctest() {
+  step "test: $1"
   ctest --test-dir "$1" --output-on-failure -j "$jobs" --output-junit "$PWD/$1/ctest-results.xml"
 }
 
@@ -53,16 +55,21 @@ count_leg() {
 }
 
 leg_linux() {
+  step "configure: build/linux"
   cmake -S . -B build/linux -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_WERROR=ON \
         -DQEL_BUILD_BENCH=ON -DQEL_BUILD_FUZZ=ON &&
+  step "build: build/linux" &&
   cmake --build build/linux -j "$jobs" &&
   run_ctest build/linux &&
+  step "benchmarks: the short pass" &&
   bench/short_pass.sh build/linux
 }
 
 leg_sanitize() {
+  step "configure: build/sanitize"
   cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_WERROR=ON \
         -DQEL_BUILD_FUZZ=ON &&
+  step "build: build/sanitize" &&
   cmake --build build/sanitize -j "$jobs" &&
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_ctest build/sanitize
@@ -70,16 +77,20 @@ leg_sanitize() {
 
 leg_windows() {
   local deps
+  step "packages: the Windows build's libraries from Debian sources"
   deps=$(bash scripts/windows-deps.sh build/windows-deps | tail -n 1) || return 1
+  step "configure: build/windows"
   cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
         -DCMAKE_BUILD_TYPE=Release -DQEL_WERROR=ON \
         -DQEL_PUGIXML_SOURCE_DIR="$deps/pugixml" -DQEL_UTF8PROC_SOURCE_DIR="$deps/utf8proc" \
         -DQEL_GTEST_SOURCE_DIR=/usr/src/googletest -DQEL_HEADER_ONLY_DIR="$deps/headers" &&
+  step "build: build/windows" &&
   cmake --build build/windows -j "$jobs" || return 1
   # A fresh prefix inside the build folder, created before the tests start in parallel.
   export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   # Made anew each run: a prefix of an earlier Wine (one without its 32-bit loader, say)
   # does not start programs of a later one.
+  step "wine: a fresh prefix"
   rm -rf "$WINEPREFIX"
   wine cmd /c exit >/dev/null 2>&1
   run_ctest build/windows
@@ -91,9 +102,12 @@ leg_windows() {
 # Only the fuzz targets: the library is built with the sanitizers and libFuzzer's coverage.
 # clang warns where g++ does not, so its warnings are not errors here.
 leg_fuzz() {
+  step "configure: build/fuzz"
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DQEL_BUILD_FUZZ=ON -DQEL_SANITIZE=ON -DQEL_BUILD_TESTS=OFF &&
+  step "build: build/fuzz" &&
   cmake --build build/fuzz --target fuzz_targets -j "$jobs" &&
+  step "fuzz: 30 s a target" &&
   bash scripts/fuzz.sh build/fuzz 30 "$jobs"
 }
 
