@@ -20,9 +20,14 @@ fs::path underRoot(const fs::path& root, const std::string& folder) { return roo
 
 }  // namespace
 
+// A Windows program has no host Wine of its own to look at: its PATH is Windows' own.
 WineHost CurrentWineHost() {
+#ifdef _WIN32
+  return WineHost{"/", ""};
+#else
   const char* path = std::getenv("PATH");
   return WineHost{"/", path ? path : ""};
+#endif
 }
 
 std::optional<fs::path> FindHostWine(const WineHost& host) {

@@ -10,13 +10,14 @@
 namespace qel {
 
 // The host as far as finding Wine goes: its root folder ("/", or a test's folder standing in
-// for it) and the PATH value searched for "wine" (its folders taken below the root).
+// for it) and the PATH value searched for "wine" (":" between folders, which are taken
+// below the root).
 struct WineHost {
   std::filesystem::path root = "/";
   std::string searchPath;
 };
 
-// The host this process runs on: "/" and $PATH.
+// The host this process runs on: "/" and $PATH; on Windows no PATH (no Wine to look at).
 WineHost CurrentWineHost();
 
 // The first "wine" on the host's PATH, links followed; std::nullopt when there is none.
