@@ -29,8 +29,8 @@ bool inIdeFor(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform, Work wo
   return work();
 }
 
-// The entries that install wrote, found by their text (letter case aside): an entry of the same folder in
-// another spelling was there before (install adds none then) and is the user's.
+// Takes out the entries written as `entries` spells them (letter case aside): an entry of
+// the same folder in another spelling was there before the install, which then added none.
 void removeEntriesSpelled(std::string& path, const std::string& entries) {
   TStringList kept, gone;
   TQelBorRADToolInstallation::ExtractPaths(path, kept);
