@@ -263,7 +263,7 @@ bool TQelBDSInstallation::addToCppPath(CppPathKind kind, const std::string& path
   if (path.empty()) return false;
   if ((kind == kCppLibrary || kind == kCppInclude) && GetIDEVersionNumber() < 5) return false;
   std::string value = cppPath(kind, platform, true);
-  PathListIncludeItems(value, path);
+  IncludeInPath(value, path);
   setCppPath(kind, platform, value);
   return true;
 }

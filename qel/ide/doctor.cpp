@@ -515,6 +515,7 @@ const char* DoctorCheckName(DoctorCheck check) {
     case DoctorCheck::kOutOfStep: return "out-of-step";
     case DoctorCheck::kCommandLineLength: return "command-line-length";
     case DoctorCheck::kWineServerNewer: return "wine-server-newer";
+    case DoctorCheck::kWine32BitMissing: return "wine-32-bit-missing";
     case DoctorCheck::kUnreadable: return "unreadable";
   }
   return "";
@@ -561,6 +562,18 @@ std::optional<DoctorFinding> CheckWinePrefix(const std::string& prefixDir) {
   finding.setting = "Wine prefix";
   finding.message = Format(RsEWineServerNewer, {prefixDir}) + "; it writes its copy over changes made to them";
   finding.fix = Format("close the prefix's programs, then WINEPREFIX=%s wineserver --wait", {argument(prefixDir)});
+  return finding;
+}
+
+std::optional<DoctorFinding> CheckWine32BitLoader(const WineHost& host) {
+  const std::optional<std::filesystem::path> wine = FindHostWine(host);
+  if (!wine || Wine32BitSupport(*wine)) return std::nullopt;
+  DoctorFinding finding;
+  finding.severity = DoctorSeverity::kError;
+  finding.check = DoctorCheck::kWine32BitMissing;
+  finding.setting = "Wine";
+  finding.message = Format(RsEWineNo32BitLoader, {wine->string()});
+  finding.fix = Wine32BitInstallCommand(host);
   return finding;
 }
 

@@ -2,7 +2,8 @@
 // listed twice, environment variables that paths use but nothing defines, known packages and
 // experts whose files are missing, registry and EnvOptions.proj out of step, a search path
 // that brings the compiler's command line close to its limit, and a Wine prefix whose
-// server holds newer state than its registry files. Each finding says how to fix it; the
+// server holds newer state than its registry files, or whose host Wine cannot run the
+// compilers for want of its 32-bit side. Each finding says how to fix it; the
 // safe fixes (dead and duplicate path entries, re-syncing the two stores) can be applied.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "qel/ide/installations.h"
+#include "qel/platform/wine_loader.h"
 
 namespace qel {
 
@@ -30,6 +32,7 @@ enum class DoctorCheck {
   kOutOfStep,
   kCommandLineLength,
   kWineServerNewer,
+  kWine32BitMissing,
   kUnreadable,
 };
 
@@ -87,5 +90,10 @@ std::string QuoteSuggestedArgument(const std::string& text);
 // The finding of a Wine prefix whose wineserver runs: its registry files are older than the
 // server's state, and the server writes over what is changed in them.
 std::optional<DoctorFinding> CheckWinePrefix(const std::string& prefixDir);
+
+// The error of a host whose Wine (the first on its PATH) has no 32-bit side: the IDEs'
+// compilers are 32-bit programs and cannot start. Its fix is the command that installs it.
+// None when no Wine is found (running a compiler says so) or it runs 32-bit programs.
+std::optional<DoctorFinding> CheckWine32BitLoader(const WineHost& host);
 
 }  // namespace qel

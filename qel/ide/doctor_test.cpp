@@ -254,5 +254,26 @@ TEST(WinePrefixDoctor, NoServerNoFinding) {
   EXPECT_FALSE(CheckWinePrefix(HostPathText(prefix.Path())).has_value());
 }
 
+// A Debian host whose Wine has its 64-bit loader only: the finding is an error whose fix
+// installs the 32-bit one; with that loader there, or no Wine at all, there is none.
+TEST(WinePrefixDoctor, AMissing32BitLoaderIsAnErrorWithItsInstallCommand) {
+  testing::TempFolder root;
+  for (const char* file : {"usr/bin/wine", "usr/lib/wine/wine64", "etc/debian_version"}) {
+    std::filesystem::create_directories((root.Path() / file).parent_path());
+    testing::WriteBytes((root.Path() / file).string(), "");
+  }
+  const WineHost host{root.Path(), "/usr/bin"};
+  const std::optional<DoctorFinding> finding = CheckWine32BitLoader(host);
+  ASSERT_TRUE(finding.has_value());
+  EXPECT_EQ(finding->severity, DoctorSeverity::kError);
+  EXPECT_STREQ(DoctorCheckName(finding->check), "wine-32-bit-missing");
+  EXPECT_NE(finding->message.find("no 32-bit loader"), std::string::npos) << finding->message;
+  EXPECT_EQ(finding->fix, "dpkg --add-architecture i386 && apt-get update && apt-get install wine32:i386");
+
+  testing::WriteBytes((root.Path() / "usr/lib/wine/wine").string(), "");
+  EXPECT_FALSE(CheckWine32BitLoader(host).has_value());
+  EXPECT_FALSE(CheckWine32BitLoader(WineHost{root.Path(), "/opt/none"}).has_value());
+}
+
 }  // namespace
 }  // namespace qel

@@ -247,6 +247,9 @@ class TQelBorRADToolInstallation {
   bool ProcessMapFile(const std::string& BinaryFileName);
   void OutputString(const std::string& Text);
 
+  // Appends to the ";" list the folders of `items` it does not hold under any spelling ($(…)
+  // references substituted, case and trailing separators ignored).
+  void IncludeInPath(std::string& path, const std::string& items);
   // Removes the folders of `items` from the ";" list (after substitution); whether any was there.
   bool RemoveFromPath(std::string& path, const std::string& items);
   void CheckPlatform(TQelBDSPlatform platform) const;

@@ -29,6 +29,36 @@ bool inIdeFor(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform, Work wo
   return work();
 }
 
+// Takes out the entries written as `entries` spells them (letter case aside): an entry of
+// the same folder in another spelling was there before the install, which then added none.
+void removeEntriesSpelled(std::string& path, const std::string& entries) {
+  TStringList kept, gone;
+  TQelBorRADToolInstallation::ExtractPaths(path, kept);
+  TQelBorRADToolInstallation::ExtractPaths(entries, gone);
+  for (int i = 0; i < gone.GetCount(); ++i) {
+    const int index = kept.IndexOf(gone[i]);
+    if (index >= 0) kept.Delete(index);
+  }
+  path = StringsToStr(kept, ";", false);
+}
+
+// The folders install put on the search path that uninstall takes out: the unit folders,
+// and the compiled package folder once it holds no compiled package any more (other
+// packages built there still need it on the path).
+std::string foldersInstallAdded(TQelBorRADToolInstallation& ide, const std::string& source, const TBuildFolders& folders) {
+  std::string added = PackageUnitFolders(ide.GetPlatform(), source);
+  if (!folders.Dcp.empty() && ide.GetPlatform().GetFileSystem().ListFolder(folders.Dcp, "*.dcp").empty())
+    added += ";" + folders.Dcp;
+  return added;
+}
+
+void removeFoldersInstallAdded(TQelBorRADToolInstallation& ide, const std::string& source, const TBuildFolders& folders,
+                               TQelBDSPlatform platform) {
+  std::string path = ide.GetRawLibrarySearchPath(platform);
+  removeEntriesSpelled(path, foldersInstallAdded(ide, source, folders));
+  ide.SetRawLibrarySearchPath(platform, path);
+}
+
 }  // namespace
 
 TBuildFolders BuildFoldersFor(TQelBorRADToolInstallation& ide, const std::string& source, const std::string& binaryFolder,
@@ -76,7 +106,7 @@ bool UninstallSource(TQelBorRADToolInstallation& ide, const std::string& source,
   return inIdeFor(ide, platform, [&] {
     if (!isPackage(source)) return ide.UninstallExpert(source, folders.Binary);
     if (!ide.UninstallPackage(source, folders.Binary, folders.Dcp)) return false;
-    ide.RemoveFromLibrarySearchPath(PackageUnitFolders(ide.GetPlatform(), source), platform);
+    removeFoldersInstallAdded(ide, source, folders, platform);
     return true;
   });
 }

@@ -37,8 +37,10 @@ std::string PackageUnitFolders(Platform& platform, const std::string& package);
 // when the build or the registration fails; EQelError for misuse (a run-only package).
 bool InstallSource(TQelBorRADToolInstallation& ide, const std::string& source, const TBuildFolders& folders,
                    TQelBDSPlatform platform);
-// The reverse: unregisters the package or expert, deletes its files and takes its unit
-// folders out of the search path.
+// The reverse: unregisters the package or expert, deletes its files and takes out of the
+// search path the entries install wrote, found by their text (letter case aside; a user's own entry of
+// the same folder in another spelling stays): the unit folders, and the compiled package
+// folder when no compiled package is left in it.
 bool UninstallSource(TQelBorRADToolInstallation& ide, const std::string& source, const TBuildFolders& folders,
                      TQelBDSPlatform platform);
 

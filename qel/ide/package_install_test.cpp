@@ -48,8 +48,35 @@ TEST_F(PackageInstallTest, AnInstallAddsTheUnitFoldersAndTheUninstallTakesThemOu
   EXPECT_EQ(SearchPath(), "$(DELPHI)\\Lib;C:\\src\\Sub;C:\\Other;C:\\Out\\Bpl");
   EXPECT_EQ(d7.GetIdePackages().GetCount(), 1);
   ASSERT_TRUE(UninstallSource(d7, "C:\\src\\Tools.dpk", folders, kWin32));
-  EXPECT_EQ(SearchPath(), "$(DELPHI)\\Lib;C:\\Out\\Bpl");  // the compiled-package folder may be others' too
+  EXPECT_EQ(SearchPath(), "$(DELPHI)\\Lib");  // no compiled package is left in C:\Out\Bpl
   EXPECT_EQ(d7.GetIdePackages().GetCount(), 0);
+}
+
+// What the path held before stays after the uninstall: a folder in another spelling (a
+// variable, letter case, a trailing backslash) is not added again nor taken out, and the
+// compiled-package folder stays while other packages' compiled files are in it.
+TEST_F(PackageInstallTest, TheUninstallLeavesWhatThePathHeldBefore) {
+  struct Case {
+    const char* before;
+    const char* dcpFolder;
+    const char* afterInstall;
+    const char* afterUninstall;
+  };
+  const Case cases[] = {
+      {"$(DELPHI)\\Projects\\Bpl;c:\\src\\SUB\\", "C:\\Program Files\\Borland\\Delphi7\\Projects\\Bpl",
+       "$(DELPHI)\\Projects\\Bpl;c:\\src\\SUB\\;C:\\Other", "$(DELPHI)\\Projects\\Bpl;c:\\src\\SUB\\"},
+      {"", "C:\\Shared\\Dcp", "C:\\src\\Sub;C:\\Other;C:\\Shared\\Dcp", "C:\\Shared\\Dcp"},  // Other.dcp is in it
+  };
+  machine.WriteFile("C:\\Shared\\Dcp\\Other.dcp");
+  for (const Case& c : cases) {
+    RegWriteString(machine.GetRegistry(), HKCU, key + "\\Library", "Search Path", c.before);
+    TQelDelphiInstallation d7(key, 0, machine.GetPlatform());
+    const TBuildFolders folders{"C:\\Out\\Bpl", c.dcpFolder};
+    ASSERT_TRUE(InstallSource(d7, "C:\\src\\Tools.dpk", folders, kWin32)) << c.before;
+    EXPECT_EQ(SearchPath(), c.afterInstall);
+    ASSERT_TRUE(UninstallSource(d7, "C:\\src\\Tools.dpk", folders, kWin32)) << c.before;
+    EXPECT_EQ(SearchPath(), c.afterUninstall) << c.before;
+  }
 }
 
 TEST_F(PackageInstallTest, WithoutAFolderForTheBinaryNothingIsBuilt) {

@@ -90,7 +90,7 @@ bool TQelBorRADToolInstallation::addToPlatformPath(const std::string& path, TQel
   CheckPlatform(platform);
   if (path.empty()) return false;
   std::string value = (this->*get)(platform);
-  PathListIncludeItems(value, path);
+  IncludeInPath(value, path);
   (this->*set)(platform, value);
   return true;
 }
@@ -143,6 +143,19 @@ int TQelBorRADToolInstallation::FindFolderInPath(const std::string& folder, cons
   for (int i = 0; i < list.GetCount(); ++i)
     if (SamePath(PathRemoveSeparator(SubstitutePath(list.Get(i))), wanted)) return i;
   return -1;
+}
+
+// A folder goes in only when the list holds it under no spelling: `$(DELPHI)\Projects\Bpl`
+// already holds `C:\Program Files\Borland\Delphi7\Projects\Bpl\`.
+void TQelBorRADToolInstallation::IncludeInPath(std::string& path, const std::string& items) {
+  TStringList entries, additions;
+  ExtractPaths(path, entries);
+  ExtractPaths(items, additions);
+  for (int i = 0; i < additions.GetCount(); ++i) {
+    if (FindFolderInPath(SubstitutePath(additions[i]), entries) >= 0) continue;
+    PathListIncludeItems(path, additions[i]);
+    entries.Add(additions[i]);
+  }
 }
 
 bool TQelBorRADToolInstallation::RemoveFromPath(std::string& path, const std::string& items) {

@@ -35,6 +35,12 @@ TEST_F(DelphiPaths, AddingFolders) {
   EXPECT_THROW(d7.AddToLibrarySearchPath("C:\\x", TQelBDSPlatform::bpOSX32), EQelBorRADException);
 }
 
+TEST_F(DelphiPaths, AFolderThePathHoldsInAnotherSpellingIsNotAddedAgain) {
+  d7.SetRawLibrarySearchPath(Win32, "$(DELPHI)\\Lib;C:\\Src\\");
+  EXPECT_TRUE(d7.AddToLibrarySearchPath("C:\\Program Files\\Borland\\Delphi7\\LIB\\;c:\\src;$(delphi)\\lib;D:\\New", Win32));
+  EXPECT_EQ(stored("Library", "Search Path"), "$(DELPHI)\\Lib;C:\\Src\\;D:\\New");
+}
+
 TEST_F(DelphiPaths, RemovingFolders) {
   d7.SetRawLibrarySearchPath(Win32, "A;C:\\Lib;B");
   EXPECT_TRUE(d7.RemoveFromLibrarySearchPath("C:\\Lib\\", Win32));

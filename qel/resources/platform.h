@@ -16,6 +16,8 @@ inline constexpr const char* RsEWineServerRunning =
 inline constexpr const char* RsEWineServerStarted =
     "a wineserver of the Wine prefix %s started while its registry was written; it may write "
     "its older copy over the change. Run \"wineserver -k\" with WINEPREFIX=%s and run the command again";
+inline constexpr const char* RsEWineNo32BitLoader =
+    "the Wine at %s has no 32-bit loader: the IDEs' compilers (dcc32.exe, bcc32.exe) are 32-bit programs and cannot start";
 inline constexpr const char* RsEWineServerNewer =
     "the wineserver of the Wine prefix %s is running and may hold newer settings than its registry files";
 inline constexpr const char* RsERegKeyTooDeep = "a key more than %d levels deep";

@@ -85,8 +85,10 @@ int doctor(const GlobalOptions& options, const DoctorArgs& args) {
     for (int i = 0; i < session.GetInstallations().GetCount(); ++i) installations.push_back(&session.GetInstallations()[i]);
   }
   std::vector<DoctorFinding> findings;
-  if (const std::string prefix = winePrefixOf(options.machine); !prefix.empty())
+  if (const std::string prefix = winePrefixOf(options.machine); !prefix.empty()) {
     if (auto finding = qel::CheckWinePrefix(prefix)) findings.push_back(*finding);
+    if (auto finding = qel::CheckWine32BitLoader(qel::CurrentWineHost())) findings.push_back(*finding);
+  }
   qel::DoctorOptions doctorOptions;
   doctorOptions.command = toolCommand(options.machine);
   bool changed = false;
