@@ -369,6 +369,7 @@ class ProbeProcesses final : public ForwardingProcesses {
 
   bool ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) override {
     options.ClearResults();
+    options.ShownOnly = true;  // nothing ran: no outputs to look for
     commandLine_ = options.CommandLine;
     const std::size_t response = commandLine_.rfind(" @\"");
     if (response != std::string::npos) {

@@ -95,7 +95,8 @@ TEST_F(WorkflowTest, AFailingCompileRegistersNothing) {
   auto d7 = D7();
   EXPECT_FALSE(d7->InstallPackage("C:\\src\\Tools.dpk", "C:\\Out\\Bpl", "C:\\Out\\Dcp"));
   EXPECT_EQ(Steps(), (std::vector<std::string>{"Installing package C:\\src\\Tools.dpk", "Compiling package C:\\src\\Tools.dpk",
-                                               "Compilation failure", "Installation of package finished"}));
+                                               "Compilation failure: dcc32.exe exited with status 1",
+                                               "Installation of package finished"}));
   EXPECT_EQ(d7->GetIdePackages().GetCount(), 0);
 }
 
@@ -203,6 +204,8 @@ TEST_F(WorkflowTest, CppBuilderBuildsRunMakeOnTheMakefile) {
   // Package files of C++Builder: five of them, in this order.
   RegWriteString(machine.GetRegistry(), HKCU, c6Key + "\\Known Packages", "C:\\Out\\Pkg.bpl", "Pkg");
   machine.WriteFile("C:\\src\\Pkg.bpk", "<PROJECT value=\"Pkg.bpl\"/>");
+  for (const char* file : {"C:\\Out\\Pkg.bpl", "C:\\Lib\\Pkg.bpi", "C:\\Lib\\Pkg.lib", "C:\\Out\\Pkg.map", "C:\\Out\\Pkg.tds"})
+    machine.WriteFile(file);
   lines.clear();
   EXPECT_TRUE(c6->UninstallPackage("C:\\src\\Pkg.bpk", "C:\\Out", "C:\\Lib"));
   std::vector<std::string> deleted;
