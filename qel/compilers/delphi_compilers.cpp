@@ -217,16 +217,19 @@ bool TQelDCC32::build(const BuildRequest& request) {
 
 // The files the output options name: the package's DCP in the -LN folder, and its BPL in
 // the -LE folder or the project's EXE or DLL in the -E folder, for the Windows platforms
-// (the binaries of the others are named by their own rules).
+// (the binaries of the others are named by their own rules). The binary comes first.
 std::vector<std::string> TQelDCC32::namedOutputs(const BuildRequest& request) {
   const bool windowsBinary = GetPlatform() == "Win32" || GetPlatform() == "Win64";
-  std::vector<std::string> outputs;
+  std::vector<std::string> binaries, packageFiles;
   for (const auto& [option, folder] : request.outputOptions) {
     if (folder.empty()) continue;
-    if (option == "LN") outputs.push_back(PathAddSeparator(folder) + ChangeFileExt(ExtractFileName(request.fileName), ".dcp"));
-    else if (windowsBinary) outputs.push_back(BinaryFileName(folder, request.fileName, platformServices()));
+    if (option == "LN")
+      packageFiles.push_back(PathAddSeparator(folder) + ChangeFileExt(ExtractFileName(request.fileName), ".dcp"));
+    else if (windowsBinary)
+      binaries.push_back(BinaryFileName(folder, request.fileName, platformServices()));
   }
-  return outputs;
+  binaries.insert(binaries.end(), packageFiles.begin(), packageFiles.end());
+  return binaries;
 }
 
 // A compile that exits 0 has succeeded only when each output is there and written by this

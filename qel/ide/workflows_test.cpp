@@ -100,6 +100,64 @@ TEST_F(WorkflowTest, AFailingCompileRegistersNothing) {
   EXPECT_EQ(d7->GetIdePackages().GetCount(), 0);
 }
 
+// A compile fails, and nothing is registered, unless the compiler exits 0 having written the
+// files its command line names; the last line says why.
+TEST_F(WorkflowTest, ACompileThatMakesNoOutputsFailsAndSaysWhy) {
+  const std::string bin = kD7Bin;
+  const struct {
+    const char* name;
+    int exitCode;
+    std::vector<std::string> besideCompiler;  // the stand-in's marker files
+    std::string failure;
+  } kCases[] = {
+      {"exits 0, writes nothing", 0, {"nooutputs"}, "C:\\Out\\Bpl\\Tools.bpl was not made"},
+      {"a BPL from an earlier run", 0, {"nooutputs", "stale"}, "C:\\Out\\Bpl\\Tools.bpl was not made"},
+#ifdef _WIN32
+      {"crashes", 0, {"crash"}, "dcc32.exe crashed (0xC0000005)"},
+#else
+      {"crashes", 0, {"crash"}, "dcc32.exe was ended by signal 9"},
+#endif
+      {"prints Success, exits 1", 1, {"prints"}, "dcc32.exe exited with status 1"},
+  };
+  for (const auto& c : kCases) {
+    InstallCompiler(c.exitCode);
+    for (const char* marker : {"nooutputs", "crash", "prints"}) machine.machine->GetFileSystem().FileDelete(bin + marker);
+    for (const std::string& marker : c.besideCompiler)
+      if (marker == "stale") machine.WriteFile("C:\\Out\\Bpl\\Tools.bpl");  // as old as the run's start at most
+      else machine.WriteFile(bin + marker, "Success");
+    if (machine.Exists("C:\\Out\\Bpl\\Tools.bpl"))
+      machine.machine->GetFileSystem().SetFileLastWrite("C:\\Out\\Bpl\\Tools.bpl", TFileTime{} + std::chrono::hours(24 * 365 * 30));
+    lines.clear();
+    auto d7 = D7();
+    EXPECT_FALSE(d7->InstallPackage("C:\\src\\Tools.dpk", "C:\\Out\\Bpl", "C:\\Out\\Dcp")) << c.name;
+    const std::vector<std::string> steps = Steps();
+    ASSERT_GE(steps.size(), 2u) << c.name;
+    EXPECT_EQ(steps[steps.size() - 2], "Compilation failure: " + c.failure) << c.name;
+    EXPECT_EQ(d7->GetIdePackages().GetCount(), 0) << c.name;
+    EXPECT_TRUE(machine.GetRegistry().GetValueNames(HKCU, d7Key + "\\Known Packages").empty()) << c.name;
+    machine.machine->GetFileSystem().FileDelete("C:\\Out\\Bpl\\Tools.bpl");
+  }
+  // Without a marker the stand-in writes what a compiler writes, and the same install succeeds.
+  InstallCompiler();
+  for (const char* marker : {"nooutputs", "crash", "prints"}) machine.machine->GetFileSystem().FileDelete(bin + marker);
+  EXPECT_TRUE(D7()->InstallPackage("C:\\src\\Tools.dpk", "C:\\Out\\Bpl", "C:\\Out\\Dcp"));
+  EXPECT_TRUE(machine.Exists("C:\\Out\\Dcp\\Tools.dcp"));
+}
+
+// A project's EXE in the -E folder is checked the same way.
+TEST_F(WorkflowTest, AProjectWhoseExeIsNotMadeFails) {
+  InstallCompiler();
+  machine.WriteFile("C:\\src\\App.dpr", "program App;\r\nbegin\r\nend.\r\n");
+  auto d7 = D7();
+  EXPECT_TRUE(d7->CompileDelphiProject("C:\\src\\App.dpr", "C:\\Out\\Exe", ""));
+  EXPECT_TRUE(machine.Exists("C:\\Out\\Exe\\App.exe"));
+  machine.machine->GetFileSystem().FileDelete("C:\\Out\\Exe\\App.exe");
+  machine.WriteFile(std::string(kD7Bin) + "nooutputs");
+  lines.clear();
+  EXPECT_FALSE(d7->CompileDelphiProject("C:\\src\\App.dpr", "C:\\Out\\Exe", ""));
+  EXPECT_EQ(Steps().back(), "Compilation failure: C:\\Out\\Exe\\App.exe was not made");
+}
+
 TEST_F(WorkflowTest, WrongSourcesAndRunOnlyPackagesRaise) {
   InstallCompiler();
   auto d7 = D7();
