@@ -67,6 +67,12 @@ inline constexpr const char* RsEUnknownPackageExtension = "%s not a known packag
 inline constexpr const char* RsEUnknownIdePackageExtension = "%s not a known IDE package extension";
 inline constexpr const char* RsECannotInstallRunOnly = "A run-only package cannot be installed";
 
+// Why doctor --fix left a removal alone.
+inline constexpr const char* RsDoctorStoresDiffer =
+    "the registry and EnvOptions.proj differ for this path: add --sync-from registry or --sync-from envoptions to choose which wins";
+inline constexpr const char* RsDoctorValueChanged = "the value changed since it was checked";
+inline constexpr const char* RsDoctorValueNotWritable = "this release keeps no such value to write";
+
 // BDS and RAD Studio.
 inline constexpr const char* RsERsVars = "Query of RsVars for %s %d reported the following error \"%s\"";
 inline constexpr const char* RsMsBuildNotSupported = "MSBuild is not supported by this IDE";
