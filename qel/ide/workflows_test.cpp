@@ -38,6 +38,11 @@ class WorkflowTest : public ::testing::Test {
     machine.WriteFile("C:\\src\\RunOnly.dpk", "package RunOnly;\r\n{$RUNONLY}\r\nend.\r\n");
   }
   void InstallCompiler(int exitCode = 0) { machine.InstallStandIn("dcc32.exe", exitCode, kD7Bin); }
+  // The one marker file beside the stand-in compiler ("nooutputs", "crash", "prints"), or none.
+  void Marker(const char* marker) {
+    for (const char* each : {"nooutputs", "crash", "prints"}) machine.machine->GetFileSystem().FileDelete(kD7Bin + std::string(each));
+    if (marker) machine.WriteFile(kD7Bin + std::string(marker), "Success");
+  }
   std::unique_ptr<TQelDelphiInstallation> D7() {
     auto d7 = std::make_unique<TQelDelphiInstallation>(d7Key, 0, machine.GetPlatform());
     d7->SetOutputCallback([this](const std::string& line) { lines.push_back(line); });
@@ -103,30 +108,30 @@ TEST_F(WorkflowTest, AFailingCompileRegistersNothing) {
 // A compile fails, and nothing is registered, unless the compiler exits 0 having written the
 // files its command line names; the last line says why.
 TEST_F(WorkflowTest, ACompileThatMakesNoOutputsFailsAndSaysWhy) {
-  const std::string bin = kD7Bin;
+  const std::string bpl = "C:\\Out\\Bpl\\Tools.bpl";
   const struct {
     const char* name;
     int exitCode;
-    std::vector<std::string> besideCompiler;  // the stand-in's marker files
+    const char* marker;  // the stand-in's marker file beside it
+    bool staleBinary;    // a BPL of an earlier run is there
     std::string failure;
   } kCases[] = {
-      {"exits 0, writes nothing", 0, {"nooutputs"}, "C:\\Out\\Bpl\\Tools.bpl was not made"},
-      {"a BPL from an earlier run", 0, {"nooutputs", "stale"}, "C:\\Out\\Bpl\\Tools.bpl was not made"},
+      {"exits 0, writes nothing", 0, "nooutputs", false, bpl + " was not made"},
+      {"a BPL from an earlier run", 0, "nooutputs", true, bpl + " was not made"},
 #ifdef _WIN32
-      {"crashes", 0, {"crash"}, "dcc32.exe crashed (0xC0000005)"},
+      {"crashes", 0, "crash", false, "dcc32.exe crashed (0xC0000005)"},
 #else
-      {"crashes", 0, {"crash"}, "dcc32.exe was ended by signal 9"},
+      {"crashes", 0, "crash", false, "dcc32.exe was ended by signal 9"},
 #endif
-      {"prints Success, exits 1", 1, {"prints"}, "dcc32.exe exited with status 1"},
+      {"prints Success, exits 1", 1, "prints", false, "dcc32.exe exited with status 1"},
   };
   for (const auto& c : kCases) {
     InstallCompiler(c.exitCode);
-    for (const char* marker : {"nooutputs", "crash", "prints"}) machine.machine->GetFileSystem().FileDelete(bin + marker);
-    for (const std::string& marker : c.besideCompiler)
-      if (marker == "stale") machine.WriteFile("C:\\Out\\Bpl\\Tools.bpl");  // as old as the run's start at most
-      else machine.WriteFile(bin + marker, "Success");
-    if (machine.Exists("C:\\Out\\Bpl\\Tools.bpl"))
-      machine.machine->GetFileSystem().SetFileLastWrite("C:\\Out\\Bpl\\Tools.bpl", TFileTime{} + std::chrono::hours(24 * 365 * 30));
+    Marker(c.marker);
+    if (c.staleBinary) {
+      machine.WriteFile(bpl);
+      machine.machine->GetFileSystem().SetFileLastWrite(bpl, TFileTime{} + std::chrono::hours(24 * 365 * 30));
+    }
     lines.clear();
     auto d7 = D7();
     EXPECT_FALSE(d7->InstallPackage("C:\\src\\Tools.dpk", "C:\\Out\\Bpl", "C:\\Out\\Dcp")) << c.name;
@@ -135,11 +140,11 @@ TEST_F(WorkflowTest, ACompileThatMakesNoOutputsFailsAndSaysWhy) {
     EXPECT_EQ(steps[steps.size() - 2], "Compilation failure: " + c.failure) << c.name;
     EXPECT_EQ(d7->GetIdePackages().GetCount(), 0) << c.name;
     EXPECT_TRUE(machine.GetRegistry().GetValueNames(HKCU, d7Key + "\\Known Packages").empty()) << c.name;
-    machine.machine->GetFileSystem().FileDelete("C:\\Out\\Bpl\\Tools.bpl");
+    machine.machine->GetFileSystem().FileDelete(bpl);
   }
   // Without a marker the stand-in writes what a compiler writes, and the same install succeeds.
   InstallCompiler();
-  for (const char* marker : {"nooutputs", "crash", "prints"}) machine.machine->GetFileSystem().FileDelete(bin + marker);
+  Marker(nullptr);
   EXPECT_TRUE(D7()->InstallPackage("C:\\src\\Tools.dpk", "C:\\Out\\Bpl", "C:\\Out\\Dcp"));
   EXPECT_TRUE(machine.Exists("C:\\Out\\Dcp\\Tools.dcp"));
 }
@@ -152,7 +157,7 @@ TEST_F(WorkflowTest, AProjectWhoseExeIsNotMadeFails) {
   EXPECT_TRUE(d7->CompileDelphiProject("C:\\src\\App.dpr", "C:\\Out\\Exe", ""));
   EXPECT_TRUE(machine.Exists("C:\\Out\\Exe\\App.exe"));
   machine.machine->GetFileSystem().FileDelete("C:\\Out\\Exe\\App.exe");
-  machine.WriteFile(std::string(kD7Bin) + "nooutputs");
+  Marker("nooutputs");
   lines.clear();
   EXPECT_FALSE(d7->CompileDelphiProject("C:\\src\\App.dpr", "C:\\Out\\Exe", ""));
   EXPECT_EQ(Steps().back(), "Compilation failure: C:\\Out\\Exe\\App.exe was not made");
