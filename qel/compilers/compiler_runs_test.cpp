@@ -526,7 +526,8 @@ LongCompile compileLongPackage(bool outputFolderExists, int exitCode, const std:
   for (const std::string folder : {"C:\\temp", "C:\\bpl", "C:\\src"})
     if (fs.DirectoryExists(folder))
       for (const TFolderEntry& entry : fs.ListFolder(folder))
-        if (!SameText(entry.name, "Pkg.dpk")) run.leftOver.push_back(folder + "\\" + entry.name);
+        if (!SameText(entry.name, "Pkg.dpk") && !SameText(entry.name, "Pkg.bpl"))  // the compile's own output
+          run.leftOver.push_back(folder + "\\" + entry.name);
   return run;
 }
 

@@ -1,9 +1,13 @@
 #include "qel/compilers/delphi_compilers.h"
 
+#include <chrono>
+
+#include "qel/compilers/project_sources.h"
 #include "qel/core/format.h"
 #include "qel/core/paths.h"
 #include "qel/core/scope_exit.h"
 #include "qel/core/text.h"
+#include "qel/resources/compilers.h"
 
 namespace qel {
 
@@ -21,6 +25,13 @@ std::string joinPathLists(std::initializer_list<std::string_view> lists) {
     for (int i = 0; i < items.GetCount(); ++i) joined += (joined.empty() ? "" : ";") + items.Get(i);
   }
   return joined;
+}
+
+// The start of a run as file times can tell it: file systems that keep times to two seconds
+// (FAT) give a file written right after the start a time up to two seconds before it.
+TFileTime runStart() {
+  const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  return now - now.time_since_epoch() % std::chrono::seconds(2);
 }
 
 }  // namespace
@@ -197,8 +208,41 @@ bool TQelDCC32::build(const BuildRequest& request) {
     for (const auto& [option, path] : request.outputOptions) AddPathOption(option, path);
     for (const std::string& option : request.extraOptions) GetOptions().Add(option);
     SetResponseFileFolder(request.outputFolder);
-    return Compile(request.fileName);
+    const TFileTime start = runStart();
+    const bool ran = Compile(request.fileName);
+    if (!ran || GetLastRunShownOnly() || !request.checkOutputs) return ran;
+    return outputsMade(request, start);
   });
+}
+
+// The files the output options name: the package's DCP in the -LN folder, and its BPL in
+// the -LE folder or the project's EXE or DLL in the -E folder, for the Windows platforms
+// (the binaries of the others are named by their own rules). The binary comes first.
+std::vector<std::string> TQelDCC32::namedOutputs(const BuildRequest& request) {
+  const bool windowsBinary = GetPlatform() == "Win32" || GetPlatform() == "Win64";
+  std::vector<std::string> binaries, packageFiles;
+  for (const auto& [option, folder] : request.outputOptions) {
+    if (folder.empty()) continue;
+    if (option == "LN")
+      packageFiles.push_back(PathAddSeparator(folder) + ChangeFileExt(ExtractFileName(request.fileName), ".dcp"));
+    else if (windowsBinary)
+      binaries.push_back(BinaryFileName(folder, request.fileName, platformServices()));
+  }
+  binaries.insert(binaries.end(), packageFiles.begin(), packageFiles.end());
+  return binaries;
+}
+
+// A compile that exits 0 has succeeded only when each output is there and written by this
+// run; the first one that is not becomes the run's failure.
+bool TQelDCC32::outputsMade(const BuildRequest& request, TFileTime start) {
+  FileSystem& files = platformServices().GetFileSystem();
+  for (const std::string& output : namedOutputs(request)) {
+    const std::optional<TFileTime> written = files.FileExists(output) ? files.GetFileLastWrite(output) : std::nullopt;
+    if (written && *written >= start) continue;
+    setLastFailure(Format(RsEOutputNotMade, {output}));
+    return false;
+  }
+  return true;
 }
 
 // ---- the .NET compiler ----
@@ -221,7 +265,8 @@ void TQelDCCIL::SetDefaultOptions(bool ADebug) {
 
 bool TQelDCCIL::MakeProject(const std::string& ProjectName, const std::string& OutputDir, const std::string& ExtraOptions,
                             bool ADebug) {
-  return build({ProjectName, "", {{"E", OutputDir}}, OutputDir, {ExtraOptions}, ADebug, false});
+  // The .NET compiler's outputs are named by rules of its own: they are not checked.
+  return build({ProjectName, "", {{"E", OutputDir}}, OutputDir, {ExtraOptions}, ADebug, false, false});
 }
 
 std::string TQelDCCIL::GetMaxCLRVersion() {

@@ -97,6 +97,7 @@ class TQelDCC32 : public TQelBorlandCommandLineTool {
     std::vector<std::string> extraOptions;
     bool debug;
     bool moveConfigAside;
+    bool checkOutputs = true;  // a run that exits 0 must have written the files the output options name
   };
   bool build(const BuildRequest& request);
 
@@ -104,6 +105,8 @@ class TQelDCC32 : public TQelBorlandCommandLineTool {
   // How many characters of the option are its prefix when it is a path option; 0 otherwise.
   std::size_t pathOptionPrefixLength(const std::string& option) const;
   std::string pathOptionText(const std::string& option, std::size_t prefixLength, const std::string& currentFolder) const;
+  std::vector<std::string> namedOutputs(const BuildRequest& request);
+  bool outputsMade(const BuildRequest& request, TFileTime start);
 
   std::string FDCPSearchPath;
   std::string FLibrarySearchPath;

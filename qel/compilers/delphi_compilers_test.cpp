@@ -228,7 +228,10 @@ TEST_F(DelphiCompilerTest, ALongLibraryPathGoesThroughAResponseFileInTheOutputFo
   // Extra options given apart stay apart: the map-file switch is a switch of its own.
   EXPECT_TRUE(Has(lines, "rsp: -U\"C:\\x\""));
   EXPECT_TRUE(Has(lines, "rsp: -GD"));
-  EXPECT_TRUE(machine.machine->GetFileSystem().ListFolder("C:\\bpl").empty());
+  // The response file is gone: only the package the compile made is left.
+  const auto left = machine.machine->GetFileSystem().ListFolder("C:\\bpl");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].name, "Pkg.bpl");
 }
 
 TEST_F(DelphiCompilerTest, TheNewestClrVersionComesFromTheCompilersHelpText) {

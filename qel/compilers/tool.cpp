@@ -118,8 +118,20 @@ bool TQelBorlandCommandLineTool::runCommand(const std::string& command) {
   const bool started = FPlatform.GetProcesses().ExecuteCmdProcess(options);
   if (started) FLastExitCode = options.ExitCode;
   if (!FOutputCallback) FOutput += options.Output;
-  if (!started) reportLine(Format(RsECmdLineToolNotStarted, {GetExeName(), options.StartError}));
+  FLastCommandLine = command;
+  FLastRunShownOnly = started && options.ShownOnly;
+  FLastFailure = started ? ExitFailure(GetExeName(), options) : Format(RsECmdLineToolNotStarted, {GetExeName(), options.StartError});
+  if (!started) reportLine(FLastFailure);
   return started && options.ExitCode == 0;
+}
+
+std::string ExitFailure(const std::string& exeName, const TQelExecuteCmdProcessOptions& finished) {
+  if (finished.Signal != 0) return Format(RsECmdLineToolSignaled, {exeName, finished.Signal});
+  // Windows ends a crashed program with its exception code (0xC0000005 and the like).
+  if (finished.ExitCode >= 0xC0000000u)
+    return Format(RsECmdLineToolCrashed, {exeName, Format("0x%.8X", {static_cast<std::int64_t>(finished.ExitCode)})});
+  if (finished.ExitCode != 0) return Format(RsECmdLineToolExited, {exeName, static_cast<std::int64_t>(finished.ExitCode)});
+  return {};
 }
 
 void TQelBorlandCommandLineTool::reportLine(const std::string& line) {

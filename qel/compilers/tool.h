@@ -19,6 +19,10 @@
 namespace qel {
 
 class TQelBorlandCommandLineTool;
+
+// Why a program that ran failed: the signal that ended it, its crash code or its non-zero
+// exit status, after its name; empty for exit status 0.
+std::string ExitFailure(const std::string& exeName, const TQelExecuteCmdProcessOptions& finished);
 using TQelBorlandCommandLineToolEvent = std::function<void(TQelBorlandCommandLineTool& sender)>;
 
 // Windows takes at most 32,767 UTF-16 code units of command line, its terminating null
@@ -57,6 +61,12 @@ class TQelBorlandCommandLineTool : public IQelCommandLineTool {
   // The exit code of the last run; std::nullopt when it could not be started (or before
   // the first run).
   std::optional<std::uint32_t> GetLastExitCode() const { return FLastExitCode; }
+  // Why the last run failed, as a line can end ("dcc32.exe exited with status 1", "dcc32.exe
+  // was ended by signal 11", "cannot run dcc32.exe: ..."); empty after a run that succeeded.
+  const std::string& GetLastFailure() const { return FLastFailure; }
+  // The command line of the last run, and whether a preview (a dry run) only showed it.
+  const std::string& GetLastCommandLine() const { return FLastCommandLine; }
+  bool GetLastRunShownOnly() const { return FLastRunShownOnly; }
 
   // Where a response file goes when a command line is too long for Windows; the
   // machine's temporary folder when empty (the Delphi compilers set their output folder).
@@ -75,6 +85,8 @@ class TQelBorlandCommandLineTool : public IQelCommandLineTool {
   bool runTool(const std::string& arguments, const std::vector<std::string>& options);
   void CheckOutputValid() const;
   void clearOutput() { FOutput.clear(); }
+  // Marks the last run failed for `reason` (a compile whose outputs are missing).
+  void setLastFailure(std::string reason) { FLastFailure = std::move(reason); }
   void callEvent(const TQelBorlandCommandLineToolEvent& event) {
     if (event) event(*this);
   }
@@ -96,6 +108,9 @@ class TQelBorlandCommandLineTool : public IQelCommandLineTool {
   TQelBorlandCommandLineToolEvent FOnBeforeExecute;
   std::string FResponseFileFolder;
   std::optional<std::uint32_t> FLastExitCode;
+  std::string FLastFailure;
+  std::string FLastCommandLine;
+  bool FLastRunShownOnly = false;
   Platform& FPlatform;
 };
 

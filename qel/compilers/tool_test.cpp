@@ -25,6 +25,39 @@ class ToolTest : public ::testing::Test {
   ToolMachine machine;
 };
 
+// Why a run failed, by how the program ended.
+TEST(ExitFailure, NamesTheSignalTheCrashCodeOrTheStatus) {
+  const struct {
+    std::uint32_t exitCode;
+    int signal;
+    const char* reason;
+  } kCases[] = {
+      {0, 0, ""},
+      {1, 0, "dcc32.exe exited with status 1"},
+      {137, 9, "dcc32.exe was ended by signal 9"},
+      {0xC0000005u, 0, "dcc32.exe crashed (0xC0000005)"},
+  };
+  for (const auto& c : kCases) {
+    TQelExecuteCmdProcessOptions finished;
+    finished.ExitCode = c.exitCode;
+    finished.Signal = c.signal;
+    EXPECT_EQ(ExitFailure("dcc32.exe", finished), c.reason);
+  }
+}
+
+// A failed run keeps its reason until the next run, which clears it when it succeeds.
+TEST_F(ToolTest, TheLastFailureIsTheLastRunsReason) {
+  machine.InstallStandIn("bcc32.exe", 3);
+  TQelBCC32 bcc = Bcc();
+  EXPECT_FALSE(bcc.Execute("x.cpp"));
+  EXPECT_EQ(bcc.GetLastFailure(), "bcc32.exe exited with status 3");
+  EXPECT_EQ(bcc.GetLastCommandLine(), "\"C:\\Program Files\\Borland\\Bin\\bcc32.exe\" x.cpp");
+  EXPECT_FALSE(bcc.GetLastRunShownOnly());
+  machine.InstallStandIn("bcc32.exe", 0);
+  EXPECT_TRUE(bcc.Execute("x.cpp"));
+  EXPECT_EQ(bcc.GetLastFailure(), "");
+}
+
 TEST_F(ToolTest, PathOptionsAreQuotedOnceWithoutTrailingSeparator) {
   TQelBCC32 bcc = Bcc();
   bcc.AddPathOption("U", "C:\\lib\\");

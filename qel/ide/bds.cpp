@@ -300,8 +300,9 @@ bool TQelBDSInstallation::CompileDelphiDotNetProject(const std::string& ProjectN
     default: throw EQelBorRADException(RsEPlatformNotValid);
   }
   const std::string options = Format("%s --platform:%s %s", {ExtraOptions, platformText, FPdbCreate ? "-V" : ""});
-  const bool result = GetDCCIL().MakeProject(ProjectName, OutputDir, options, false);
-  OutputString(result ? RsCompilationOk : RsCompilationFailed);
+  TQelDCCIL& dccil = GetDCCIL();
+  const bool result = dccil.MakeProject(ProjectName, OutputDir, options, false);
+  OutputString(CompilationResultLine(result, &dccil));
   return result;
 }
 

@@ -15,6 +15,7 @@
 #include "qel/ide/packages.h"
 #include "qel/platform/forwarding.h"
 #include "qel/platform/wine_registry.h"
+#include "qel/resources/ide.h"
 #include "qel/resources/platform.h"
 
 namespace qel {
@@ -369,6 +370,7 @@ class ProbeProcesses final : public ForwardingProcesses {
 
   bool ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) override {
     options.ClearResults();
+    options.ShownOnly = true;  // nothing ran: no outputs to look for
     commandLine_ = options.CommandLine;
     const std::size_t response = commandLine_.rfind(" @\"");
     if (response != std::string::npos) {
@@ -480,8 +482,10 @@ bool removeEntries(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform, co
   std::set<int> left;
   std::vector<DoctorFinding*> done;
   for (DoctorFinding* finding : removals) {
-    if (finding->entry >= static_cast<int>(entries.size()) || entries[static_cast<std::size_t>(finding->entry)] != finding->rawEntry)
+    if (finding->entry >= static_cast<int>(entries.size()) || entries[static_cast<std::size_t>(finding->entry)] != finding->rawEntry) {
+      finding->notFixed = RsDoctorValueChanged;
       continue;
+    }
     left.insert(finding->entry);
     done.push_back(finding);
   }
@@ -489,7 +493,10 @@ bool removeEntries(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform, co
   const std::string value = joinEntries(entries, left);
   path.setRaw(ide, platform, value);
   // Some releases keep no such value to write (the C++ include path before release 5).
-  if (path.raw(ide, platform) != value) return false;
+  if (path.raw(ide, platform) != value) {
+    for (DoctorFinding* finding : done) finding->notFixed = RsDoctorValueNotWritable;
+    return false;
+  }
   for (DoctorFinding* finding : done) finding->fixed = true;
   return true;
 }
@@ -543,7 +550,10 @@ bool FixInstallation(TQelBorRADToolInstallation& ide, std::vector<DoctorFinding>
   }
   for (const auto& [where, pathFindings] : removals) {
     const auto platform = static_cast<TQelBDSPlatform>(where.first);
-    if (outOfStep(findings, platform, where.second)) continue;
+    if (outOfStep(findings, platform, where.second)) {
+      for (DoctorFinding* finding : pathFindings) finding->notFixed = RsDoctorStoresDiffer;
+      continue;
+    }
     if (removeEntries(ide, platform, *libraryPathNamed(where.second), pathFindings)) changed = true;
   }
   return changed;

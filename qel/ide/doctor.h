@@ -44,6 +44,7 @@ struct DoctorFinding {
   std::string message;
   std::string fix;           // what to do, mostly a command line; empty when nothing is known
   bool fixed = false;        // set by FixInstallation
+  std::string notFixed;      // why FixInstallation left a fix it would make alone; empty otherwise
 
   // Where a path finding is, for its fix: the platform, the path kind ("search") and the
   // entry's position and text in the raw value (-1 when its entries cannot be told apart).
@@ -77,7 +78,8 @@ std::vector<DoctorFinding> CheckInstallation(TQelBorRADToolInstallation& ide, co
 // Applies the safe fixes to the findings of CheckInstallation: first the re-sync that
 // `fixOptions` chooses, then the removal of dead and duplicate entries (the first of
 // duplicates stays, every other byte of the raw value too) where the value still holds them
-// and its stores agree. Marks what it fixed; whether it changed anything. The registry's
+// and its stores agree. Marks what it fixed, and why it left a removal alone; whether it
+// changed anything. The registry's
 // changes are pending until the caller flushes them.
 bool FixInstallation(TQelBorRADToolInstallation& ide, std::vector<DoctorFinding>& findings,
                      const DoctorFixOptions& fixOptions = {});

@@ -167,6 +167,8 @@ TEST_F(DelphiDoctor, AValueChangedSinceTheCheckIsLeftAlone) {
   Set("Library", "Search Path", "C:\\Lib;C:\\Gone");
   EXPECT_FALSE(FixInstallation(*d7, findings));
   EXPECT_EQ(RegReadString(machine.GetRegistry(), HKCU, key + "\\Library", "Search Path"), "C:\\Lib;C:\\Gone");
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].notFixed, "the value changed since it was checked");
 }
 
 // RAD Studio 10.2 with Delphi for Win32: its search path in the registry and in EnvOptions.proj.
@@ -226,6 +228,10 @@ TEST_F(BdsDoctor, ADeadFolderOfStoresOutOfStepWaitsForTheSync) {
   EXPECT_FALSE(FixInstallation(*ide, findings));
   EXPECT_EQ(ide->GetRawLibrarySearchPath(kWin32), "C:\\Lib;C:\\Gone");
   EXPECT_EQ(Registry(), "C:\\Lib");
+  // The dead folder's removal waits, and says for what.
+  for (const DoctorFinding& f : findings)
+    EXPECT_EQ(StrHasPrefix(f.notFixed, "the registry and EnvOptions.proj differ for this path"),
+              f.check == DoctorCheck::kDeadFolder) << f.message << ": " << f.notFixed;
 }
 
 TEST_F(BdsDoctor, MSBuildPropertiesAreDefinedVariables) {
@@ -247,6 +253,7 @@ TEST_F(BdsDoctor, AValueTheReleaseCannotWriteIsNotFixed) {
   EXPECT_EQ(findings[0].setting, "Win32 cpp-include");
   EXPECT_FALSE(FixInstallation(release4, findings));
   EXPECT_FALSE(findings[0].fixed);
+  EXPECT_EQ(findings[0].notFixed, "this release keeps no such value to write");
 }
 
 TEST(WinePrefixDoctor, NoServerNoFinding) {

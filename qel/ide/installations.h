@@ -32,6 +32,11 @@ class TQelBorRADToolRepository;
 
 // The base of the objects an installation owns (tools menu, palette, repository, package
 // lists); the installation outlives them.
+// The line that ends a compile: "Compilation success"; "Compilation failure: REASON" with
+// the reason the tool that ran last gives (its exit status, the signal that ended it, an
+// output it did not make), when it gives one; in a dry run "would compile: COMMAND LINE".
+std::string CompilationResultLine(bool built, const TQelBorlandCommandLineTool* lastTool);
+
 class TQelBorRADToolInstallationObject {
  public:
   explicit TQelBorRADToolInstallationObject(TQelBorRADToolInstallation& installation) : FInstallation(installation) {}
@@ -287,7 +292,9 @@ class TQelBorRADToolInstallation {
   // Whether the package source is run-only; its description when asked for.
   bool readPackageInfo(const std::string& packageName, SourceLanguage language, std::string* description);
   // The shared steps of the C++Builder compiles and of the installs and uninstalls.
-  bool compileBCB(const std::string& sourceName, const std::string& outputFolder);
+  bool compileBCB(const std::string& sourceName, const std::string& outputFolder,
+                  const TQelBorlandCommandLineTool*& lastTool);
+  void deleteIfThere(const std::string& fileName);
   bool buildAndRegisterPackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath,
                                PackageList list, SourceLanguage language);
   bool unregisterAndDeletePackage(const std::string& PackageName, const std::string& BPLPath, const std::string& DCPPath,

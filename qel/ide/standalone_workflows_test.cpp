@@ -292,7 +292,8 @@ TEST(StandAloneWorkflows, FailedCompileSkipsRegistration) {
   m.writePackage();
   EXPECT_FALSE(m.ide->InstallIDEPackage(kDpk, "C:\\out", "C:\\dcp"));
   EXPECT_EQ(ownLines(m.log), (std::vector<std::string>{"Installing ide package C:\\src\\mylib.dpk",
-                                                        "Compiling package C:\\src\\mylib.dpk", "Compilation failure",
+                                                        "Compiling package C:\\src\\mylib.dpk",
+                                                        "Compilation failure: dcc32.exe exited with status 1",
                                                         "Installation of ide package finished"}));
   EXPECT_TRUE(m.section("Known Packages").empty());
 }
@@ -360,7 +361,8 @@ TEST(StandAloneWorkflows, CallersCompilerBuildsPackagesOnlyAndGetsNoCallback) {
   EXPECT_TRUE(m.ide->CompileDelphiPackage(kDpk, "C:\\out", "C:\\dcp"));
   EXPECT_FALSE(m.ide->CompileDelphiProject("C:\\src\\app.dpr", "C:\\out", "C:\\dcp"));
   EXPECT_EQ(ownLines(m.log), (std::vector<std::string>{"Compiling package C:\\src\\mylib.dpk", "Compilation success",
-                                                        "Compiling project C:\\src\\app.dpr", "Compilation failure"}));
+                                                        "Compiling project C:\\src\\app.dpr",
+                                                        "Compilation failure: dcc32.exe exited with status 1"}));
   // Only the installation's own compiler hands its lines to the callback.
   EXPECT_EQ(m.log[2], "Compiling project C:\\src\\app.dpr");
 }
@@ -375,8 +377,8 @@ TEST(StandAloneWorkflows, DelphiUninstallDeletesItsFilesInOrder) {
   EXPECT_EQ(m.log, (std::vector<std::string>{
                        "Uninstalling package C:\\src\\mylib.dpk", "Removing from registry package C:\\out\\mylib70.bpl",
                        "Unregistration ok", "Deleting file C:\\out\\mylib70.bpl", "File deletion success",
-                       "Deleting file C:\\dcp\\mylib.dcp", "File deletion success", "Deleting file C:\\out\\mylib70.map",
-                       "File deletion failure", "Deleting file C:\\out\\mylib70.tdbg", "File deletion success",
+                       "Deleting file C:\\dcp\\mylib.dcp", "File deletion success",  // no map was made: none is deleted
+                       "Deleting file C:\\out\\mylib70.tdbg", "File deletion success",
                        "Uninstallation of package finished"}));
   EXPECT_TRUE(m.section("Known Packages").empty());
 }
@@ -399,8 +401,7 @@ TEST(StandAloneWorkflows, RunOnlyUninstallDeletesWithoutUnregistering) {
   EXPECT_TRUE(m.ide->UninstallPackage(kDpk, "C:\\out", "C:\\dcp"));
   EXPECT_EQ(m.log, (std::vector<std::string>{
                        "Uninstalling package C:\\src\\mylib.dpk", "Deleting file C:\\out\\mylib.bpl",
-                       "File deletion success", "Deleting file C:\\dcp\\mylib.dcp", "File deletion failure",
-                       "Deleting file C:\\out\\mylib.map", "File deletion failure",
+                       "File deletion success",  // the DCP and the map are not there: nothing is tried
                        "Uninstallation of package finished"}));
 }
 
@@ -472,7 +473,9 @@ TEST(StandAloneWorkflows, BcbCompileWithNothingToBuildFailsWithoutMake) {
     EXPECT_EQ(m.raised([&] { result = m.ide->CompileBCBPackage(Bcb6::kBpk, "C:\\out", ""); }), "nothing raised")
         << row.withConverter << row.withMake;
     EXPECT_FALSE(result);
-    EXPECT_EQ(ownLines(m.log), (std::vector<std::string>{"Compiling package C:\\src\\mylib.bpk", "Compilation failure"}))
+    // A converter that fails is named with its status; a makefile that is not there has no tool to name.
+    const std::string failure = row.withConverter ? "Compilation failure: bpr2mak.exe exited with status 1" : "Compilation failure";
+    EXPECT_EQ(ownLines(m.log), (std::vector<std::string>{"Compiling package C:\\src\\mylib.bpk", failure}))
         << row.withConverter << row.withMake;
     for (const std::string& line : m.log) EXPECT_EQ(line.find("make.exe"), std::string::npos) << line;
   }
@@ -567,6 +570,7 @@ TEST(StandAloneWorkflows, RunOnlyUninstallRemovesAnEntryNamingItsBinary) {
   m.writePackage("{$RUNONLY}\r\n");
   m.ide->GetConfigData().WriteString("Known Packages", "$(DELPHI)\\..\\..\\..\\out\\mylib.bpl", "by hand");
   m.ide->GetConfigData().WriteString("Known Packages", "C:\\out\\mylib.bpl", "by hand");
+  m.WriteFile(kBpl);
   EXPECT_TRUE(m.ide->UninstallIDEPackage(kDpk, "C:\\out", "C:\\dcp"));
   EXPECT_EQ(std::vector<std::string>(m.log.begin(), m.log.begin() + 4),
             (std::vector<std::string>{"Uninstalling ide package C:\\src\\mylib.dpk",

@@ -194,8 +194,10 @@ TEST_F(SuiteInstallTest, TheStateTellsWhatOfThePlanIsThere) {
   Compilers(0, 0);
   MachineChanges changes = Changes("qeldev install");
   ASSERT_TRUE(InstallSuite(changes, {Targets()[1]}, Run(1)).at(0).Ok);
-  EXPECT_EQ(StateOf(1).Name(), "partly installed");  // the stand-in compiler made no binary
-  machine.WriteFile("C:\\Program Files\\Borland\\Delphi7\\Projects\\Bpl\\P.bpl");
+  const std::string binary = "C:\\Program Files\\Borland\\Delphi7\\Projects\\Bpl\\P.bpl";
+  ASSERT_TRUE(machine.machine->GetFileSystem().FileDelete(binary));
+  EXPECT_EQ(StateOf(1).Name(), "partly installed");  // registered, its binary gone
+  machine.WriteFile(binary);
   const SuiteState installed = StateOf(1);
   EXPECT_EQ(installed.Name(), "installed");
   EXPECT_EQ(installed.total, 4);  // the binary, its registration, a browsing and a search path folder

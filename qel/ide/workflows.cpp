@@ -70,6 +70,11 @@ void TQelBorRADToolInstallation::SetOutputCallback(TTextHandler CallbackMethod) 
   if (FCommandLineTools.Contains(TCommandLineTool::clProj2Mak)) GetBpr2Mak().SetOutputCallback(FOutputCallback);
 }
 
+// A file that is not there is not deleted, and no line says it was tried.
+void TQelBorRADToolInstallation::deleteIfThere(const std::string& fileName) {
+  if (FPlatform.GetFileSystem().FileExists(fileName)) OutputFileDelete(fileName);
+}
+
 bool TQelBorRADToolInstallation::OutputFileDelete(const std::string& FileName) {
   OutputString(Format(RsDeletingFile, {FileName}));
   const bool deleted = FPlatform.GetFileSystem().FileDelete(FileName);
@@ -78,6 +83,13 @@ bool TQelBorRADToolInstallation::OutputFileDelete(const std::string& FileName) {
 }
 
 // ---- compiles ----
+
+std::string CompilationResultLine(bool built, const TQelBorlandCommandLineTool* lastTool) {
+  if (lastTool && built && lastTool->GetLastRunShownOnly()) return Format(RsWouldCompile, {lastTool->GetLastCommandLine()});
+  if (built) return RsCompilationOk;
+  if (!lastTool || lastTool->GetLastFailure().empty()) return RsCompilationFailed;
+  return Format(RsCompilationFailedBecause, {lastTool->GetLastFailure()});
+}
 
 bool TQelBorRADToolInstallation::CompileDelphiPackage(const std::string& PackageName, const std::string& BPLPath,
                                                       const std::string& DCPPath) {
@@ -92,9 +104,10 @@ bool TQelBorRADToolInstallation::CompileDelphiPackage(const std::string& Package
   // option it would otherwise become part of the quoted path.
   std::vector<std::string> options{ExtraOptions};
   if (FMapCreate) options.push_back("-GD");
-  bool result = GetDCC().MakePackage(PackageName, BPLPath, DCPPath, options, false);
-  if (result) result = ProcessMapFile(BinaryFileName(BPLPath, PackageName, FPlatform));
-  OutputString(result ? RsCompilationOk : RsCompilationFailed);
+  TQelDCC32& dcc = GetDCC();
+  bool result = dcc.MakePackage(PackageName, BPLPath, DCPPath, options, false);
+  if (result && !dcc.GetLastRunShownOnly()) result = ProcessMapFile(BinaryFileName(BPLPath, PackageName, FPlatform));
+  OutputString(CompilationResultLine(result, &dcc));
   return result;
 }
 
@@ -109,9 +122,10 @@ bool TQelBorRADToolInstallation::CompileDelphiProject(const std::string& Project
   if (!IsDelphiProject(ProjectName)) raise(RsENotADelphiProject, ProjectName);
   std::vector<std::string> options{FMapCreate ? "-GD" : ""};
   if (!ExtraOptions.empty()) options.push_back(ExtraOptions);
-  bool result = GetDCC32().MakeProject(ProjectName, OutputDir, DcpSearchPath, options, false);
-  if (result) result = ProcessMapFile(BinaryFileName(OutputDir, ProjectName, FPlatform));
-  OutputString(result ? RsCompilationOk : RsCompilationFailed);
+  TQelDCC32& dcc = GetDCC32();
+  bool result = dcc.MakeProject(ProjectName, OutputDir, DcpSearchPath, options, false);
+  if (result && !dcc.GetLastRunShownOnly()) result = ProcessMapFile(BinaryFileName(OutputDir, ProjectName, FPlatform));
+  OutputString(CompilationResultLine(result, &dcc));
   return result;
 }
 
@@ -119,8 +133,9 @@ bool TQelBorRADToolInstallation::CompileBCBPackage(const std::string& PackageNam
                                                    const std::string&) {
   OutputString(Format(RsCompilingPackage, {PackageName}));
   if (!IsBCBPackage(PackageName)) raise(RsENotABcbPackage, PackageName);
-  const bool result = compileBCB(PackageName, BPLPath);
-  OutputString(result ? RsCompilationOk : RsCompilationFailed);
+  const TQelBorlandCommandLineTool* lastTool = nullptr;
+  const bool result = compileBCB(PackageName, BPLPath, lastTool);
+  OutputString(CompilationResultLine(result, lastTool));
   return result;
 }
 
@@ -128,14 +143,17 @@ bool TQelBorRADToolInstallation::CompileBCBProject(const std::string& ProjectNam
                                                    const std::string&) {
   OutputString(Format(RsCompilingProject, {ProjectName}));
   if (!IsBCBProject(ProjectName)) raise(RsENotABcbProject, ProjectName);
-  const bool result = compileBCB(ProjectName, OutputDir);
-  OutputString(result ? RsCompilationOk : RsCompilationFailed);
+  const TQelBorlandCommandLineTool* lastTool = nullptr;
+  const bool result = compileBCB(ProjectName, OutputDir, lastTool);
+  OutputString(CompilationResultLine(result, lastTool));
   return result;
 }
 
 // The makefile the converter writes (or the one beside the source), built with make in the
-// source's folder; the caller's folder is back on every path out.
-bool TQelBorRADToolInstallation::compileBCB(const std::string& sourceName, const std::string& outputFolder) {
+// source's folder; the caller's folder is back on every path out. `lastTool` is the tool
+// that ran last (none when there was no makefile to build).
+bool TQelBorRADToolInstallation::compileBCB(const std::string& sourceName, const std::string& outputFolder,
+                                            const TQelBorlandCommandLineTool*& lastTool) {
   FileSystem& files = FPlatform.GetFileSystem();
   const std::string savedFolder = files.GetCurrentFolder();
   files.SetCurrentFolder(PathRemoveSeparator(ExtractFilePath(sourceName)));
@@ -145,6 +163,7 @@ bool TQelBorRADToolInstallation::compileBCB(const std::string& sourceName, const
   bool converted;
   if (FCommandLineTools.Contains(TCommandLineTool::clProj2Mak)) {
     TQelBpr2Mak& converter = GetBpr2Mak();
+    lastTool = &converter;
     converted = converter.Execute(StringsToStr(converter.GetOptions(), " ", true) + " " + ExtractFileName(sourceName));
   } else {
     converted = files.FileExists(makefile);
@@ -154,8 +173,11 @@ bool TQelBorRADToolInstallation::compileBCB(const std::string& sourceName, const
   if (FMapCreate) GetMake()->GetOptions().Add("-DMAPFLAGS=-s");
   if (!converted) return false;
   const std::shared_ptr<IQelCommandLineTool> make = GetMake();
+  const auto* makeTool = dynamic_cast<const TQelBorlandCommandLineTool*>(make.get());
+  lastTool = makeTool;
   if (!make->Execute(Format("%s -f%s", {StringsToStr(make->GetOptions(), " ", true), StrDoubleQuote(makefile)})))
     return false;
+  if (makeTool && makeTool->GetLastRunShownOnly()) return true;
   return ProcessMapFile(BinaryFileName(outputFolder, sourceName, FPlatform));
 }
 
@@ -199,8 +221,7 @@ bool TQelBorRADToolInstallation::CompileProject(const std::string& ProjectName, 
 
 // The debug data an install made beside the binary's map file, when it made any.
 void TQelBorRADToolInstallation::deleteDebugData(const std::string& binaryFileName) {
-  const std::string debugData = ChangeFileExt(binaryFileName, ".tdbg");
-  if (FPlatform.GetFileSystem().FileExists(debugData)) OutputFileDelete(debugData);
+  deleteIfThere(ChangeFileExt(binaryFileName, ".tdbg"));
 }
 
 // ---- packages and IDE packages ----
@@ -249,15 +270,15 @@ bool TQelBorRADToolInstallation::unregisterAndDeletePackage(const std::string& P
   else if (GetIdePackages().HasPackage(binary)) ok = UnregisterPackage(binary);
   if (ok) {
     const std::string packageFiles = PathAddSeparator(DCPPath) + PathExtractFileNameNoExt(PackageName);
-    OutputFileDelete(binary);
+    deleteIfThere(binary);
     if (delphi) {
-      OutputFileDelete(packageFiles + ".dcp");
+      deleteIfThere(packageFiles + ".dcp");
     } else {
-      OutputFileDelete(packageFiles + ".bpi");
-      OutputFileDelete(packageFiles + ".lib");
+      deleteIfThere(packageFiles + ".bpi");
+      deleteIfThere(packageFiles + ".lib");
     }
-    OutputFileDelete(ChangeFileExt(binary, ".map"));
-    if (!delphi) OutputFileDelete(ChangeFileExt(binary, ".tds"));
+    deleteIfThere(ChangeFileExt(binary, ".map"));
+    if (!delphi) deleteIfThere(ChangeFileExt(binary, ".tds"));
     deleteDebugData(binary);
   }
   OutputString(idePackage ? RsIdePackageUninstallationFinished : RsPackageUninstallationFinished);
@@ -357,7 +378,7 @@ bool TQelBorRADToolInstallation::unregisterAndDeleteExpert(const std::string& Pr
   const std::string binary = BinaryFileName(OutputDir, ProjectName, FPlatform);
   const bool ok = UnregisterExpert(binary);
   if (ok) {
-    OutputFileDelete(binary);
+    deleteIfThere(binary);
     deleteDebugData(binary);
   }
   OutputString(RsExpertUninstallationFinished);

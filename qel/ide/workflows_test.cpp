@@ -38,6 +38,11 @@ class WorkflowTest : public ::testing::Test {
     machine.WriteFile("C:\\src\\RunOnly.dpk", "package RunOnly;\r\n{$RUNONLY}\r\nend.\r\n");
   }
   void InstallCompiler(int exitCode = 0) { machine.InstallStandIn("dcc32.exe", exitCode, kD7Bin); }
+  // The one marker file beside the stand-in compiler ("nooutputs", "crash", "prints"), or none.
+  void Marker(const char* marker) {
+    for (const char* each : {"nooutputs", "crash", "prints"}) machine.machine->GetFileSystem().FileDelete(kD7Bin + std::string(each));
+    if (marker) machine.WriteFile(kD7Bin + std::string(marker), "Success");
+  }
   std::unique_ptr<TQelDelphiInstallation> D7() {
     auto d7 = std::make_unique<TQelDelphiInstallation>(d7Key, 0, machine.GetPlatform());
     d7->SetOutputCallback([this](const std::string& line) { lines.push_back(line); });
@@ -95,8 +100,67 @@ TEST_F(WorkflowTest, AFailingCompileRegistersNothing) {
   auto d7 = D7();
   EXPECT_FALSE(d7->InstallPackage("C:\\src\\Tools.dpk", "C:\\Out\\Bpl", "C:\\Out\\Dcp"));
   EXPECT_EQ(Steps(), (std::vector<std::string>{"Installing package C:\\src\\Tools.dpk", "Compiling package C:\\src\\Tools.dpk",
-                                               "Compilation failure", "Installation of package finished"}));
+                                               "Compilation failure: dcc32.exe exited with status 1",
+                                               "Installation of package finished"}));
   EXPECT_EQ(d7->GetIdePackages().GetCount(), 0);
+}
+
+// A compile fails, and nothing is registered, unless the compiler exits 0 having written the
+// files its command line names; the last line says why.
+TEST_F(WorkflowTest, ACompileThatMakesNoOutputsFailsAndSaysWhy) {
+  const std::string bpl = "C:\\Out\\Bpl\\Tools.bpl";
+  const struct {
+    const char* name;
+    int exitCode;
+    const char* marker;  // the stand-in's marker file beside it
+    bool staleBinary;    // a BPL of an earlier run is there
+    std::string failure;
+  } kCases[] = {
+      {"exits 0, writes nothing", 0, "nooutputs", false, bpl + " was not made"},
+      {"a BPL from an earlier run", 0, "nooutputs", true, bpl + " was not made"},
+#ifdef _WIN32
+      {"crashes", 0, "crash", false, "dcc32.exe crashed (0xC0000005)"},
+#else
+      {"crashes", 0, "crash", false, "dcc32.exe was ended by signal 9"},
+#endif
+      {"prints Success, exits 1", 1, "prints", false, "dcc32.exe exited with status 1"},
+  };
+  for (const auto& c : kCases) {
+    InstallCompiler(c.exitCode);
+    Marker(c.marker);
+    if (c.staleBinary) {
+      machine.WriteFile(bpl);
+      machine.machine->GetFileSystem().SetFileLastWrite(bpl, TFileTime{} + std::chrono::hours(24 * 365 * 30));
+    }
+    lines.clear();
+    auto d7 = D7();
+    EXPECT_FALSE(d7->InstallPackage("C:\\src\\Tools.dpk", "C:\\Out\\Bpl", "C:\\Out\\Dcp")) << c.name;
+    const std::vector<std::string> steps = Steps();
+    ASSERT_GE(steps.size(), 2u) << c.name;
+    EXPECT_EQ(steps[steps.size() - 2], "Compilation failure: " + c.failure) << c.name;
+    EXPECT_EQ(d7->GetIdePackages().GetCount(), 0) << c.name;
+    EXPECT_TRUE(machine.GetRegistry().GetValueNames(HKCU, d7Key + "\\Known Packages").empty()) << c.name;
+    machine.machine->GetFileSystem().FileDelete(bpl);
+  }
+  // Without a marker the stand-in writes what a compiler writes, and the same install succeeds.
+  InstallCompiler();
+  Marker(nullptr);
+  EXPECT_TRUE(D7()->InstallPackage("C:\\src\\Tools.dpk", "C:\\Out\\Bpl", "C:\\Out\\Dcp"));
+  EXPECT_TRUE(machine.Exists("C:\\Out\\Dcp\\Tools.dcp"));
+}
+
+// A project's EXE in the -E folder is checked the same way.
+TEST_F(WorkflowTest, AProjectWhoseExeIsNotMadeFails) {
+  InstallCompiler();
+  machine.WriteFile("C:\\src\\App.dpr", "program App;\r\nbegin\r\nend.\r\n");
+  auto d7 = D7();
+  EXPECT_TRUE(d7->CompileDelphiProject("C:\\src\\App.dpr", "C:\\Out\\Exe", ""));
+  EXPECT_TRUE(machine.Exists("C:\\Out\\Exe\\App.exe"));
+  machine.machine->GetFileSystem().FileDelete("C:\\Out\\Exe\\App.exe");
+  Marker("nooutputs");
+  lines.clear();
+  EXPECT_FALSE(d7->CompileDelphiProject("C:\\src\\App.dpr", "C:\\Out\\Exe", ""));
+  EXPECT_EQ(Steps().back(), "Compilation failure: C:\\Out\\Exe\\App.exe was not made");
 }
 
 TEST_F(WorkflowTest, WrongSourcesAndRunOnlyPackagesRaise) {
@@ -203,6 +267,8 @@ TEST_F(WorkflowTest, CppBuilderBuildsRunMakeOnTheMakefile) {
   // Package files of C++Builder: five of them, in this order.
   RegWriteString(machine.GetRegistry(), HKCU, c6Key + "\\Known Packages", "C:\\Out\\Pkg.bpl", "Pkg");
   machine.WriteFile("C:\\src\\Pkg.bpk", "<PROJECT value=\"Pkg.bpl\"/>");
+  for (const char* file : {"C:\\Out\\Pkg.bpl", "C:\\Lib\\Pkg.bpi", "C:\\Lib\\Pkg.lib", "C:\\Out\\Pkg.map", "C:\\Out\\Pkg.tds"})
+    machine.WriteFile(file);
   lines.clear();
   EXPECT_TRUE(c6->UninstallPackage("C:\\src\\Pkg.bpk", "C:\\Out", "C:\\Lib"));
   std::vector<std::string> deleted;

@@ -33,12 +33,18 @@ struct TQelExecuteCmdProcessOptions {
   // Why the program could not be started, when ExecuteCmdProcess is false ("no Wine found
   // to run Windows programs", "C:\Bin\dcc32.exe is not there"); empty otherwise.
   std::string StartError;
+  // The signal that ended the program (POSIX; its ExitCode is then 128 plus it); 0 otherwise.
+  int Signal = 0;
+  // True when a preview showed the command line instead of running it (a dry run).
+  bool ShownOnly = false;
 
   // What a run starts from: no output, exit code 0, no start error.
   void ClearResults() {
     Output.clear();
     ExitCode = 0;
     StartError.clear();
+    Signal = 0;
+    ShownOnly = false;
   }
 };
 

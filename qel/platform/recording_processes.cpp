@@ -85,6 +85,7 @@ bool CommandShowingProcesses::ExecuteCmdProcess(TQelExecuteCmdProcessOptions& op
     for (const std::string& line : files_.LoadTextFile(arguments[i].substr(1)).lines) show_("  " + line);
   }
   options.ClearResults();
+  options.ShownOnly = true;
   return true;
 }
 

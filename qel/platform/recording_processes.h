@@ -46,7 +46,7 @@ class CommandShowingProcesses final : public ForwardingProcesses {
  public:
   CommandShowingProcesses(Processes& inner, FileSystem& files, std::function<void(const std::string&)> show)
       : ForwardingProcesses(inner), files_(files), show_(std::move(show)) {}
-  // Shows the command line, reports success, and runs nothing.
+  // Shows the command line, reports success marked as shown only, and runs nothing.
   bool ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) override;
 
  private:

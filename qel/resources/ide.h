@@ -36,6 +36,8 @@ inline constexpr const char* RsCompilingPackage = "Compiling package %s";
 inline constexpr const char* RsCompilingProject = "Compiling project %s";
 inline constexpr const char* RsCompilationOk = "Compilation success";
 inline constexpr const char* RsCompilationFailed = "Compilation failure";
+inline constexpr const char* RsCompilationFailedBecause = "Compilation failure: %s";
+inline constexpr const char* RsWouldCompile = "would compile: %s";
 inline constexpr const char* RsPackageInstallationStarted = "Installing package %s";
 inline constexpr const char* RsPackageInstallationFinished = "Installation of package finished";
 inline constexpr const char* RsIdePackageInstallationStarted = "Installing ide package %s";
@@ -64,6 +66,12 @@ inline constexpr const char* RsENotABcbProject = "%s not a C++Builder project so
 inline constexpr const char* RsEUnknownPackageExtension = "%s not a known package extension";
 inline constexpr const char* RsEUnknownIdePackageExtension = "%s not a known IDE package extension";
 inline constexpr const char* RsECannotInstallRunOnly = "A run-only package cannot be installed";
+
+// Why doctor --fix left a removal alone.
+inline constexpr const char* RsDoctorStoresDiffer =
+    "the registry and EnvOptions.proj differ for this path: add --sync-from registry or --sync-from envoptions to choose which wins";
+inline constexpr const char* RsDoctorValueChanged = "the value changed since it was checked";
+inline constexpr const char* RsDoctorValueNotWritable = "this release keeps no such value to write";
 
 // BDS and RAD Studio.
 inline constexpr const char* RsERsVars = "Query of RsVars for %s %d reported the following error \"%s\"";

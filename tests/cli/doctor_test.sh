@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # qeldev doctor on the sample machine: the dead folder seeded into Delphi 7's search path is
 # reported with a fix that works when pasted, --fix removes it and a later duplicate (and
-# nothing else), a missing package is an error (status 1) that --fix leaves to the user.
+# nothing else), a fix --fix leaves alone says why and a dry run says what it would fix, a
+# missing package is an error (status 1) that --fix leaves to the user.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
 holder=
@@ -30,6 +31,23 @@ q reg import "$XDG_CACHE_HOME/paths.reg" >/dev/null
 [ "$(q doctor d7 | cut -d' ' -f1 | tr '\n' ' ')" = "warning note " ] || fail "the seeded faults: $(q doctor d7)"
 q doctor --fix | grep -qF '(fixed)' || fail "--fix says what it fixed"
 [ "$(search)" = '$(MYLIB)\lib\d7; ;$(DELPHI)\Lib' ] || fail "after --fix: $(search)"
+
+# RAD Studio 12 with a duplicate in EnvOptions.proj while the registry differs: --fix leaves
+# the duplicate alone and says why; a dry run with --sync-from marks what it would fix.
+d29Key='[HKEY_CURRENT_USER\Software\Embarcadero\BDS\23.0\Library\Win32]'
+d29Search='$(BDSLIB)\\$(Platform)\\release;$(BDSUSERDIR)\\Imports;$(BDS)\\Imports;$(BDSCOMMONDIR)\\Dcp;$(BDS)\\include'
+d29Path() { printf 'Windows Registry Editor Version 5.00\n\n%s\n"Search Path"="%s"\n' "$d29Key" "$1" >"$XDG_CACHE_HOME/d29.reg"; q reg import "$XDG_CACHE_HOME/d29.reg" >/dev/null; }
+d29Path "$d29Search"';$(BDS)\\Imports'
+q doctor d29 --fix --sync-from registry >/dev/null
+d29Path "$d29Search"
+report=$(q doctor d29 --fix)
+grep -qF 'Imports is listed again (entries 3 and 6)  fix: qeldev --demo doctor d29 --fix  (not fixed: the registry and EnvOptions.proj differ for this path' <<<"$report" \
+  || fail "--fix says why it left the duplicate: $report"
+report=$(q --dry-run doctor d29 --fix --sync-from envoptions)
+[ "$(grep -c '(would fix)$' <<<"$report")" = 2 ] && ! grep -qF '(fixed)' <<<"$report" || fail "a dry run's fixes: $report"
+grep -qF 'listed again (entries 3 and 6)  (would fix)' <<<"$report" || fail "a dry run's fixes: $report"
+q doctor d29 --fix --sync-from envoptions >/dev/null
+[ "$(q doctor d29)" = "no findings in 1 installation" ] || fail "RAD Studio 12 after the sync: $(q doctor d29)"
 
 # A missing package is an error: status 1, before and after --fix, which leaves it alone.
 q packages d7 add 'C:\Components\Gone.bpl' Gone >/dev/null

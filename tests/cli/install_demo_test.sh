@@ -2,7 +2,8 @@
 # qeldev install, packages and uninstall on the sample machine, whose Delphi 7 compiler is a
 # stand-in: the install's log line by line, the package registered with its file there and
 # its units' folder on the search path; the uninstall takes all of it away again; a package
-# that does not compile exits with 1 after "Compilation failure" and registers nothing.
+# that does not compile, or whose compiler makes no BPL, exits with 1 after "Compilation
+# failure" and its reason, and registers nothing.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
 packages=$2
@@ -56,7 +57,17 @@ log=$(q install d7 "$packages/Broken.dpk"); status=$?
 set -e
 [ "$status" = 1 ] || fail "a failing compile exits with $status"
 grep -q 'Error: This package does not compile on purpose' <<<"$log" || fail "the compiler's error: $log"
-[ "$(tail -3 <<<"$log" | head -1)" = "Compilation failure" ] || fail "the failure's lines: $log"
+[ "$(tail -3 <<<"$log" | head -1)" = "Compilation failure: dcc32.exe exited with status 1" ] || fail "the failure's lines: $log"
 [ "$(q --json packages d7)" = "[]" ] || fail "a failed install registered something"
 [ ! -e "$bplHost/Broken.bpl" ] || fail "a failed compile left a binary"
+
+# A compiler that says it succeeded but wrote no package is a failure too.
+dcc32Host=$XDG_CACHE_HOME/qeldev/demo-machine/drive_c/Program\ Files/Borland/Delphi7/Bin/dcc32.exe
+printf '#!/bin/sh\necho Success\nexit 0\n' >"$dcc32Host"
+set +e
+log=$(q install d7 "$packages/Demo.dpk"); status=$?
+set -e
+[ "$status" = 1 ] || fail "a compile that made no BPL exits with $status"
+[ "$(tail -3 <<<"$log" | head -1)" = "Compilation failure: $bpl\\Demo.bpl was not made" ] || fail "no BPL: $log"
+[ "$(q --json packages d7)" = "[]" ] || fail "a compile that made no BPL registered something"
 echo "install on the sample machine: ok"

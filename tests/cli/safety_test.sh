@@ -72,6 +72,8 @@ PY
 fresh dry
 out=$(on dry --dry-run compile d7 "$packages/Demo.dpk")
 grep -q '^dry run, not run: "C:\\Program Files\\Borland\\Delphi7\\bin\\dcc32.exe"' <<<"$out" || fail "compile --dry-run: $out"
+grep -q '^would compile: "C:\\Program Files\\Borland\\Delphi7\\bin\\dcc32.exe" .*Demo\.dpk' <<<"$out" || fail "compile --dry-run: $out"
+! grep -q 'Compilation success' <<<"$out" || fail "a compile that did not run says it succeeded: $out"
 unchanged dry || fail "compile --dry-run wrote files"
 
 # Undo refuses what changed since, naming it, unless --force.

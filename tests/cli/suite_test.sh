@@ -42,6 +42,12 @@ dry=$(q --dry-run install --manifest "$manifest" --all-ides -j 4) || fail "dry r
 same "after a dry run"
 planned=$(sed -n 's/^\(d[0-9]*\): dry run, not run: /\1 /p' <<<"$dry" | sort)
 [ "$(wc -l <<<"$planned")" = 18 ] || fail "the plan: $planned"
+# Nothing was built: no compile says it succeeded, each says what it would run, and the
+# summary counts what the run would build.
+! grep -q 'Compilation success' <<<"$dry" || fail "a dry run's compile says it succeeded"
+[ "$(grep -c '^d[0-9]*: would compile: "C:\\' <<<"$dry")" = 18 ] || fail "the would-compile lines: $dry"
+grep -q '^installation  *would build  ' <<<"$dry" || fail "the dry run's summary heading: $dry"
+[ "$(tail -1 <<<"$dry")" = "would build 18" ] || fail "the dry run's count: $(tail -3 <<<"$dry")"
 real=$(q install --manifest "$manifest" --all-ides -j 4)
 ran=$(sed -n 's/^\(d[0-9]*\): \("C:\\\)/\1 \2/p' <<<"$real" | sort)
 [ "$planned" = "$ran" ] || fail "planned and run: $(diff <(echo "$planned") <(echo "$ran") | head)"

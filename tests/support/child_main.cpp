@@ -11,7 +11,10 @@
 // brackets, the lines of a response file "@FILE" each as "rsp: LINE", and exits with the
 // number in the file "exitcode" beside it (0 when there is none). A response file on
 // drive X: of the test machine is found in the folder that the file "drive-x" beside it
-// names.
+// names. Exiting 0, it writes what a compiler would: the BPL of a package source in the
+// -LE folder, its DCP in -LN, a project's EXE or DLL in -E, a DCU in -N or -NU (unless
+// the file "nooutputs" is beside it). The file "prints" beside it gives a line it prints
+// first; with the file "crash" beside it, it ends as a crashed program does.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -25,6 +28,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -104,24 +108,104 @@ std::filesystem::path hostFile(const std::filesystem::path& self, std::string pa
   return std::filesystem::path(folder + rest);
 }
 
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+std::string withoutQuotes(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+  return text;
+}
+
+// A path of the command line as a host path: drive paths through the drive files, the
+// others relative to the current folder.
+std::filesystem::path hostPath(const std::filesystem::path& self, const std::string& path) {
+  if (path.size() >= 2 && path[1] == ':') return hostFile(self, path);
+#ifdef _WIN32
+  return path;
+#else
+  std::string relative = path;
+  std::replace(relative.begin(), relative.end(), '\\', '/');
+  return relative;
+#endif
+}
+
+// The text after `marker` up to `end` in the source (case ignored); empty when absent.
+std::string sourceDirective(const std::string& source, const std::string& marker, char end) {
+  const std::size_t start = lowered(source).find(marker);
+  if (start == std::string::npos) return {};
+  const std::size_t from = start + marker.size();
+  return source.substr(from, source.find(end, from) - from);
+}
+
+// The files a compile of `source` writes for the output options among `arguments`.
+std::vector<std::filesystem::path> compilerOutputs(const std::filesystem::path& self, const std::string& source,
+                                                   const std::vector<std::string>& arguments) {
+  std::string text;
+  std::getline(std::ifstream(hostPath(self, source), std::ios::binary), text, '\0');
+  const std::string stem = std::filesystem::path(hostPath(self, source)).stem().string();
+  const bool package = lowered(source).ends_with(".dpk");
+  const bool library = lowered(text).find("library ") != std::string::npos;
+  std::vector<std::filesystem::path> outputs;
+  for (const std::string& argument : arguments) {
+    const std::string option = lowered(argument.substr(0, 3));
+    const auto folder = [&](std::size_t prefix) { return hostPath(self, argument.substr(prefix)); };
+    if (option == "-le" && package) outputs.push_back(folder(3) / (stem + sourceDirective(text, "{$libsuffix '", '\'') + ".bpl"));
+    else if (option == "-ln" && package) outputs.push_back(folder(3) / (stem + ".dcp"));
+    else if (option == "-nu") outputs.push_back(folder(3) / (stem + ".dcu"));
+    else if (option.size() == 3 && option.starts_with("-n") && !std::isalnum(static_cast<unsigned char>(option[2])))
+      outputs.push_back(folder(2) / (stem + ".dcu"));
+    else if (option.starts_with("-e") && !package) outputs.push_back(folder(2) / (stem + (library ? ".dll" : ".exe")));
+  }
+  return outputs;
+}
+
+void crash() {
+#ifdef _WIN32
+  TerminateProcess(GetCurrentProcess(), 0xC0000005);
+#else
+  std::raise(SIGKILL);
+#endif
+}
+
 int standIn(const std::filesystem::path& self, int argc, char** argv) {
+  const std::filesystem::path beside = self.parent_path();
+  std::string prints;
+  if (std::getline(std::ifstream(beside / "prints"), prints)) std::printf("%s\n", prints.c_str());
+  if (std::filesystem::exists(beside / "crash")) crash();
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path()))
     files.push_back(entry.path().filename().string());
   std::sort(files.begin(), files.end());
   for (const std::string& file : files) std::printf("file: %s\n", file.c_str());
+  std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) {
     std::printf("[%s]\n", argv[i]);
-    if (argv[i][0] != '@') continue;
+    if (argv[i][0] != '@') {
+      arguments.push_back(argv[i]);
+      continue;
+    }
     std::ifstream response(hostFile(self, argv[i] + 1), std::ios::binary);
     for (std::string line; std::getline(response, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       std::printf("rsp: %s\n", line.c_str());
+      arguments.push_back(withoutQuotes(line));
     }
   }
   int exitCode = 0;
-  std::ifstream(self.parent_path() / "exitcode") >> exitCode;
-  return exitCode;
+  std::ifstream(beside / "exitcode") >> exitCode;
+  if (exitCode != 0 || std::filesystem::exists(beside / "nooutputs")) return exitCode;
+  const auto source = std::find_if(arguments.begin(), arguments.end(), [](const std::string& argument) {
+    return lowered(argument).ends_with(".dpk") || lowered(argument).ends_with(".dpr");
+  });
+  if (source == arguments.end()) return 0;
+  for (const std::filesystem::path& output : compilerOutputs(self, *source, arguments)) {
+    std::error_code ignored;
+    std::filesystem::create_directories(output.parent_path(), ignored);
+    std::ofstream(output, std::ios::binary) << "MZ";
+  }
+  return 0;
 }
 
 }  // namespace

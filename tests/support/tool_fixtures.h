@@ -1,6 +1,7 @@
 // A machine for the command-line tool tests: the IDE test machine with the test child
 // program installed under a tool's name as a stand-in that shows its current folder, its
-// arguments and its response files, and exits with a chosen code. A second platform over
+// arguments and its response files, and exits with a chosen code (writing, on exit 0, the
+// outputs a compiler's command line names; see tests/support/child_main.cpp). A second platform over
 // the same machine gives 8.3 names ("Program Files" is "PROGRA~1") and a compiler whose
 // string table holds a given help line.
 #pragma once

@@ -47,7 +47,7 @@ bool compileForPlatform(qel::TQelBDSInstallation& bds, TQelBDSPlatform platform,
     const qel::TTextHandler& show = bds.GetOutputCallback();
     if (show) show(qel::Format(qel::RsCompilingProject, {file}));
     built = dcc.MakeProject(file, folders.Binary, folders.Dcp, std::vector<std::string>{bds.GetMapCreate() ? "-GD" : "", defines});
-    if (show) show(built ? qel::RsCompilationOk : qel::RsCompilationFailed);
+    if (show) show(qel::CompilationResultLine(built, &dcc));
   }
   exitCode = dcc.GetLastExitCode();
   return built;

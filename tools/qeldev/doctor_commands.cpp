@@ -51,17 +51,21 @@ qel::DoctorSyncFrom syncChoice(const DoctorArgs& args) {
   return args.syncFrom == "registry" ? qel::DoctorSyncFrom::kRegistry : qel::DoctorSyncFrom::kEnvOptions;
 }
 
+// With the reason --fix left the finding alone, when it did.
 json findingJson(const DoctorFinding& finding) {
-  return {{"severity", qel::DoctorSeverityName(finding.severity)},
-          {"check", qel::DoctorCheckName(finding.check)},
-          {"installation", finding.installation},
-          {"setting", finding.setting},
-          {"message", finding.message},
-          {"fix", finding.fix},
-          {"fixed", finding.fixed}};
+  json out = {{"severity", qel::DoctorSeverityName(finding.severity)},
+              {"check", qel::DoctorCheckName(finding.check)},
+              {"installation", finding.installation},
+              {"setting", finding.setting},
+              {"message", finding.message},
+              {"fix", finding.fix},
+              {"fixed", finding.fixed}};
+  if (!finding.notFixed.empty()) out["notFixed"] = finding.notFixed;
+  return out;
 }
 
-void printText(std::ostream& text, const std::vector<DoctorFinding>& findings, int installations) {
+// A dry run's fixes are marked as what they would be.
+void printText(std::ostream& text, const std::vector<DoctorFinding>& findings, int installations, bool dryRun) {
   if (findings.empty()) {
     text << "no findings in " << installations << (installations == 1 ? " installation" : " installations") << "\n";
     return;
@@ -69,8 +73,9 @@ void printText(std::ostream& text, const std::vector<DoctorFinding>& findings, i
   for (const DoctorFinding& finding : findings) {
     text << qel::DoctorSeverityName(finding.severity) << "  " << (finding.installation.empty() ? "-" : finding.installation)
          << "  " << finding.setting << "  " << finding.message;
-    if (finding.fixed) text << "  (fixed)";
+    if (finding.fixed) text << (dryRun ? "  (would fix)" : "  (fixed)");
     else if (!finding.fix.empty()) text << "  fix: " << finding.fix;
+    if (!finding.notFixed.empty()) text << "  (not fixed: " << finding.notFixed << ")";
     text << "\n";
   }
 }
@@ -104,7 +109,7 @@ int doctor(const GlobalOptions& options, const DoctorArgs& args) {
     out.push_back(findingJson(finding));
     if (finding.severity == qel::DoctorSeverity::kError && !finding.fixed) anyError = true;
   }
-  options.output.Print(out, [&](std::ostream& text) { printText(text, findings, static_cast<int>(installations.size())); });
+  options.output.Print(out, [&](std::ostream& text) { printText(text, findings, static_cast<int>(installations.size()), session.DryRun()); });
   return anyError ? kFailure : kSuccess;
 }
 

@@ -181,8 +181,14 @@ int InstallSuite(const GlobalOptions& options, const SuiteArgs& args) {
   refuseRunning(session, targets);
   CodedOutput output(options.output);
   const auto outcomes = qel::InstallSuite(session.GetChanges(), targets, suiteRun(options, suite, output, args.jobs));
-  if (session.DryRun()) session.SetDryRunReported();
-  return summarize(options, outcomes, "packages built");
+  if (!session.DryRun()) return summarize(options, outcomes, "packages built");
+  // Nothing was built: the count is of the packages the run would build.
+  session.SetDryRunReported();
+  const int status = summarize(options, outcomes, "would build");
+  int wouldBuild = 0;
+  for (const qel::TSuiteOutcome& o : outcomes) wouldBuild += o.Built;
+  if (!options.output.json) std::cout << "would build " << wouldBuild << "\n";
+  return status;
 }
 
 int UninstallSuite(const GlobalOptions& options, const SuiteArgs& args) {

@@ -417,6 +417,7 @@ bool HostProcesses::ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) {
   lines.Finish();
   options.Output = OutputToUtf8(options.Output);
   options.ExitCode = exitCodeOf(status);
+  options.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return true;
 }
 
