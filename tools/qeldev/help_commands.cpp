@@ -230,7 +230,7 @@ int help(const GlobalOptions& options, const HelpArgs& args, const std::string& 
 
 void AddHelpCommands(CLI::App& app, const GlobalOptions& options, int& status) {
   auto args = std::make_shared<HelpArgs>();
-  CLI::App* command = app.add_subcommand("help", "the IDE's help files: OpenHelp, or Help 2 for BDS");
+  CLI::App* command = app.add_subcommand("helpfiles", "the IDE's help files: OpenHelp, or Help 2 for BDS");
   AddIdeArgument(*command, args->ide);
   AddVerb(*command, "list", "the OpenHelp files and their entries (the default)");
   for (const auto& [verb, description] :
