@@ -169,7 +169,7 @@ int changeOpenHelp(MachineSession& session, const GlobalOptions& options, TQelBo
   const WinHelpValues values(session.GetRegistry(), helpFile);
   const bool done = action == "add" ? help.AddHelpFile(helpFile, args.indexName) : help.RemoveHelpFile(helpFile, args.indexName);
   if (!done)
-    throw CommandError(kFailure, "no help file " + helpFile + " with its contents file " + qel::ChangeFileExt(helpFile, ".cnt"));
+    throw CommandError(kFailure, "no help file " + args.file + " with its contents file " + qel::ChangeFileExt(args.file, ".cnt"));
   session.Commit();
   printOpenHelpChanges(options, {{"ide", ide.GetIDEVersionNumberStr()}, {"helpSystem", "OpenHelp"}, {"action", action},
                                  {"helpFile", helpFile}, {"indexName", args.indexName}, {"files", files.Changed()},
