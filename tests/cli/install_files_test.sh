@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # qeldev install and uninstall of single files on the sample machine: --platform Win64 puts a
 # design-time package into RAD Studio 13's 64-bit IDE, --config reaches the compiler through
-# the .dproj beside the package; several files are built after the packages they require, a
+# the .dproj beside the package (one of no personality is named by --verbose); several files are built after the packages they require, a
 # run-only one built and put on the search path but not registered; -j goes with --manifest,
 # where the uninstall takes it too.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -29,6 +29,11 @@ grep -q '^"[^"]*\\dcc64\.exe" .* -DTOPDEBUG;' <<<"$log" || fail "the Win64 compi
 log=$(q install d37 "$work/top/Top.dpk" --ide64) || fail "--ide64 as before: $log"
 ! grep -q -- '-DTOPDEBUG' <<<"$log" || fail "no --config, no Debug define: $log"
 q uninstall d37 "$work/top/Top.dpk" --platform Win64 >/dev/null || fail "uninstall --platform Win64"
+# A .dproj of no personality is passed by, and --verbose names it.
+sed 's|<Borland.Personality>.*</Borland.Personality>||' "$work/top/Top.dproj" > "$work/top/Plain.dproj"
+printf 'package Plain;\r\nend.\r\n' > "$work/top/Plain.dpk"
+q --verbose compile d37 "$work/top/Plain.dpk" 2>&1 >/dev/null | grep -q "skipped the options of .*Plain\.dproj: its Borland.Personality is not Delphi's (none)" \
+  || fail "--verbose on a .dproj of no personality"
 [ -z "$(q packages d37 --ide64)" ] || fail "still in the 64-bit IDE after uninstall"
 
 # Top requires the run-only Base: Base is built first, and only Top is registered.
