@@ -49,6 +49,7 @@ Delphi 7: $work/base/Base.dpk: done" ] || fail "the uninstall's order: $log"
 [ -z "$(q packages d7)" ] && ! q paths d7 --kind search | grep -qF '\base;' || fail "left after uninstall"
 
 # Usage: each line the message it must give, status 2.
+printf '<?xml version="1.0"?><PROJECT/>' > "$work/top/Top.bpk"
 while IFS='|' read -r message args; do
   set +e
   read -ra argv <<<"$args"
@@ -59,6 +60,7 @@ done <<EOT
 -j goes with --manifest|install d7 $work/top/Top.dpk -j 2
 one --platform for single files|install d37 $work/top/Top.dpk --platform Win32 --platform Win64
 --ide64 builds for Win64, not Win32|install d37 $work/top/Top.dpk --platform Win32 --ide64
+only Delphi sources are built for a platform other than Win32|install d37 $work/top/Top.bpk --platform Win64
 EOT
 
 manifest=$XDG_CACHE_HOME/qeldev/demo-machine/suite/suite.json

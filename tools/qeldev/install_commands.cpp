@@ -83,6 +83,25 @@ int installSuite(const GlobalOptions& options, const InstallArgs& args, bool uni
   return uninstall ? UninstallSuite(options, suite) : InstallSuite(options, suite);
 }
 
+// Whatever cannot be done is refused before the first file is; `named` is the installation
+// named (none with --all-ides, which does each file where it can be done).
+void refuseWhatCannotBeDone(const InstallArgs& args, const std::vector<std::string>& files, TQelBorRADToolInstallation* named,
+                            bool uninstall) {
+  const TQelBDSPlatform platform = targetPlatform(args);
+  if (args.ide64)
+    for (const std::string& file : files)
+      if (!qel::IsDelphiPackage(file)) throw CommandError(kBadUsage, "--ide64 installs Delphi packages into RAD Studio");
+  if (platform != TQelBDSPlatform::bpWin32)
+    for (const std::string& file : files)
+      if (!IsDelphiSource(file)) throw CommandError(kBadUsage, "only Delphi sources are built for a platform other than Win32");
+  if (!named) return;
+  TQelBorRADToolInstallation& ide = *named;
+  if (args.ide64 && !has64BitIde(ide)) throw CommandError(kFailure, ide.GetName() + " has no 64-bit IDE");
+  RequirePlatform(ide, platform);
+  if (!uninstall)
+    for (const std::string& file : files) RequireCompiler(ide, file, platform);
+}
+
 int install(const GlobalOptions& options, const InstallArgs& args, bool uninstall) {
   if (!args.suite.manifest.empty()) return installSuite(options, args, uninstall);
   if (args.suite.jobs != 1) throw CommandError(kBadUsage, "-j goes with --manifest");
@@ -103,16 +122,7 @@ int install(const GlobalOptions& options, const InstallArgs& args, bool uninstal
   // A package is built after the ones it requires; taken out in the reverse order.
   std::vector<std::size_t> order = qel::BuildOrder(session.GetPlatform(), files);
   if (uninstall) std::reverse(order.begin(), order.end());
-  // Whatever cannot be done is refused before the first file is.
-  if (args.ide64)
-    for (const std::string& file : files)
-      if (!qel::IsDelphiPackage(file)) throw CommandError(kBadUsage, "--ide64 installs Delphi packages into RAD Studio");
-  if (args.ide64 && !args.allIdes && !has64BitIde(*targets.front()))
-    throw CommandError(kFailure, targets.front()->GetName() + " has no 64-bit IDE");
-  if (!args.allIdes) RequirePlatform(*targets.front(), targetPlatform(args));
-  if (!args.allIdes && !uninstall)
-    for (const std::string& file : files) RequireCompiler(*targets.front(), file, targetPlatform(args));
-
+  refuseWhatCannotBeDone(args, files, args.allIdes ? nullptr : targets.front(), uninstall);
   for (TQelBorRADToolInstallation* ide : targets)
     if (!args.allIdes || std::any_of(files.begin(), files.end(), [&](const std::string& f) { return takes(*ide, f, args, uninstall); }))
       session.RequireNotRunning(*ide);
