@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # qeldev help [COMMAND [VERB]] gives the usage of qeldev or of the command, with no machine
-# to work on (none is set up here); a name that is no command is status 2.
+# to work on (none is set up here); a name that is no command is status 2; the bash
+# completion knows help and helpfiles.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
 
@@ -22,4 +23,10 @@ set +e
 err=$("$qeldev" help paths nope 2>&1); status=$?
 set -e
 [ "$status" = 2 ] && [ "$err" = "qeldev: no command nope in qeldev paths (qeldev --help lists them)" ] || fail "help paths nope: $status $err"
+# The bash completion offers the commands after help, and helpfiles' verbs.
+completion=$(dirname "${BASH_SOURCE[0]}")/../../tools/qeldev/qeldev.bash
+complete() { bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _qeldev; echo "${COMPREPLY[*]}"' _ "$completion" "$@"; }
+[ "$(complete qeldev help ins)" = "install" ] || fail "completion after help: $(complete qeldev help ins)"
+[ "$(complete qeldev helpf)" = "helpfiles" ] || fail "completion of helpfiles"
+[ "$(complete qeldev helpfiles d7 a)" = "add" ] || fail "completion of a helpfiles verb"
 echo "help: ok"

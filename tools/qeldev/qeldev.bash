@@ -40,6 +40,7 @@ _qeldev() {
     reg) verbs="list export import" at=0 ;;
     msbuild) verbs="eval set" at=0 ;;
     gen) verbs="containers excdlg" at=0 ;;
+    help) verbs=$commands at=0 ;;
   esac
   if [[ -n $verbs && $positionals == "$at" ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$verbs" -- "$current")
