@@ -110,6 +110,11 @@ TEST(PackageInstall, AWin64PackageGoesIntoThe64BitIdeAndTheInstallationIsPutBack
   const TBuildFolders folders{"C:\\Bpl\\Win64", "C:\\Dcp\\Win64"};
   TQelBDSInstallation without64BitIde(key, 0, machine.GetPlatform());
   EXPECT_THROW(InstallSource(without64BitIde, "C:\\src\\Design.dpk", folders, TQelBDSPlatform::bpWin64), EQelBorRADException);
+  // A run-only package is loaded by no IDE: built for Win64 without one.
+  machine.WriteFile("C:\\src\\Run.dpk", "package Run;\r\n{$RUNONLY}\r\nend.\r\n");
+  EXPECT_TRUE(InstallSource(without64BitIde, "C:\\src\\Run.dpk", folders, TQelBDSPlatform::bpWin64));
+  // No IDE runs on Android: a design-time package is not built for it.
+  EXPECT_THROW(InstallSource(without64BitIde, "C:\\src\\Design.dpk", folders, TQelBDSPlatform::bpAndroid), EQelBorRADException);
   machine.WriteFile(testing::BdsMachine::Root(37) + "\\bin64\\bds.exe");
   TQelBDSInstallation bds(key, 0, machine.GetPlatform());
   ASSERT_TRUE(InstallSource(bds, "C:\\src\\Design.dpk", folders, TQelBDSPlatform::bpWin64));
