@@ -181,7 +181,12 @@ TEST_F(OptionFileTest, TheFirstOptionFileThatFitsTheIdeCounts) {
   EXPECT_NE(CommandFor(msbuild).find(" -DFROM_DPROJ "), std::string::npos);
   // A C++ project's .dproj gives nothing, and nothing else is read.
   machine.WriteFile("C:\\src\\Pkg.dproj", Format(dproj, {"CPlusPlusBuilder.Personality.12"}));
+  std::vector<std::string> notes;
+  machine.GetPlatform().SetNoteHook([&notes](const std::string& note) { notes.push_back(note); });
   EXPECT_EQ(Options(CommandFor(msbuild)), "-U\"C:\\dcp;C:\\D7\\Projects\\Bpl\" -LN\"C:\\dcp\" -LE\"C:\\bpl\" ");
+  // Skipped, and said so to a caller that listens.
+  EXPECT_EQ(notes, std::vector<std::string>{"skipped the options of C:\\src\\Pkg.dproj: its Borland.Personality is not "
+                                            "Delphi's (CPlusPlusBuilder.Personality.12)"});
 }
 
 TEST_F(DelphiCompilerTest, TheCfgFileIsAsideDuringTheCompileAndBackOnEveryPathOut) {

@@ -46,7 +46,12 @@ bool TQelDCC32::AddDProjOptions(const std::string& ProjectFileName, TProjectOpti
   if (FOnEnvironmentVariables) properties.GetEnvironmentProperties().Assign(FOnEnvironmentVariables());
   parser.Parse();
   const TQelSimpleXMLElem* personality = findChild(parser.GetProjectExtensions(), "Borland.Personality");
-  if (!personality || !isDelphiPersonality(std::string(personality->GetValue()))) return true;
+  if (!personality || !isDelphiPersonality(std::string(personality->GetValue()))) {
+    // Another personality's options are not the compiler's: the project is built without them.
+    platformServices().Note("skipped the options of " + fileName + ": its Borland.Personality is not Delphi's" +
+                            (personality ? std::string(" (") + std::string(personality->GetValue()) + ")" : std::string(" (none)")));
+    return true;
+  }
   options.UnitOutputDir = parser.GetPropertyValue("DCC_DcuOutput");
   options.SearchPath = parser.GetPropertyValue("DCC_UnitSearchPath");
   options.Conditionals = parser.GetPropertyValue("DCC_Define");

@@ -238,6 +238,10 @@ class Checker {
         finding = &add(DoctorSeverity::kNote, DoctorCheck::kDuplicateFolder, settingName(platform, path.name),
                        Format("%s is listed again (entries %d and %d)", {folder, first->second + 1, i + 1}),
                        command("doctor " + ide_.GetIDEVersionNumberStr() + " --fix"));
+      } else if (IsRelativeFolder(folder)) {
+        finding = &add(DoctorSeverity::kWarning, DoctorCheck::kRelativeFolder, settingName(platform, path.name),
+                       Format("%s is relative: the compiler reads it from each project's folder; give the absolute folder", {folder}),
+                       pathsCommand(platform, path, "remove " + argument(PathRemoveSeparator(folder))));
       } else if (isGone(folder)) {
         finding = &add(DoctorSeverity::kWarning, DoctorCheck::kDeadFolder, settingName(platform, path.name),
                        Format("%s does not exist", {folder}), pathsCommand(platform, path, "remove " + argument(PathRemoveSeparator(folder))));
@@ -524,8 +528,15 @@ const char* DoctorCheckName(DoctorCheck check) {
     case DoctorCheck::kWineServerNewer: return "wine-server-newer";
     case DoctorCheck::kWine32BitMissing: return "wine-32-bit-missing";
     case DoctorCheck::kUnreadable: return "unreadable";
+    case DoctorCheck::kRelativeFolder: return "relative-folder";
   }
   return "";
+}
+
+bool IsRelativeFolder(const std::string& entry) {
+  const std::string folder = Trim(entry);
+  return !folder.empty() && folder.find("$(") == std::string::npos && !PathIsAbsolute(folder) && folder[0] != '\\' &&
+         folder[0] != '/';
 }
 
 std::vector<DoctorFinding> CheckInstallation(TQelBorRADToolInstallation& ide, const DoctorOptions& options) {

@@ -34,6 +34,7 @@ enum class DoctorCheck {
   kWineServerNewer,
   kWine32BitMissing,
   kUnreadable,
+  kRelativeFolder,
 };
 
 struct DoctorFinding {
@@ -70,6 +71,11 @@ struct DoctorFixOptions {
 
 const char* DoctorSeverityName(DoctorSeverity severity);  // "error", "warning", "note"
 const char* DoctorCheckName(DoctorCheck check);           // "dead-folder", ...
+
+// Whether a library path entry is relative ("..\Src", "Lib"): the compiler reads it from
+// the folder of each project it builds, not from one place. Entries with a $(VARIABLE) are
+// judged once expanded; one from the root of the current drive ("\Lib") is not judged.
+bool IsRelativeFolder(const std::string& entry);
 
 // Every finding of the installation, in the order: paths by platform and kind, packages,
 // experts, the two stores, the command line. Reads only; never raises for what it reads.

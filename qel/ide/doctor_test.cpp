@@ -45,8 +45,8 @@ std::string describe(const std::vector<DoctorFinding>& findings) {
 }
 
 TEST_F(DelphiDoctor, AHealthyInstallationHasNoFindings) {
-  // Folders relative to a project and on drives the machine does not have are not judged.
-  Set("Library", "Search Path", "$(DELPHI)\\Lib;C:\\Lib;..\\Src;Q:\\Elsewhere;\\\\server\\share\\lib");
+  // Folders on drives the machine does not have are not judged.
+  Set("Library", "Search Path", "$(DELPHI)\\Lib;C:\\Lib;Q:\\Elsewhere;\\\\server\\share\\lib");
   EXPECT_EQ(describe(CheckInstallation(*Open())), "");
 }
 
@@ -99,6 +99,11 @@ const FaultCase kFaults[] = {
     {"an expert whose file is gone", [](DelphiFixture& t) { t.Set("Experts", "Helper", "C:\\Helper.dll"); },
      DoctorCheck::kMissingExpert, DoctorSeverity::kError, "experts", "C:\\Helper.dll does not exist",
      "qeldev experts d7 remove \"C:\\Helper.dll\""},
+    {"a relative folder", [](DelphiFixture& t) { t.Set("Library", "Search Path", "C:\\Lib;..\\Src"); },
+     DoctorCheck::kRelativeFolder, DoctorSeverity::kWarning, "Win32 search", "..\\Src is relative",
+     "--kind search remove \"..\\Src\""},
+    {"a folder by its name alone", [](DelphiFixture& t) { t.Set("Debugging", "Debug DCUs Path", "C:\\Lib;Dcu\\"); },
+     DoctorCheck::kRelativeFolder, DoctorSeverity::kWarning, "Win32 debugdcu", "Dcu\\ is relative", "--kind debugdcu remove Dcu"},
     {"a search path close to the limit",
      [](DelphiFixture& t) { t.Set("Library", "Search Path", longSearchPath(t.machine, 9600)); },
      DoctorCheck::kCommandLineLength, DoctorSeverity::kWarning, "Win32 search", "of at most 32,766 characters",

@@ -1,10 +1,13 @@
 #include "qel/ide/package_install.h"
 
 #include "qel/compilers/project_sources.h"
+#include "qel/core/format.h"
 #include "qel/core/paths.h"
+#include "qel/core/text.h"
 #include "qel/core/scope_exit.h"
 #include "qel/ide/bds.h"
 #include "qel/ide/installations.h"
+#include "qel/resources/ide.h"
 #include "qel/uses/uses.h"
 
 namespace qel {
@@ -13,18 +16,34 @@ namespace {
 
 bool isPackage(const std::string& file) { return IsDelphiPackage(file) || IsBCBPackage(file); }
 
-// A Win64 package is loaded into the 64-bit IDE's process: its lists, its compiler. The
-// installation is put back as it was when the work is done.
-template <class Work>
-bool inIdeFor(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform, Work work) {
-  if (platform != TQelBDSPlatform::bpWin64) return work();
+// The compiler of the platform, with the configuration of a .dproj beside the source.
+TQelDCC32& compilerFor(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform, const std::string& config) {
   auto* bds = dynamic_cast<TQelBDSInstallation*>(&ide);
-  if (!bds || bds->GetIde64ExeFileName().empty()) throw EQelBorRADException(ide.GetName() + " has no 64-bit IDE");
-  bds->SetPackagesFor64BitIde(true);
-  bds->SetDCC(&bds->GetDCC64());
-  const ScopeExit back([bds] {
-    bds->SetDCC(nullptr);
-    bds->SetPackagesFor64BitIde(false);
+  if (platform != TQelBDSPlatform::bpWin32 && !bds)
+    throw EQelBorRADException(ide.GetName() + " builds for Win32 only, not for " + PlatformName(platform));
+  TQelDCC32& dcc = bds ? bds->GetDCCFor(platform) : ide.GetDCC32();
+  dcc.SetBuildConfiguration(config);
+  return dcc;
+}
+
+// The work done with the platform's compiler; a design-time package of Win64 is loaded
+// into the 64-bit IDE's process, so it goes into that IDE's lists. The installation is put
+// back as it was when the work is done.
+template <class Work>
+bool withCompilerFor(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform, const std::string& config,
+                     bool designTime, Work work) {
+  TQelDCC32& dcc = compilerFor(ide, platform, config);
+  const bool ide64 = designTime && platform == TQelBDSPlatform::bpWin64;
+  if (designTime && platform != TQelBDSPlatform::bpWin32 && !ide64)
+    throw EQelBorRADException("a design-time package is loaded by the IDE: it is built for Win32 or Win64, not " +
+                              PlatformName(platform));
+  if (ide64 && ide.GetIde64ExeFileName().empty()) throw EQelBorRADException(ide.GetName() + " has no 64-bit IDE");
+  ide.SetPackagesFor64BitIde(ide64);
+  ide.SetDCC(&dcc);
+  const ScopeExit back([&ide, &dcc] {
+    dcc.SetBuildConfiguration(std::string());
+    ide.SetDCC(nullptr);
+    ide.SetPackagesFor64BitIde(false);
   });
   return work();
 }
@@ -57,6 +76,23 @@ void removeFoldersInstallAdded(TQelBorRADToolInstallation& ide, const std::strin
   std::string path = ide.GetRawLibrarySearchPath(platform);
   removeEntriesSpelled(path, foldersInstallAdded(ide, source, folders));
   ide.SetRawLibrarySearchPath(platform, path);
+}
+
+bool isRunOnly(TQelBorRADToolInstallation& ide, const std::string& source) {
+  bool runOnly = false;
+  if (IsDelphiPackage(source)) GetDPKFileInfo(source, runOnly, nullptr, nullptr, ide.GetPlatform());
+  else if (IsBCBPackage(source)) GetBPKFileInfo(source, runOnly, nullptr, nullptr, ide.GetPlatform());
+  return runOnly;
+}
+
+// The package names a package source requires (none for a file that cannot be read).
+std::vector<std::string> requiredPackages(Platform& platform, const std::string& source) {
+  if (!IsDelphiPackage(source)) return {};
+  try {
+    return readPackageClauses(JoinLines(platform.GetFileSystem().LoadTextFile(source))).requiredPackages;
+  } catch (const EQelError&) {
+    return {};
+  }
 }
 
 }  // namespace
@@ -92,10 +128,17 @@ std::string PackageUnitFolders(Platform& platform, const std::string& package) {
 }
 
 bool InstallSource(TQelBorRADToolInstallation& ide, const std::string& source, const TBuildFolders& folders,
-                   TQelBDSPlatform platform) {
-  return inIdeFor(ide, platform, [&] {
+                   TQelBDSPlatform platform, const std::string& config) {
+  const bool runOnly = isPackage(source) && isRunOnly(ide, source);
+  return withCompilerFor(ide, platform, config, !runOnly, [&] {
     if (!isPackage(source)) return ide.InstallExpert(source, folders.Binary, folders.Dcp);
-    if (!ide.InstallPackage(source, folders.Binary, folders.Dcp)) return false;
+    if (runOnly) {
+      // Nothing for the IDE to load: built for the packages that require it, not registered.
+      if (const TTextHandler& show = ide.GetOutputCallback()) show(Format(RsRunOnlyPackageBuilt, {source}));
+      if (!ide.CompilePackage(source, folders.Binary, folders.Dcp)) return false;
+    } else if (!ide.InstallPackage(source, folders.Binary, folders.Dcp)) {
+      return false;
+    }
     ide.AddToLibrarySearchPath(PackageUnitFolders(ide.GetPlatform(), source) + ";" + folders.Dcp, platform);
     return true;
   });
@@ -103,12 +146,36 @@ bool InstallSource(TQelBorRADToolInstallation& ide, const std::string& source, c
 
 bool UninstallSource(TQelBorRADToolInstallation& ide, const std::string& source, const TBuildFolders& folders,
                      TQelBDSPlatform platform) {
-  return inIdeFor(ide, platform, [&] {
+  const bool runOnly = isPackage(source) && isRunOnly(ide, source);
+  return withCompilerFor(ide, platform, std::string(), !runOnly, [&] {
     if (!isPackage(source)) return ide.UninstallExpert(source, folders.Binary);
     if (!ide.UninstallPackage(source, folders.Binary, folders.Dcp)) return false;
     removeFoldersInstallAdded(ide, source, folders, platform);
     return true;
   });
+}
+
+std::vector<std::size_t> BuildOrder(Platform& platform, const std::vector<std::string>& sources) {
+  std::vector<std::vector<std::size_t>> dependencies(sources.size());
+  for (std::size_t i = 0; i < sources.size(); ++i)
+    for (const std::string& name : requiredPackages(platform, sources[i]))
+      for (std::size_t j = 0; j < sources.size(); ++j)
+        if (j != i && SameText(PathExtractFileNameNoExt(sources[j]), name)) dependencies[i].push_back(j);
+  // Depth first, in the order given: each source after the ones it requires.
+  enum class Mark { kNone, kVisiting, kDone };
+  std::vector<Mark> marks(sources.size(), Mark::kNone);
+  std::vector<std::size_t> order;
+  const auto visit = [&](const auto& self, std::size_t i) -> void {
+    if (marks[i] == Mark::kDone) return;
+    if (marks[i] == Mark::kVisiting)
+      throw EQelBorRADException(sources[i] + ": its requires clause comes back to it through the other files given");
+    marks[i] = Mark::kVisiting;
+    for (const std::size_t j : dependencies[i]) self(self, j);
+    marks[i] = Mark::kDone;
+    order.push_back(i);
+  };
+  for (std::size_t i = 0; i < sources.size(); ++i) visit(visit, i);
+  return order;
 }
 
 }  // namespace qel

@@ -3,7 +3,9 @@
 // lets other projects find the package's units.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "qel/ide/ide_vocabulary.h"
 
@@ -33,15 +35,24 @@ std::string PackageUnitFolders(Platform& platform, const std::string& package);
 
 // Builds and registers a package (.dpk, .bpk) and adds its unit folders and the compiled
 // package folder to the platform's library search path, or builds and registers an expert
-// (.dpr, .bpr). A Win64 package goes into the 64-bit IDE, built by its compiler. False
-// when the build or the registration fails; EQelError for misuse (a run-only package).
+// (.dpr, .bpr), with the platform's compiler and the configuration of a .dproj beside the
+// source (none: the compiler's default). A Win64 design-time package goes into the 64-bit
+// IDE. A run-only package is built and put on the search path, not registered: the IDE
+// loads it only through the packages that require it. False when the build or the
+// registration fails; EQelError for misuse (a design-time package for a platform the IDE
+// does not run on, a platform the installation does not build for).
 bool InstallSource(TQelBorRADToolInstallation& ide, const std::string& source, const TBuildFolders& folders,
-                   TQelBDSPlatform platform);
-// The reverse: unregisters the package or expert, deletes its files and takes out of the
-// search path the entries install wrote, found by their text (letter case aside; a user's own entry of
-// the same folder in another spelling stays): the unit folders, and the compiled package
-// folder when no compiled package is left in it.
+                   TQelBDSPlatform platform, const std::string& config = std::string());
+// The reverse: unregisters the package or expert (a run-only package is not), deletes its
+// files and takes out of the search path the entries install wrote, found by their text
+// (letter case aside; a user's own entry of the same folder in another spelling stays):
+// the unit folders, and the compiled package folder when no compiled package is left in it.
 bool UninstallSource(TQelBorRADToolInstallation& ide, const std::string& source, const TBuildFolders& folders,
                      TQelBDSPlatform platform);
+
+// The order to build the sources in: each package after the ones of the list that its
+// requires clause names, the order given otherwise (indices into `sources`). A source
+// that cannot be read keeps its place. EQelBorRADException when the clauses make a cycle.
+std::vector<std::size_t> BuildOrder(Platform& platform, const std::vector<std::string>& sources);
 
 }  // namespace qel

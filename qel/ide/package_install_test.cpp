@@ -88,6 +88,45 @@ TEST_F(PackageInstallTest, WithoutAFolderForTheBinaryNothingIsBuilt) {
   EXPECT_THROW(InstallSource(d7, "C:\\src\\Tools.dpk", {"C:\\B", "C:\\D"}, TQelBDSPlatform::bpWin64), EQelBorRADException);
 }
 
+TEST_F(PackageInstallTest, ARunOnlyPackageIsBuiltAndPutOnTheSearchPathButNotRegistered) {
+  machine.WriteFile("C:\\src\\Run\\Base.dpk", "package Base;\r\n{$RUNONLY}\r\nend.\r\n");
+  TQelDelphiInstallation d7(key, 0, machine.GetPlatform());
+  const TBuildFolders folders{"C:\\Out\\Bpl", "C:\\Out\\Dcp"};
+  std::vector<std::string> lines;
+  d7.SetOutputCallback([&lines](const std::string& line) { lines.push_back(line); });
+  ASSERT_TRUE(InstallSource(d7, "C:\\src\\Run\\Base.dpk", folders, kWin32));
+  EXPECT_EQ(SearchPath(), "$(DELPHI)\\Lib;C:\\src\\Run;C:\\Out\\Dcp");
+  EXPECT_EQ(d7.GetIdePackages().GetCount(), 0);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "Run-only package C:\\src\\Run\\Base.dpk: built and added to the search path, not registered");
+  ASSERT_TRUE(UninstallSource(d7, "C:\\src\\Run\\Base.dpk", folders, kWin32));
+  EXPECT_EQ(SearchPath(), "$(DELPHI)\\Lib;C:\\Out\\Dcp");
+}
+
+// Each case: the sources given (name: the names it requires) and the order to build them in.
+TEST_F(PackageInstallTest, TheSourcesAreBuiltAfterThePackagesTheyRequire) {
+  const auto write = [this](const std::string& name, const std::string& requires_) {
+    machine.WriteFile("C:\\o\\" + name + ".dpk",
+                      "package " + name + ";\r\n" + (requires_.empty() ? "" : "requires\r\n  " + requires_ + ";\r\n") + "end.\r\n");
+    return "C:\\o\\" + name + ".dpk";
+  };
+  const std::string base = write("Base", "rtl"), mid = write("Mid", "rtl, base"), top = write("Top", "Mid, Base, vcl"),
+                    alone = write("Alone", "");
+  const struct {
+    std::vector<std::string> sources;
+    std::vector<std::size_t> order;
+  } cases[] = {
+      {{top, mid, base}, {2, 1, 0}},
+      {{base, mid, top}, {0, 1, 2}},
+      {{alone, top, base}, {0, 2, 1}},  // Top needs Mid, which is not given: only Base comes first
+      {{mid, alone, base}, {2, 0, 1}},  // names compared without letter case
+      {{alone, "C:\\o\\Gone.dpk", base}, {0, 1, 2}},  // an unreadable source keeps its place
+  };
+  for (const auto& c : cases) EXPECT_EQ(BuildOrder(machine.GetPlatform(), c.sources), c.order) << c.sources.front();
+  const std::string loop = write("Loop", "Knot"), knot = write("Knot", "Loop");
+  EXPECT_THROW(BuildOrder(machine.GetPlatform(), {alone, loop, knot}), EQelBorRADException);
+}
+
 // RAD Studio 13 with stand-in compilers that succeed, before and after its 64-bit IDE is there.
 TEST(PackageInstall, AWin64PackageGoesIntoThe64BitIdeAndTheInstallationIsPutBackAsItWas) {
   testing::BdsMachine machine;
@@ -98,6 +137,11 @@ TEST(PackageInstall, AWin64PackageGoesIntoThe64BitIdeAndTheInstallationIsPutBack
   const TBuildFolders folders{"C:\\Bpl\\Win64", "C:\\Dcp\\Win64"};
   TQelBDSInstallation without64BitIde(key, 0, machine.GetPlatform());
   EXPECT_THROW(InstallSource(without64BitIde, "C:\\src\\Design.dpk", folders, TQelBDSPlatform::bpWin64), EQelBorRADException);
+  // A run-only package is loaded by no IDE: built for Win64 without one.
+  machine.WriteFile("C:\\src\\Run.dpk", "package Run;\r\n{$RUNONLY}\r\nend.\r\n");
+  EXPECT_TRUE(InstallSource(without64BitIde, "C:\\src\\Run.dpk", folders, TQelBDSPlatform::bpWin64));
+  // No IDE runs on Android: a design-time package is not built for it.
+  EXPECT_THROW(InstallSource(without64BitIde, "C:\\src\\Design.dpk", folders, TQelBDSPlatform::bpAndroid), EQelBorRADException);
   machine.WriteFile(testing::BdsMachine::Root(37) + "\\bin64\\bds.exe");
   TQelBDSInstallation bds(key, 0, machine.GetPlatform());
   ASSERT_TRUE(InstallSource(bds, "C:\\src\\Design.dpk", folders, TQelBDSPlatform::bpWin64));

@@ -66,6 +66,7 @@ inline constexpr const char* RsENotABcbProject = "%s not a C++Builder project so
 inline constexpr const char* RsEUnknownPackageExtension = "%s not a known package extension";
 inline constexpr const char* RsEUnknownIdePackageExtension = "%s not a known IDE package extension";
 inline constexpr const char* RsECannotInstallRunOnly = "A run-only package cannot be installed";
+inline constexpr const char* RsRunOnlyPackageBuilt = "Run-only package %s: built and added to the search path, not registered";
 
 // Why doctor --fix left a removal alone.
 inline constexpr const char* RsDoctorStoresDiffer =

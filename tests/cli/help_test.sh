@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# qeldev help: the OpenHelp files of the sample machine's Delphi 7 listed; on a machine of
+# qeldev helpfiles: the OpenHelp files of the sample machine's Delphi 7 listed; on a machine of
 # the test's own (a .reg file and a drive C: with a Delphi 7 Help folder) a help file added,
 # added again, removed, and refused when missing; a BDS installation goes through Help 2,
 # whose registration services Linux and Wine do not have.
@@ -7,16 +7,16 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
 
 # The sample machine's Delphi 7 has its OpenHelp project file and none of the others.
-"$qeldev" --demo help d7 | grep -qxF 'project   C:\Program Files\Borland\Delphi7\Help\d7.ohp' || fail "the sample machine's list"
+"$qeldev" --demo helpfiles d7 | grep -qxF 'project   C:\Program Files\Borland\Delphi7\Help\d7.ohp' || fail "the sample machine's list"
 python3 -c 'import json,sys; d=json.load(sys.stdin); assert d["prefix"] == "d7" and not d["files"][0]["exists"], d' \
-  < <("$qeldev" --demo --json help d7)
+  < <("$qeldev" --demo --json helpfiles d7)
 # Adding a help file there fails on the missing contents file and changes nothing.
 demo=$XDG_CACHE_HOME/qeldev/demo-machine
 printf 'help' > "$demo/drive_c/Qel.hlp"
 printf ':Base Qel.hlp\r\n' > "$demo/drive_c/Qel.cnt"
 cp "$demo/registry.reg" "$work/demo.reg"
 set +e
-"$qeldev" --demo help d7 add 'C:\Qel.hlp' Qel 2>"$work/err"; [ $? = 1 ] || fail "a missing OpenHelp file is status 1"
+"$qeldev" --demo helpfiles d7 add 'C:\Qel.hlp' Qel 2>"$work/err"; [ $? = 1 ] || fail "a missing OpenHelp file is status 1"
 set -e
 grep -qF 'd7.ohc' "$work/err" || fail "the message names the file: $(cat "$work/err")"
 cmp -s "$demo/registry.reg" "$work/demo.reg" || fail "a failed add leaves the registry as it was"
@@ -58,17 +58,17 @@ C:\Delphi7\Help\d7.ohi: + :Index Qel Components=Qel.hlp
 HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\Help
   Qel.hlp: (none) -> C:\Components\
   Qel.cnt: (none) -> C:\Components\'
-[ "$(q help d7 add 'C:\Components\Qel.hlp' 'Qel Components')" = "$expected" ] || fail "add: $(q help d7)"
+[ "$(q helpfiles d7 add 'C:\Components\Qel.hlp' 'Qel Components')" = "$expected" ] || fail "add: $(q helpfiles d7)"
 [ "$(stat -c %a "$help/d7.ohi")" = 444 ] || fail "the read-only index file stays read-only"
 [ ! -e "$help/d7.gid" ] || fail "the cache is deleted"
 grep -qiF '"Qel.hlp"="C:\\Components\\"' "$work/machine.reg" || fail "the registry file"
-q help d7 | grep -qxF '  Qel Components=Qel.hlp' || fail "list after add: $(q help d7)"
+q helpfiles d7 | grep -qxF '  Qel Components=Qel.hlp' || fail "list after add: $(q helpfiles d7)"
 # A host path names the same file; adding it again changes nothing.
-[ "$(q help d7 add "$c/Components/Qel.hlp" 'qel components')" = "nothing changed" ] || fail "add again"
+[ "$(q helpfiles d7 add "$c/Components/Qel.hlp" 'qel components')" = "nothing changed" ] || fail "add again"
 
 cp -p "$help/d7.ohc" "$work/ohc.before"
 set +e
-q help d7 add 'C:\Components\None.hlp' None 2>"$work/err"; [ $? = 1 ] || fail "a missing help file is status 1"
+q helpfiles d7 add 'C:\Components\None.hlp' None 2>"$work/err"; [ $? = 1 ] || fail "a missing help file is status 1"
 set -e
 grep -qF 'None.hlp' "$work/err" || fail "the message names the file: $(cat "$work/err")"
 cmp -s "$help/d7.ohc" "$work/ohc.before" || fail "a missing help file changes nothing"
@@ -78,8 +78,8 @@ import json, sys
 d = json.load(sys.stdin)
 assert d["action"] == "remove" and d["registry"] == [], d
 assert [f["removed"] for f in d["files"]] == [[":Include Qel.cnt"], [":Link Qel.hlp"], [":Index Qel Components=Qel.hlp"]], d
-' < <(q --json help d7 remove 'C:\Components\Qel.hlp' 'Qel Components')
-[ "$(q help d7 remove 'C:\Components\Qel.hlp' 'Qel Components')" = "nothing changed" ] || fail "remove again"
+' < <(q --json helpfiles d7 remove 'C:\Components\Qel.hlp' 'Qel Components')
+[ "$(q helpfiles d7 remove 'C:\Components\Qel.hlp' 'Qel Components')" = "nothing changed" ] || fail "remove again"
 
 # A BDS installation, once discovery reads them, uses Help 2.
 bds=$(q --json list | python3 -c 'import json,sys; print(next((str(i["index"]) for i in json.load(sys.stdin) if i["kind"] == "bds"), ""))')

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # qeldev msbuild: eval prints what the file's conditions give for a platform and
 # configuration; set changes one property and leaves every other byte of the file; a
-# malformed file or condition is status 2 with the message; no framework is status 3.
+# malformed file or condition is status 2 with the message; a machine without a .NET
+# framework evaluates without one.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
 q() { "$qeldev" msbuild "$@" --msbuild-bin-path "$work"; }
@@ -92,7 +93,10 @@ for case in 'deep.dproj:deep.dproj, line 2, column 778: elements nested more tha
   timeout 20 "$qeldev" msbuild eval "$work/$file" --msbuild-bin-path "$work" 2>"$work/err"; status=$?
   [ "$status" = 2 ] && grep -qF -- "${case#*:}" "$work/err" || fail "$file: $status $(head -c 300 "$work/err")"
 done
-HOME=/nonexistent WINEPREFIX= "$qeldev" msbuild eval "$work/P.dproj" 2>"$work/err"; status=$?
-[ "$status" = 3 ] && grep -q -- '--msbuild-bin-path' "$work/err" || fail "no framework: $status $(cat "$work/err")"
+# Without a framework on the machine the file is evaluated without one, which --verbose tells.
+out=$(cd "$work" && HOME=/nonexistent WINEPREFIX= "$qeldev" msbuild eval P.dproj --platform Win64 --config Debug \
+  --property DCC_UnitSearchPath --verbose 2>"$work/err"); status=$?
+[ "$status" = 0 ] && [ "$out" = 'DCC_UnitSearchPath=C:\Win64Debug;.\Win64\Debug;..\lib & more' ] \
+  && grep -q 'no .NET framework on the machine: evaluated without one' "$work/err" || fail "no framework: $status $out $(cat "$work/err")"
 set -e
 echo "qeldev msbuild: ok"

@@ -63,6 +63,13 @@ std::string QuoteForShell(const std::string& argument) {
   return quoted + "'";
 }
 
+std::string AsGiven(std::string message, const std::string& machinePath, const std::string& given) {
+  if (machinePath.empty() || machinePath == given) return message;
+  for (std::size_t at = 0; (at = message.find(machinePath, at)) != std::string::npos; at += given.size())
+    message.replace(at, machinePath.size(), given);
+  return message;
+}
+
 std::pair<std::string, std::string> SplitNameValue(const std::string& text, const std::string& option) {
   const std::size_t equals = text.find('=');
   if (equals == std::string::npos || equals == 0)

@@ -31,6 +31,10 @@ class CommandError : public std::runtime_error {
 // An argument as a POSIX shell reads it back: as it is when plain, else in single quotes.
 std::string QuoteForShell(const std::string& argument);
 
+// A message about a file the user named, with the machine's path for it (Z:\tmp\X.json)
+// put back as the user typed it (/tmp/X.json).
+std::string AsGiven(std::string message, const std::string& machinePath, const std::string& given);
+
 // NAME=VALUE from an option; CommandError kBadUsage, naming the option, for anything else.
 std::pair<std::string, std::string> SplitNameValue(const std::string& text, const std::string& option);
 

@@ -169,7 +169,7 @@ int changeOpenHelp(MachineSession& session, const GlobalOptions& options, TQelBo
   const WinHelpValues values(session.GetRegistry(), helpFile);
   const bool done = action == "add" ? help.AddHelpFile(helpFile, args.indexName) : help.RemoveHelpFile(helpFile, args.indexName);
   if (!done)
-    throw CommandError(kFailure, "no help file " + helpFile + " with its contents file " + qel::ChangeFileExt(helpFile, ".cnt"));
+    throw CommandError(kFailure, "no help file " + args.file + " with its contents file " + qel::ChangeFileExt(args.file, ".cnt"));
   session.Commit();
   printOpenHelpChanges(options, {{"ide", ide.GetIDEVersionNumberStr()}, {"helpSystem", "OpenHelp"}, {"action", action},
                                  {"helpFile", helpFile}, {"indexName", args.indexName}, {"files", files.Changed()},
@@ -230,7 +230,7 @@ int help(const GlobalOptions& options, const HelpArgs& args, const std::string& 
 
 void AddHelpCommands(CLI::App& app, const GlobalOptions& options, int& status) {
   auto args = std::make_shared<HelpArgs>();
-  CLI::App* command = app.add_subcommand("help", "the IDE's help files: OpenHelp, or Help 2 for BDS");
+  CLI::App* command = app.add_subcommand("helpfiles", "the IDE's help files: OpenHelp, or Help 2 for BDS");
   AddIdeArgument(*command, args->ide);
   AddVerb(*command, "list", "the OpenHelp files and their entries (the default)");
   for (const auto& [verb, description] :

@@ -35,8 +35,23 @@ bool supports(TQelBorRADToolInstallation& ide, const std::string& file) {
   return ide.GetPersonalities().Contains(personality);
 }
 
-// A design-time package is loaded into the IDE's process: the 64-bit IDE takes Win64 ones.
-TQelBDSPlatform targetPlatform(const InstallArgs& args) { return args.ide64 ? TQelBDSPlatform::bpWin64 : TQelBDSPlatform::bpWin32; }
+// A design-time package is loaded into the IDE's process: the 64-bit IDE takes Win64 ones,
+// so --ide64 is --platform Win64.
+TQelBDSPlatform targetPlatform(const InstallArgs& args) {
+  if (args.ide64) return TQelBDSPlatform::bpWin64;
+  return args.suite.platforms.empty() ? TQelBDSPlatform::bpWin32 : PlatformNamed(args.suite.platforms.front());
+}
+
+void requireOnePlatform(const InstallArgs& args) {
+  if (args.suite.platforms.size() > 1) throw CommandError(kBadUsage, "one --platform for single files (several go with --manifest)");
+  if (args.ide64 && !args.suite.platforms.empty() && PlatformNamed(args.suite.platforms.front()) != TQelBDSPlatform::bpWin64)
+    throw CommandError(kBadUsage, "--ide64 builds for Win64, not " + args.suite.platforms.front());
+}
+
+bool buildsFor(const TQelBorRADToolInstallation& ide, TQelBDSPlatform platform) {
+  const std::vector<TQelBDSPlatform> platforms = SupportedPlatforms(ide);
+  return std::find(platforms.begin(), platforms.end(), platform) != platforms.end();
+}
 
 bool has64BitIde(TQelBorRADToolInstallation& ide) {
   return dynamic_cast<qel::TQelBDSInstallation*>(&ide) && !ide.GetIde64ExeFileName().empty();
@@ -45,7 +60,7 @@ bool has64BitIde(TQelBorRADToolInstallation& ide) {
 // Whether --all-ides does the file in that installation: one that takes it and, for an
 // install, has the compiler; with --ide64 one that has a 64-bit IDE.
 bool takes(TQelBorRADToolInstallation& ide, const std::string& file, const InstallArgs& args, bool uninstall) {
-  if (!supports(ide, file) || (args.ide64 && !has64BitIde(ide))) return false;
+  if (!supports(ide, file) || (args.ide64 && !has64BitIde(ide)) || !buildsFor(ide, targetPlatform(args))) return false;
   return uninstall || !MissingCompiler(ide, file, targetPlatform(args));
 }
 
@@ -53,7 +68,8 @@ bool installOne(MachineSession& session, TQelBorRADToolInstallation& ide, const 
                 const InstallArgs& args, bool uninstall) {
   const TQelBDSPlatform platform = targetPlatform(args);
   const qel::TBuildFolders folders = OutputFolders(session, ide, file, args.outputDir, args.dcpDir, platform);
-  return uninstall ? qel::UninstallSource(ide, file, folders, platform) : qel::InstallSource(ide, file, folders, platform);
+  return uninstall ? qel::UninstallSource(ide, file, folders, platform)
+                   : qel::InstallSource(ide, file, folders, platform, args.suite.config);
 }
 
 // A suite's manifest takes installations only, none of the options of single files.
@@ -67,10 +83,29 @@ int installSuite(const GlobalOptions& options, const InstallArgs& args, bool uni
   return uninstall ? UninstallSuite(options, suite) : InstallSuite(options, suite);
 }
 
+// Whatever cannot be done is refused before the first file is; `named` is the installation
+// named (none with --all-ides, which does each file where it can be done).
+void refuseWhatCannotBeDone(const InstallArgs& args, const std::vector<std::string>& files, TQelBorRADToolInstallation* named,
+                            bool uninstall) {
+  const TQelBDSPlatform platform = targetPlatform(args);
+  if (args.ide64)
+    for (const std::string& file : files)
+      if (!qel::IsDelphiPackage(file)) throw CommandError(kBadUsage, "--ide64 installs Delphi packages into RAD Studio");
+  if (platform != TQelBDSPlatform::bpWin32)
+    for (const std::string& file : files)
+      if (!IsDelphiSource(file)) throw CommandError(kBadUsage, "only Delphi sources are built for a platform other than Win32");
+  if (!named) return;
+  TQelBorRADToolInstallation& ide = *named;
+  if (args.ide64 && !has64BitIde(ide)) throw CommandError(kFailure, ide.GetName() + " has no 64-bit IDE");
+  RequirePlatform(ide, platform);
+  if (!uninstall)
+    for (const std::string& file : files) RequireCompiler(ide, file, platform);
+}
+
 int install(const GlobalOptions& options, const InstallArgs& args, bool uninstall) {
   if (!args.suite.manifest.empty()) return installSuite(options, args, uninstall);
-  if (!args.suite.platforms.empty() || !args.suite.config.empty() || args.suite.jobs != 1)
-    throw CommandError(kBadUsage, "--platform, --config and -j go with --manifest");
+  if (args.suite.jobs != 1) throw CommandError(kBadUsage, "-j goes with --manifest");
+  requireOnePlatform(args);
   if (args.arguments.empty()) throw CommandError(kBadUsage, "give the IDE and the files, --all-ides and the files, or --manifest FILE");
   MachineSession session(options);
   std::vector<std::string> given = args.arguments;
@@ -84,22 +119,17 @@ int install(const GlobalOptions& options, const InstallArgs& args, bool uninstal
   }
   std::vector<std::string> files;
   for (const std::string& name : given) files.push_back(SourceFile(session, name));
-  // Whatever cannot be done is refused before the first file is.
-  if (args.ide64)
-    for (const std::string& file : files)
-      if (!qel::IsDelphiPackage(file)) throw CommandError(kBadUsage, "--ide64 installs Delphi packages into RAD Studio");
-  if (args.ide64 && !args.allIdes && !has64BitIde(*targets.front()))
-    throw CommandError(kFailure, targets.front()->GetName() + " has no 64-bit IDE");
-  if (!args.allIdes && !uninstall)
-    for (const std::string& file : files) RequireCompiler(*targets.front(), file, targetPlatform(args));
-
+  // A package is built after the ones it requires; taken out in the reverse order.
+  std::vector<std::size_t> order = qel::BuildOrder(session.GetPlatform(), files);
+  if (uninstall) std::reverse(order.begin(), order.end());
+  refuseWhatCannotBeDone(args, files, args.allIdes ? nullptr : targets.front(), uninstall);
   for (TQelBorRADToolInstallation* ide : targets)
     if (!args.allIdes || std::any_of(files.begin(), files.end(), [&](const std::string& f) { return takes(*ide, f, args, uninstall); }))
       session.RequireNotRunning(*ide);
 
   const auto show = [&options](const std::string& line) { options.output.PrintLine(line); };
   int failures = 0;
-  for (std::size_t i = 0; i < files.size(); ++i) {
+  for (const std::size_t i : order) {
     for (TQelBorRADToolInstallation* ide : targets) {
       if (args.allIdes && !takes(*ide, files[i], args, uninstall)) continue;
       ide->SetOutputCallback(show);
@@ -128,6 +158,15 @@ void AddInstallCommands(CLI::App& app, const GlobalOptions& options, int& status
     command->add_flag("--all-ides", args->allIdes, "every installation that takes the file (no IDE argument)");
     args->suite.config.clear();  // given only with --manifest; Release then
     AddSuiteOptions(*command, args->suite, !uninstall);
+    command->get_option("--platform")
+        ->description("the target platform of single files: " + PlatformOptionHelp() +
+                      " (with --manifest: run-time packages for this platform only, repeatable)");
+    command->get_option("--config")
+        ->description("the configuration of a .dproj beside each file (with --manifest: {config} in the manifest, default Release)");
+    // The same command line as the install's; the uninstall itself stays one at a time.
+    if (uninstall)
+      command->add_option("-j,--jobs", args->suite.jobs, "with --manifest: taken as install takes it, but the installations are taken out one after the other")
+          ->check(CLI::PositiveNumber);
     command->add_flag("--ide64", args->ide64, "into the 64-bit IDE (RAD Studio 12.3 on): built for Win64");
     AddFolderOptions(*command, args->outputDir, args->dcpDir);
     if (!uninstall) args->map.AddTo(*command);

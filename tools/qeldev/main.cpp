@@ -26,6 +26,7 @@
 #include "tools/qeldev/pp_commands.h"
 #include "tools/qeldev/project_commands.h"
 #include "tools/qeldev/reg_commands.h"
+#include "tools/qeldev/usage_command.h"
 #include "tools/qeldev/uses_commands.h"
 #include "tools/qeldev/version.h"
 
@@ -47,7 +48,8 @@ constexpr CommandNeed kCommands[] = {
     {"doctor", MachineNeed::kChosen},
     {"expr", MachineNeed::kNone},
     {"gen", MachineNeed::kHost},
-    {"help", MachineNeed::kChosen},
+    {"help", MachineNeed::kNone},
+    {"helpfiles", MachineNeed::kChosen},
     {"list", MachineNeed::kChosen},
     {"show", MachineNeed::kChosen},
     {"paths", MachineNeed::kChosen},
@@ -107,6 +109,7 @@ int run(int argc, char** argv) {
   AddProjectCommands(app, options, status);
   AddRegCommands(app, options, status);
   AddUsesCommands(app, options, status);
+  AddUsageCommand(app, status);
   applyCommandNeeds(app, options);
   try {
     app.parse(argc, argv);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "qel/core/convert.h"
+#include "qel/core/paths.h"
 #include "qel/core/text.h"
 #include "qel/core/textfile.h"
 #include "qel/msbuild/parser.h"
@@ -42,13 +43,7 @@ std::unique_ptr<qel::TQelMsBuildParser> evaluate(qel::Platform& machine, const E
   } catch (const qel::EFileError& e) {
     throw CommandError(kFailure, e.what());
   }
-  try {
-    parser->Init();
-  } catch (const qel::EQelMsBuildNotFound& e) {
-    throw CommandError(kEnvironment, std::string(e.what()) +
-                                         " (no .NET framework on this machine: give its folder with --msbuild-bin-path DIR"
-                                         " and its version with --tools-version)");
-  }
+  InitWithOrWithoutFramework(*parser, machine, options.toolsVersion);
   qel::TStringList& globals = parser->GetProperties().GetGlobalProperties();
   if (!options.platform.empty()) globals.SetValue("Platform", options.platform);
   if (!options.config.empty()) globals.SetValue("Config", options.config);
@@ -178,6 +173,20 @@ void SkipMissingImports(qel::TQelMsBuildParser& parser, qel::Platform& machine) 
     machine.Note("skipped the import " + fileName + ": no such file on the machine");
     fileName.clear();
   });
+}
+
+void InitWithOrWithoutFramework(qel::TQelMsBuildParser& parser, qel::Platform& machine, const std::string& toolsVersion) {
+  try {
+    parser.Init();
+    return;
+  } catch (const qel::EQelMsBuildNotFound&) {
+  }
+  const std::string project = machine.GetFileSystem().ExpandFileName(parser.GetProjectFileName());
+  const std::string standIn = qel::PathRemoveSeparator(qel::ExtractFileDir(project));
+  machine.Note("no .NET framework on the machine: evaluated without one, MSBuildBinPath taken as " + standIn +
+               " (--msbuild-bin-path DIR names one)");
+  machine.AddClrVersion(toolsVersion, standIn);
+  parser.Init();
 }
 
 void AddMsBuildCommands(CLI::App& app, const GlobalOptions& options, int& status) {

@@ -6,6 +6,8 @@
 #include <iostream>
 #include <memory>
 
+#include "qel/core/strings.h"
+#include "qel/ide/doctor.h"
 #include "qel/ide/installations.h"
 #include "tools/qeldev/path_kinds.h"
 
@@ -45,6 +47,26 @@ int showPaths(const GlobalOptions& options, TQelBorRADToolInstallation& ide, TQe
   return kSuccess;
 }
 
+// The folders as the machine names them, as one ";" list: a host folder ("/home/u/comp")
+// becomes the machine's path for it (Z:\home\u\comp on a Wine prefix), and says so; a
+// folder added relative gets a warning, since the compiler reads it from each project's folder.
+std::string machineFolders(const MachineSession& session, const std::vector<std::string>& given, bool adding) {
+  std::string joined;
+  for (const std::string& list : given) joined += (joined.empty() ? "" : ";") + list;
+  qel::TStringList folders;
+  qel::StrToStrings(joined, ";", folders, false);
+  for (int i = 0; i < folders.GetCount(); ++i) {
+    const std::string folder = folders[i];
+    if (!folder.empty() && folder[0] == '/') {
+      folders.Put(i, session.MachinePathOf(folder));
+      std::cerr << "qeldev: " << folder << " is written as " << folders[i] << "\n";
+    } else if (adding && qel::IsRelativeFolder(folder)) {
+      std::cerr << "qeldev: warning: " << folder << " is relative: the compiler reads it from each project's folder\n";
+    }
+  }
+  return qel::StringsToStr(folders, ";", false);
+}
+
 int paths(const GlobalOptions& options, const PathsArgs& args, const std::string& action) {
   MachineSession session(options);
   TQelBorRADToolInstallation& ide = session.FindInstallation(args.ide);
@@ -61,8 +83,7 @@ int paths(const GlobalOptions& options, const PathsArgs& args, const std::string
     session.RequireNotRunning(ide);
     const PathKind& kind = *kinds.front();
     if (!kind.add) throw CommandError(kBadUsage, std::string("the ") + kind.name + " folder is one folder; it has no " + action);
-    std::string folders;
-    for (const std::string& folder : args.folders) folders += (folders.empty() ? "" : ";") + folder;
+    const std::string folders = machineFolders(session, args.folders, action == "add");
     const bool changed = action == "add" ? kind.add(ide, folders, platform) : kind.remove(ide, folders, platform);
     session.Commit();
     const std::string value = kind.raw(ide, platform);

@@ -137,22 +137,10 @@ void addBcbFile(Report& report, MachineSession& session, const ProjectFile& file
 
 // ---- MSBuild projects ----
 
-// Reading a project's options needs none of the framework's tools: on a machine without
-// one, the project's own folder stands in for its folder.
-void initialise(qel::TQelMsBuildParser& parser, qel::Platform& machine, const ProjectFile& file) {
-  try {
-    parser.Init();
-    return;
-  } catch (const qel::EQelMsBuildNotFound&) {
-  }
-  machine.AddClrVersion("v4.0.30319", qel::PathRemoveSeparator(file.folder));
-  parser.Init();
-}
-
 std::unique_ptr<qel::TQelMsBuildParser> evaluate(MachineSession& session, const ProjectFile& file) {
   session.ReadFile(file.path);
   auto parser = std::make_unique<qel::TQelMsBuildParser>(file.path, std::vector<std::string>{}, session.GetPlatform());
-  initialise(*parser, session.GetPlatform(), file);
+  InitWithOrWithoutFramework(*parser, session.GetPlatform(), "v4.0.30319");
   SkipMissingImports(*parser, session.GetPlatform());
   parser->Parse();
   return parser;

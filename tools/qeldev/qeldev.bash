@@ -15,7 +15,7 @@ _qeldev_ide_codes() {
 
 _qeldev() {
   local current=${COMP_WORDS[COMP_CWORD]}
-  local commands="compile doctor experts expr gen help history install list msbuild packages palette paths pp project reg repository show tools undo uninstall uses"
+  local commands="compile doctor experts expr gen help helpfiles history install list msbuild packages palette paths pp project reg repository show tools undo uninstall uses"
   local global="--demo --demo-reset --drive --dry-run --force --help --json --native --registry --verbose --version --wine-prefix"
   # Options that take a value: the word after one is that value, not a command or verb.
   local valued=" --wine-prefix --registry --drive --platform --kind --section --config --global --property --items 
@@ -62,11 +62,12 @@ _qeldev() {
     repository) verbs="list remove" ;;
     packages) verbs="list add remove disable enable" ;;
     experts) verbs="list add remove" ;;
-    help) verbs="list add remove" ;;
+    helpfiles) verbs="list add remove" ;;
     uses) verbs="list add insert remove remove-unit" ;;
     reg) verbs="list export import" at=0 ;;
     msbuild) verbs="eval set" at=0 ;;
     gen) verbs="containers excdlg" at=0 ;;
+    help) verbs=$commands at=0 ;;
   esac
   if [[ -n $verbs && $positionals == "$at" ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$verbs" -- "$current")

@@ -127,7 +127,11 @@ qel::TQelBorRADToolInstallation& MachineSession::FindInstallation(const std::str
     if (!unnamed) unnamed = &candidate;
   }
   if (unnamed) return *unnamed;
-  throw CommandError(kFailure, "no installation \"" + ide + "\" (see qeldev list)");
+  std::vector<std::string> codes;
+  for (int i = 0; i < installations.GetCount(); ++i) codes.push_back(installations[i].GetIDEVersionNumberStr());
+  if (codes.empty()) throw CommandError(kFailure, "no installation \"" + ide + "\": " + GetDescription() + " has none");
+  throw CommandError(kFailure, "no installation \"" + ide + "\"; there are " + NameList(codes, " and ") +
+                                   " (or their positions, 0 to " + std::to_string(codes.size() - 1) + "; see qeldev list)");
 }
 
 std::string MachineSession::MachinePathOf(const std::string& given) const {

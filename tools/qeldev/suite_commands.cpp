@@ -24,7 +24,8 @@ using qel::TQelBorRADToolInstallation;
 // ---- what the commands share ----
 
 struct Suite {
-  std::string path;  // the manifest's machine path
+  std::string path;   // the manifest's machine path
+  std::string given;  // and as the user typed it, for messages
   qel::TSuiteManifest manifest;
   qel::TQelBDSPlatforms platforms;
 };
@@ -41,11 +42,12 @@ Suite readSuite(MachineSession& session, const SuiteArgs& args) {
   Suite suite;
   suite.platforms = chosenPlatforms(args.platforms);
   suite.path = session.MachinePathOf(args.manifest);
+  suite.given = args.manifest;
   const std::string text = session.ReadFile(suite.path);
   try {
     suite.manifest = qel::ParseSuiteManifest(text, suite.path);
   } catch (const qel::EQelSuiteManifestError& e) {
-    throw CommandError(kBadUsage, e.what());  // a malformed file
+    throw CommandError(kBadUsage, AsGiven(e.what(), suite.path, suite.given));  // a malformed file
   }
   return suite;
 }
@@ -56,7 +58,7 @@ qel::TSuitePlan planFor(const Suite& suite, TQelBorRADToolInstallation& ide, con
   try {
     return qel::PlanSuite(suite.manifest, ide, suite.platforms, config);
   } catch (const qel::EQelSuiteManifestError& e) {
-    throw CommandError(kFailure, e.what());
+    throw CommandError(kFailure, AsGiven(e.what(), suite.path, suite.given));
   }
 }
 
