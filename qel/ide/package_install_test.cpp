@@ -100,7 +100,8 @@ TEST_F(PackageInstallTest, ARunOnlyPackageIsBuiltAndPutOnTheSearchPathButNotRegi
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "Run-only package C:\\src\\Run\\Base.dpk: built and added to the search path, not registered");
   ASSERT_TRUE(UninstallSource(d7, "C:\\src\\Run\\Base.dpk", folders, kWin32));
-  EXPECT_EQ(SearchPath(), "$(DELPHI)\\Lib;C:\\Out\\Dcp");
+  // The compiled-package folder holds none any more: it goes with the unit folder.
+  EXPECT_EQ(SearchPath(), "$(DELPHI)\\Lib");
 }
 
 // Each case: the sources given (name: the names it requires) and the order to build them in.

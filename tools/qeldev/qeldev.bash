@@ -75,7 +75,7 @@ _qeldev() {
   fi
   # The commands whose first argument is an installation (unless --all-ides or --manifest
   # stands for it).
-  case " show paths palette tools repository packages experts help compile install uninstall doctor " in
+  case " show paths palette tools repository packages experts helpfiles compile install uninstall doctor " in
     *" $command "*)
       if [[ $positionals == 0 && -z $allIdes ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$(_qeldev_ide_codes "${COMP_WORDS[0]}" "${chosen[@]}")" -- "$current")
