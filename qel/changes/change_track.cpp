@@ -151,4 +151,9 @@ std::vector<std::string> ChangeTrack::RollBack() {
 
 void ChangeTrack::Finish() { recordJournal(true); }
 
+std::string DryRunReport(const TChangeSet& changes) {
+  const std::string text = FormatChanges(changes);
+  return text.empty() ? "dry run: nothing would change\n" : "dry run: these changes would be made\n" + text;
+}
+
 }  // namespace qel

@@ -87,4 +87,8 @@ class ChangeTrack {
   bool recording_ = false;
 };
 
+// What a dry run would change, as a person reads it: "dry run: nothing would change", or
+// "dry run: these changes would be made" and the changes, a line each.
+std::string DryRunReport(const TChangeSet& changes);
+
 }  // namespace qel

@@ -24,14 +24,19 @@ JournalEntry EntryToUndo(const ChangeJournal& journal) {
   throw EQelJournalError("nothing to undo in the change journal " + HostPathText(journal.Folder()));
 }
 
+std::vector<std::string> TakeBackEntry(ChangeTrack& track, const ChangeJournal& journal, const JournalEntry& entry,
+                                       const std::vector<std::string>& shared) {
+  Platform& platform = track.GetPlatform();
+  track.GetEntry().undoes = entry.id;
+  return RestoreBefore(platform.GetRegistry(), platform.GetFileSystem(), entry.changes,
+                       [&](const TFileState& before) { return journal.BeforeBytes(entry.id, before); }, shared);
+}
+
 std::vector<std::string> UndoEntry(ChangeTrack& track, const ChangeJournal& journal, const JournalEntry& entry, bool force) {
   Platform& platform = track.GetPlatform();
   std::vector<std::string> differences = ChangedSince(platform.GetRegistry(), platform.GetFileSystem(), entry);
   if (!differences.empty() && !force) throw EQelChangedSince(entry, std::move(differences));
-  track.GetEntry().undoes = entry.id;
-  std::vector<std::string> left =
-      RestoreBefore(platform.GetRegistry(), platform.GetFileSystem(), entry.changes,
-                    [&](const TFileState& before) { return journal.BeforeBytes(entry.id, before); });
+  std::vector<std::string> left = TakeBackEntry(track, journal, entry);
   track.Commit();
   return left;
 }

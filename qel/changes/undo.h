@@ -45,8 +45,13 @@ class EQelChangedSince : public EQelJournalError {
 // above; EQelJournalError when there is nothing to undo.
 JournalEntry EntryToUndo(const ChangeJournal& journal);
 
-// Puts back the state before `entry` through `track`, marks the track's entry as taking
-// it back and commits. EQelChangedSince when something it changed differs now, unless
+// Puts back the state before `entry` through `track` and marks the track's entry as taking
+// it back; nothing is committed. A folder of `shared` (one other installations' folders
+// share) is not named when it stays. Returns what could not be put back.
+std::vector<std::string> TakeBackEntry(ChangeTrack& track, const ChangeJournal& journal, const JournalEntry& entry,
+                                       const std::vector<std::string>& shared = {});
+
+// TakeBackEntry, then commits. EQelChangedSince when something it changed differs now, unless
 // `force`. Returns what could not be put back.
 std::vector<std::string> UndoEntry(ChangeTrack& track, const ChangeJournal& journal, const JournalEntry& entry, bool force);
 

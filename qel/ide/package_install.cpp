@@ -16,23 +16,14 @@ namespace {
 
 bool isPackage(const std::string& file) { return IsDelphiPackage(file) || IsBCBPackage(file); }
 
-// The compiler of the platform, with the configuration of a .dproj beside the source.
-TQelDCC32& compilerFor(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform, const std::string& config) {
-  auto* bds = dynamic_cast<TQelBDSInstallation*>(&ide);
-  if (platform != TQelBDSPlatform::bpWin32 && !bds)
-    throw EQelBorRADException(ide.GetName() + " builds for Win32 only, not for " + PlatformName(platform));
-  TQelDCC32& dcc = bds ? bds->GetDCCFor(platform) : ide.GetDCC32();
-  dcc.SetBuildConfiguration(config);
-  return dcc;
-}
-
 // The work done with the platform's compiler; a design-time package of Win64 is loaded
 // into the 64-bit IDE's process, so it goes into that IDE's lists. The installation is put
 // back as it was when the work is done.
 template <class Work>
 bool withCompilerFor(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform, const std::string& config,
                      bool designTime, Work work) {
-  TQelDCC32& dcc = compilerFor(ide, platform, config);
+  TQelDCC32& dcc = CompilerFor(ide, platform);
+  dcc.SetBuildConfiguration(config);
   const bool ide64 = designTime && platform == TQelBDSPlatform::bpWin64;
   if (designTime && platform != TQelBDSPlatform::bpWin32 && !ide64)
     throw EQelBorRADException("a design-time package is loaded by the IDE: it is built for Win32 or Win64, not " +
@@ -96,6 +87,13 @@ std::vector<std::string> requiredPackages(Platform& platform, const std::string&
 }
 
 }  // namespace
+
+TQelDCC32& CompilerFor(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform) {
+  auto* bds = dynamic_cast<TQelBDSInstallation*>(&ide);
+  if (platform != TQelBDSPlatform::bpWin32 && !bds)
+    throw EQelBorRADException(ide.GetName() + " builds for Win32 only, not for " + PlatformName(platform));
+  return bds ? bds->GetDCCFor(platform) : ide.GetDCC32();
+}
 
 TBuildFolders BuildFoldersFor(TQelBorRADToolInstallation& ide, const std::string& source, const std::string& binaryFolder,
                               const std::string& dcpFolder, TQelBDSPlatform platform) {

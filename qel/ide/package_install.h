@@ -13,9 +13,14 @@ namespace qel {
 
 class Platform;
 class TQelBorRADToolInstallation;
+class TQelDCC32;
 
 // An installation that names no folder for the binaries of the platform's packages.
 QEL_DECLARE_ERROR(EQelNoOutputFolder, EQelBorRADException);
+
+// The Delphi compiler of the platform: a BDS installation's for that platform, a
+// stand-alone IDE's own (EQelBorRADException for a platform other than Win32 there).
+TQelDCC32& CompilerFor(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform);
 
 // Where a build puts its binary and its compiled package files.
 struct TBuildFolders {

@@ -12,6 +12,7 @@
 #include "qel/changes/journal_restore.h"
 #include "qel/changes/suite_journal.h"
 #include "qel/changes/turns.h"
+#include "qel/changes/undo.h"
 #include "qel/core/paths.h"
 #include "qel/core/text.h"
 #include "qel/ide/installations.h"
@@ -129,13 +130,7 @@ class SideBySide {
       run_.DryRunChanges(code, changes);
       return;
     }
-    const std::string text = FormatChanges(changes);
-    if (text.empty()) {
-      say("dry run: nothing would change");
-      return;
-    }
-    say("dry run: these changes would be made");
-    std::istringstream lines(text);
+    std::istringstream lines(DryRunReport(changes));
     for (std::string line; std::getline(lines, line);) say(line);
   }
 
@@ -181,11 +176,7 @@ bool takeBack(Step& step, const ChangeJournal& journal, const JournalEntry& entr
     return false;
   }
   step.say("taking back journal entry " + std::to_string(entry.id));
-  step.track.GetEntry().undoes = entry.id;
-  for (const std::string& left :
-       RestoreBefore(platform.GetRegistry(), platform.GetFileSystem(), entry.changes,
-                     [&](const TFileState& before) { return journal.BeforeBytes(entry.id, before); }, suiteFolders))
-    step.say("left as it is: " + left);
+  for (const std::string& left : TakeBackEntry(step.track, journal, entry, suiteFolders)) step.say("left as it is: " + left);
   return true;
 }
 

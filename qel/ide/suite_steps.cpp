@@ -28,11 +28,6 @@ std::string unitFolderFor(const TSuitePlan& plan, TQelBDSPlatform platform) {
   return folders && !folders->SearchPath.empty() ? folders->SearchPath.front() : std::string();
 }
 
-TQelDCC32& compilerFor(TQelBorRADToolInstallation& ide, TQelBDSPlatform platform) {
-  if (auto* bds = dynamic_cast<TQelBDSInstallation*>(&ide)) return bds->GetDCCFor(platform);
-  return ide.GetDCC32();
-}
-
 // The installation's package output folders for the platform.
 TBuildFolders outputFolders(TQelBorRADToolInstallation& ide, const TSuitePackageBuild& build) {
   return BuildFoldersFor(ide, build.SourceFile, std::string(), std::string(), build.Platform);
@@ -72,7 +67,7 @@ std::string binaryOf(TQelBorRADToolInstallation& ide, const std::string& folder,
 
 bool installBuild(TQelBorRADToolInstallation& ide, const TSuitePlan& plan, const TSuitePackagePlan& package,
                   const TSuitePackageBuild& build) {
-  TQelDCC32& dcc = compilerFor(ide, build.Platform);
+  TQelDCC32& dcc = CompilerFor(ide, build.Platform);
   dcc.SetBuildConfiguration(plan.Config);
   const TBuildFolders folders = outputFolders(ide, build);
   const std::string unitFolder = unitFolderFor(plan, build.Platform);

@@ -193,8 +193,7 @@ void MachineSession::printDryRun() {
     std::cout << out.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
     return;
   }
-  const std::string text = qel::FormatChanges(changes);
-  std::cout << (text.empty() ? "dry run: nothing would change\n" : "dry run: these changes would be made\n" + text) << std::flush;
+  std::cout << qel::DryRunReport(changes) << std::flush;
 }
 
 }  // namespace qeldev
