@@ -11,6 +11,7 @@
 #include "qel/compilers/cpp_tools.h"
 #include "qel/compilers/delphi_compilers.h"
 #include "qel/core/text.h"
+#include "qel/core/textfile.h"
 #include "tests/support/tool_fixtures.h"
 
 namespace qel {
@@ -470,10 +471,12 @@ TEST_F(CompilerRuns, CfgAsideDuringCompileAndBackOnEveryWayOut) {
     } catch (const std::exception&) {
       raised = true;
     }
-    EXPECT_EQ(raised, row.raises) << row.name;
-    EXPECT_EQ(result, row.exitCode == 0 && !row.raises) << row.name;
+    // what the compiler showed and why the run failed, for a failure seen only on some machines
+    const std::string shown = row.name + ": " + dcc.GetLastFailure() + "\n" + JoinLines({.lines = seen, .lineBreak = "\n"});
+    EXPECT_EQ(raised, row.raises) << shown;
+    EXPECT_EQ(result, row.exitCode == 0 && !row.raises) << shown;
     if (row.exitCode >= 0 && !row.raises) {
-      EXPECT_TRUE(contains(seen, "file: Pkg.~cfg")) << row.name;
+      EXPECT_TRUE(contains(seen, "file: Pkg.~cfg")) << shown;
       EXPECT_FALSE(contains(seen, "file: Pkg.cfg")) << row.name;
     }
     EXPECT_EQ(fs.ReadFile("C:\\src\\Pkg.cfg"), "-$D+") << row.name;

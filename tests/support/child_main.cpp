@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -212,7 +213,16 @@ int standIn(const std::filesystem::path& self, int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const std::filesystem::path self = ownPath(argv[0]);
-  if (isStandIn(self)) return standIn(self, argc, argv);
+  if (isStandIn(self)) {
+    // Unbuffered, as a compiler's messages are: what it showed is seen even when it fails.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    try {
+      return standIn(self, argc, argv);
+    } catch (const std::exception& error) {
+      std::printf("stand-in failed: %s\n", error.what());
+      return 101;
+    }
+  }
   if (argc < 2) return 100;
   if (std::strcmp(argv[1], "args") == 0) {
     for (int i = 2; i < argc; ++i) std::printf("[%s]\n", argv[i]);
