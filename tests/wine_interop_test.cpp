@@ -1,7 +1,9 @@
 // The Wine prefix registry against Wine itself: what Wine's "reg add" writes, the backend
-// reads (also in the 32-bit view); what the backend writes, "reg query" reads; a running
-// wineserver makes it refuse writing changes, and none starts while it writes; files exported by "regedit /E" read, and files we
-// export import into another prefix with Wine's regedit. Skips when Wine is not installed (fails under CI).
+// reads (also in the 32-bit view); what the backend writes, "reg query" reads; an idle
+// running wineserver is ended before the hives are written and keeps what it held, one that
+// a program of the prefix uses stops the write, and none starts while it writes; files
+// exported by "regedit /E" read, and files we export import into another prefix with Wine's
+// regedit. Skips when Wine is not installed (fails under CI).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -107,18 +109,6 @@ TEST_F(WineInterop, ReadsWhatWineWrote) {
   ASSERT_TRUE(run("wine reg add " + key + " /ve /d default /f /reg:32"));
   ASSERT_TRUE(run("wine reg add HKLM\\Software\\QelInterop64 /v View /d 64 /f /reg:64"));
   ASSERT_TRUE(run("wine reg add HKCU\\Software\\QelInterop /v User /d yes /f"));
-  // While the server runs, the files are not yet Wine's last word: changes are made in
-  // memory, so that reading works, but writing them is refused and the files stay.
-  EXPECT_TRUE(WineRegistry::ServerRunning(prefixDir()));
-  {
-    WineRegistry busy(prefixDir());
-    const std::string userReg = HostPathText(prefix->Path() / "user.reg");
-    const std::string before = ReadFileBytes(userReg);
-    RegWriteString(busy, HKCU, "Software\\QelInterop", "X", "y");
-    EXPECT_EQ(RegReadString(busy, HKCU, "Software\\QelInterop", "X"), "y");
-    EXPECT_THROW(busy.Flush(), EQelRegistryBusy);
-    EXPECT_EQ(ReadFileBytes(userReg), before);
-  }
   stopServer();
   EXPECT_FALSE(WineRegistry::ServerRunning(prefixDir()));
 
@@ -135,6 +125,40 @@ TEST_F(WineInterop, ReadsWhatWineWrote) {
   EXPECT_FALSE(registry.KeyExists(HKLM, "Software\\QelInterop64"));  // the 64-bit view's key
   EXPECT_TRUE(registry.View64().KeyExists(HKLM, "Software\\QelInterop64"));
   EXPECT_EQ(RegReadString(registry, HKCU, "Software\\QelInterop", "User"), "yes");
+}
+
+// A running server that only Wine's own programs use is ended before the hives are
+// written: it writes what it holds as it ends, so that both its changes and ours are kept,
+// and one kept running (-p) runs again afterwards. A program of the prefix stops the write.
+TEST_F(WineInterop, WritesPastAnIdleServerButNotPastAProgramOfThePrefix) {
+  ASSERT_TRUE(run("wine reg add HKCU\\Software\\QelHeld /v Wine /d held /f"));  // held in the server's memory
+  {
+    WineRegistry registry(prefixDir());
+    RegWriteString(registry, HKCU, "Software\\QelHeld", "Ours", "written");
+    registry.Flush();
+  }
+  EXPECT_TRUE(WineRegistry::ServerRunning(prefixDir()));
+  std::string output;
+  ASSERT_TRUE(run("wine reg query HKCU\\Software\\QelHeld", &output));
+  EXPECT_NE(output.find("Wine    REG_SZ    held"), std::string::npos) << output;
+  EXPECT_NE(output.find("Ours    REG_SZ    written"), std::string::npos) << output;
+
+  std::thread ping([] { run("wine ping -n 60 127.0.0.1"); });
+  for (int i = 0; i < 600 && WineRegistry::ProgramsUsing(prefixDir()).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const std::string userReg = HostPathText(prefix->Path() / "user.reg");
+  const std::string before = ReadFileBytes(userReg);
+  WineRegistry busy(prefixDir());
+  RegWriteString(busy, HKCU, "Software\\QelHeld", "Late", "refused");
+  try {
+    busy.Flush();
+    ADD_FAILURE() << "written while ping runs in the prefix";
+  } catch (const EQelRegistryBusy& e) {
+    EXPECT_NE(AnsiLowerCase(e.what()).find("ping.exe"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadFileBytes(userReg), before);
+  run("wineserver -k");
+  ping.join();
 }
 
 TEST_F(WineInterop, WineReadsWhatWeWrote) {

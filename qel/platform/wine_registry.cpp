@@ -9,6 +9,7 @@
 
 #include "qel/core/fileio.h"
 #include "qel/core/format.h"
+#include "qel/core/scope_exit.h"
 #include "qel/core/text.h"
 #include "qel/core/textfile.h"
 #include "qel/platform/detail/wine_hive_index.h"
@@ -417,6 +418,15 @@ bool isAsciiText(std::string_view bytes) {
 
 // ---- the hives and the 32-bit view over them ----
 
+// A change of a hive as the registry's callers made it.
+struct HiveChange {
+  enum class Kind { WriteValue, DeleteValue, CreateKey, DeleteKeyTree } kind;
+  TRootKey root;
+  std::string key;
+  std::string name;
+  TRegValue value;
+};
+
 // Both hive files in the prefix's own layout. Each is read as bytes and indexed by its key
 // headers; a key's values are decoded when it is first asked for. Writing copies every
 // block of a key that did not change as it was and writes the changed keys anew.
@@ -447,16 +457,24 @@ class WineHives final : public Registry {
     std::unique_ptr<WineHiveIndex> index;
     std::unordered_map<std::uint32_t, std::unique_ptr<WineKeyContent>> contents;
     bool changed = false;
+    // The changes since the file was last read or written, in order: made again on the
+    // file as it is when it is written, should another program have written it meanwhile.
+    std::vector<HiveChange> pending;
   };
   Hive* hiveOf(TRootKey root);
   WineKeyContent& contentOf(Hive& hive, std::uint32_t key);
   bool isModified(const Hive& hive, std::uint32_t key) const;
   void load(Hive& hive);
+  static std::string readText(const Hive& hive);
   void reindex(Hive& hive, std::string text);
+  void rebase(Hive& hive);
   void save(Hive& hive);
+  void record(Hive& hive, HiveChange change);
+  void apply(const HiveChange& change);
 
   std::string prefixDir_;
   bool win64_ = false;
+  bool replaying_ = false;
   Hive machine_;
   Hive user_;
   MemoryRegistry others_;
@@ -481,8 +499,40 @@ void WineHives::load(Hive& hive) {
                     "\n\n");
     return;
   }
+  reindex(hive, readText(hive));
+}
+
+std::string WineHives::readText(const Hive& hive) {
   std::string bytes = ReadFileBytes(hive.fileName);
-  reindex(hive, isAsciiText(bytes) ? std::move(bytes) : DecodeText(bytes));
+  return isAsciiText(bytes) ? bytes : DecodeText(bytes);
+}
+
+// A file that another program (the prefix's wineserver, when it ended) wrote since it was
+// read is read again and the changes made here are made on it, so that neither side's
+// changes are lost.
+void WineHives::rebase(Hive& hive) {
+  std::error_code error;
+  if (!std::filesystem::exists(HostPath(hive.fileName), error)) return;
+  std::string text = readText(hive);
+  if (text == hive.text) return;
+  reindex(hive, std::move(text));
+  replaying_ = true;
+  const ScopeExit done([this] { replaying_ = false; });
+  for (const HiveChange& change : hive.pending) apply(change);  // kept until the file is written
+}
+
+void WineHives::record(Hive& hive, HiveChange change) {
+  hive.changed = true;
+  if (!replaying_) hive.pending.push_back(std::move(change));
+}
+
+void WineHives::apply(const HiveChange& change) {
+  switch (change.kind) {
+    case HiveChange::Kind::WriteValue: WriteValue(change.root, change.key, change.name, change.value); break;
+    case HiveChange::Kind::DeleteValue: DeleteValue(change.root, change.key, change.name); break;
+    case HiveChange::Kind::CreateKey: CreateKey(change.root, change.key); break;
+    case HiveChange::Kind::DeleteKeyTree: DeleteKeyTree(change.root, change.key); break;
+  }
 }
 
 void WineHives::reindex(Hive& hive, std::string text) {
@@ -556,7 +606,7 @@ std::optional<TRegValue> WineHives::ReadValue(TRootKey root, std::string_view ke
 void WineHives::WriteValue(TRootKey root, std::string_view key, std::string_view name, const TRegValue& value) {
   Hive* hive = hiveOf(root);
   if (!hive) return others_.WriteValue(root, key, name, value);
-  hive->changed = true;
+  record(*hive, {HiveChange::Kind::WriteValue, root, std::string(key), std::string(name), value});
   bool added;
   const std::uint32_t found = hive->index->FindOrAdd(key, added);
   contentOf(*hive, found).Set(name, value);
@@ -569,7 +619,7 @@ bool WineHives::DeleteValue(TRootKey root, std::string_view key, std::string_vie
   if (found == WineHiveIndex::kNone) return false;
   WineKeyContent& content = contentOf(*hive, found);
   if (!content.Find(name)) return false;
-  hive->changed = true;
+  record(*hive, {HiveChange::Kind::DeleteValue, root, std::string(key), std::string(name), {}});
   return content.Erase(name);
 }
 
@@ -578,7 +628,7 @@ void WineHives::CreateKey(TRootKey root, std::string_view key) {
   if (!hive) return others_.CreateKey(root, key);
   bool added;
   if (hive->index->Find(key) != WineHiveIndex::kNone) return;
-  hive->changed = true;
+  record(*hive, {HiveChange::Kind::CreateKey, root, std::string(key), {}, {}});
   hive->index->FindOrAdd(key, added);
 }
 
@@ -586,9 +636,8 @@ bool WineHives::DeleteKeyTree(TRootKey root, std::string_view key) {
   Hive* hive = hiveOf(root);
   if (!hive) return others_.DeleteKeyTree(root, key);
   const std::uint32_t found = hive->index->Find(key);
-  if (found == WineHiveIndex::kNone) return false;
-  hive->changed = true;
-  if (found == WineHiveIndex::kRoot) return false;
+  if (found == WineHiveIndex::kNone || found == WineHiveIndex::kRoot) return false;
+  record(*hive, {HiveChange::Kind::DeleteKeyTree, root, std::string(key), {}, {}});
   hive->index->Remove(found);
   return true;
 }
@@ -618,19 +667,27 @@ void WineHives::save(Hive& hive) {
   }
   WriteFileAtomic(hive.fileName, writer.Text());
   hive.changed = false;
+  hive.pending.clear();
   reindex(hive, std::move(writer.Text()));
 }
 
-// Written under Wine's own lock, so that no server starts and reads the old files while
+// A running server that only Wine's own programs use is ended first: it writes what it
+// holds to the files as it ends, and what changed here is made on them. The files are
+// written under Wine's own lock, so that no server starts and reads the old files while
 // they are replaced; one that started before the lock was taken but after the check is
-// seen afterwards, and reported.
+// seen afterwards, and reported. A server that was kept running on purpose is started
+// again at the end.
 void WineHives::Flush() {
   if (!machine_.changed && !user_.changed) return;
+  const WineServerPause pause(prefixDir_);
   {
     const WineServerLock lock(prefixDir_);
     if (!lock.Acquired()) throw EQelRegistryBusy(Format(RsEWineServerRunning, {prefixDir_, prefixDir_}));
-    for (Hive* hive : {&machine_, &user_})
-      if (hive->changed) save(*hive);
+    for (Hive* hive : {&machine_, &user_}) {
+      if (!hive->changed) continue;
+      rebase(*hive);
+      save(*hive);
+    }
   }
   if (WineRegistry::ServerRunning(prefixDir_))
     throw EQelRegistryBusy(Format(RsEWineServerStarted, {prefixDir_, prefixDir_}));

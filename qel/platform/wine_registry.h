@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "qel/platform/forwarding.h"
+#include "qel/platform/processes.h"
 
 namespace qel {
 
@@ -39,6 +40,12 @@ class WineRegistry final : public ForwardingRegistry {
 
   // Whether a wineserver runs for the prefix (it holds the lock of its server folder).
   static bool ServerRunning(const std::string& prefixDir);
+  // The programs running in the prefix but Wine's own background ones (its services,
+  // device and desktop programs), which end with the server.
+  static std::vector<TRunningProcess> ProgramsUsing(const std::string& prefixDir);
+  // Raises EQelRegistryBusy naming them when a server runs and such programs use it: its
+  // registry cannot be written until they end.
+  static void RequireNoOtherPrograms(const std::string& prefixDir);
 
  protected:
   std::string MapKey(TRootKey root, std::string_view key) const override { return StoredPath(root, key); }
@@ -63,6 +70,24 @@ class WineServerLock {
  private:
   std::vector<int> handles_;
   bool acquired_ = true;
+};
+
+// The prefix's wineserver ended for as long as the object lives, when only Wine's own
+// programs use it: the server writes the registry it holds to the hive files as it ends,
+// and cannot write an older copy over changes made to them afterwards. One that was kept
+// running (started with "-p") is started again when the object goes. Raises
+// EQelRegistryBusy naming the programs when others use the prefix, or when the server does
+// not end.
+class WineServerPause {
+ public:
+  explicit WineServerPause(const std::string& prefixDir);
+  ~WineServerPause();
+  WineServerPause(const WineServerPause&) = delete;
+  WineServerPause& operator=(const WineServerPause&) = delete;
+
+ private:
+  std::string prefixDir_;
+  std::vector<std::string> restart_;  // the command line of a persistent server that was ended
 };
 
 // Wine's text escapes, exposed for tests: a quoted string's content to UTF-16LE bytes

@@ -13,6 +13,12 @@ inline constexpr const char* RsEWineRegSyntax = "%s, line %d: %s";
 inline constexpr const char* RsEWineServerRunning =
     "the Wine prefix %s is in use (its wineserver is running); registry changes would be lost. "
     "Close its programs or run \"wineserver -k\" with WINEPREFIX=%s, then try again";
+inline constexpr const char* RsEWinePrefixInUse =
+    "the Wine prefix %s is in use by %s; registry changes would be lost when its wineserver ends. "
+    "Close those programs, then try again";
+inline constexpr const char* RsEWineServerNotEnded =
+    "the wineserver of the Wine prefix %s did not end within %d seconds; registry changes would be lost. "
+    "Run \"wineserver -k\" with WINEPREFIX=%s, then try again";
 inline constexpr const char* RsEWineServerStarted =
     "a wineserver of the Wine prefix %s started while its registry was written; it may write "
     "its older copy over the change. Run \"wineserver -k\" with WINEPREFIX=%s and run the command again";

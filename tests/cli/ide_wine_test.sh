@@ -70,21 +70,28 @@ check 'd[4]["rootDir"]' '"C:\\BDS\\19.0"'
 check 'd[0]["description"]' '"Delphi 7 Enterprise Update Pack #1"'
 
 # While Wine's server runs, commands that only read work, warning once that the server
-# may hold newer settings; a change is refused with status 3. (The server returns once it
-# is up.)
+# may hold newer settings. (The server returns once it is up.) A program running in the
+# prefix refuses a change with status 3, naming it, before anything is changed.
 wineserver -p >/dev/null 2>&1
 for args in "list" "show d7" "paths d7" "palette d7" "tools d7 list"; do
   # shellcheck disable=SC2086
   "$qeldev" --wine-prefix "$WINEPREFIX" $args >/dev/null 2>"$work/err" || fail "$args with a running wineserver: $(cat "$work/err")"
   [ "$(grep -c 'may hold newer settings' "$work/err")" = 1 ] || fail "$args warned: $(cat "$work/err")"
 done
+wine ping -n 60 127.0.0.1 >/dev/null 2>&1 &
+waitFor "pgrep -f ping.exe >/dev/null" 30
 set +e
-"$qeldev" --wine-prefix "$WINEPREFIX" paths d7 --kind search add 'C:\Busy' >/dev/null 2>&1; status=$?
+"$qeldev" --wine-prefix "$WINEPREFIX" paths d7 --kind search add 'C:\Busy' >/dev/null 2>"$work/err"; status=$?
 set -e
-[ "$status" = 3 ] || fail "a change with a running wineserver gave $status, not 3"
+[ "$status" = 3 ] || fail "a change while a program runs in the prefix gave $status, not 3"
+grep -qi 'in use by .*ping.exe' "$work/err" || fail "the program is not named: $(cat "$work/err")"
 # The refused change is not in the machine's change journal.
 ! grep -rqF 'C:\\Busy' "$WINEPREFIX/.qeldev-journal" 2>/dev/null || fail "the journal keeps the refused change"
 wineserver -k; wineserver -w
+wait
+
+# With the server idle, the change ends it and is made; Wine reads it back.
+wineserver -p >/dev/null 2>&1
 
 "$qeldev" --wine-prefix "$WINEPREFIX" paths d7 --kind search add 'C:\Lib' >/dev/null
 query=$(wine reg query 'HKCU\Software\Borland\Delphi\7.0\Library' /v 'Search Path' 2>/dev/null)

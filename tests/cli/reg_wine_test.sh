@@ -43,17 +43,17 @@ wine reg add "$key" /v Bin /t REG_BINARY /d 00ff10 /f >/dev/null 2>&1
 wine reg add "$key" /ve /d default /f >/dev/null 2>&1
 wine reg add 'HKLM\Software\QelCli' /v Where /d 32-bit /f /reg:32 >/dev/null 2>&1
 
-# While Wine's server holds the registry, changes are refused with status 3.
+# While Wine's server holds the registry (the values above are in its memory), a change
+# ends the idle server, which writes what it holds, and is made on top of it: Wine shows
+# the change, and the listing below the values it held.
 set +e
 "$qeldev" --wine-prefix "$WINEPREFIX" reg import /dev/null 2>/dev/null; status=$?
 set -e
 [ "$status" = 2 ] || fail "importing an empty file gave $status, not 2"
 printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\QelCli\\New]\r\n"a"="b"\r\n' > "$work/new.reg"
-set +e
-"$qeldev" --wine-prefix "$WINEPREFIX" reg import "$work/new.reg" 2>"$work/err"; status=$?
-set -e
-[ "$status" = 3 ] || fail "import with a running wineserver gave $status, not 3"
-grep -q "wineserver is running" "$work/err" || fail "no reason given: $(cat "$work/err")"
+"$qeldev" --wine-prefix "$WINEPREFIX" reg import "$work/new.reg" 2>"$work/err" || fail "import with a running wineserver: $(cat "$work/err")"
+query=$(wine reg query 'HKCU\Software\QelCli\New' /v a 2>/dev/null)
+grep -qF 'a    REG_SZ    b' <<<"$query" || fail "wine reg query shows: $query"
 wine regedit /E "$work/regedit.reg" 'HKEY_CURRENT_USER\Software\QelCli' >/dev/null
 wineserver -k; wineserver -w
 

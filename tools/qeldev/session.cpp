@@ -12,6 +12,7 @@
 #include "qel/core/text.h"
 #include "qel/ide/installations.h"
 #include "qel/platform/native.h"
+#include "qel/platform/wine_registry.h"
 #include "tools/qeldev/command.h"
 
 namespace qeldev {
@@ -99,6 +100,7 @@ qel::TQelBorRADToolInstallations& MachineSession::GetInstallations() {
 }
 
 void MachineSession::RequireNotRunning(const qel::TQelBorRADToolInstallation& ide) const {
+  requirePrefixFree();
   if (global_.changes.force) return;
   const std::optional<qel::TRunningProcess> running = ide.FindRunningInstance();
   if (!running) return;
@@ -106,6 +108,15 @@ void MachineSession::RequireNotRunning(const qel::TQelBorRADToolInstallation& id
                                        (running->pid ? ", process " + std::to_string(running->pid) : std::string()) +
                                        "): it writes its settings back when it closes and would undo the change; "
                                        "close it first, or give --force");
+}
+
+// The registry of a Wine prefix is written once its wineserver has ended, which it does
+// only when no program of the prefix uses it: one that does stops the change before
+// anything is built rather than at the end (--force cannot help: the server would write
+// its older copy over the change).
+void MachineSession::requirePrefixFree() const {
+  const auto* wine = dynamic_cast<const qel::WineRegistry*>(&machine_->GetRegistry());
+  if (wine && !DryRun()) qel::WineRegistry::RequireNoOtherPrograms(wine->GetPrefixDir());
 }
 
 qel::TQelBorRADToolInstallation& MachineSession::FindInstallation(const std::string& ide) {

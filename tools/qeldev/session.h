@@ -128,6 +128,7 @@ class MachineSession {
  private:
   void lock(const std::string& hostPath);
   void printDryRun();
+  void requirePrefixFree() const;
 
   const GlobalOptions& global_;
   bool chosen_ = false;

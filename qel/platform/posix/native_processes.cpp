@@ -25,6 +25,7 @@
 #include "qel/core/text.h"
 #include "qel/platform/detail/mapped_file_system.h"
 #include "qel/platform/native.h"
+#include "qel/platform/posix/wine_processes.h"
 #include "qel/resources/platform.h"
 
 extern char** environ;
@@ -281,24 +282,6 @@ std::uint32_t exitCodeOf(int status) {
 // drives (a machine whose drives are host folders, which no prefix holds).
 enum class OwnWinePrograms { All, OfPrefix, InDrives };
 
-// The value of an environment variable of process `pid`; empty when it has none.
-std::string processVariable(const std::string& pid, std::string_view name) {
-  std::ifstream environ("/proc/" + pid + "/environ", std::ios::binary);
-  const std::string assignment = std::string(name) + "=";
-  std::string value;
-  for (std::string variable; std::getline(environ, variable, '\0');)
-    if (variable.starts_with(assignment)) value = variable.substr(assignment.size());
-  return value;
-}
-
-// The Wine prefix a program of process `pid` runs in: its WINEPREFIX, else ~/.wine.
-std::string winePrefixOf(const std::string& pid) {
-  std::string prefix = processVariable(pid, "WINEPREFIX");
-  if (!prefix.empty()) return prefix;
-  const char* home = std::getenv("HOME");
-  return std::string(home ? home : "") + "/.wine";
-}
-
 // The host file that the Windows path of a program in `prefix` stands for, through the
 // prefix's drives.
 std::optional<std::string> hostPathInPrefix(const std::string& prefix, std::string_view windowsPath) {
@@ -427,11 +410,11 @@ std::optional<std::string> HostProcesses::ownWineProgram(const std::string& pid,
       return windowsPath;
     case OwnWinePrograms::OfPrefix: {
       std::error_code error;
-      if (std::filesystem::equivalent(HostPath(winePrefixOf(pid)), HostPath(winePrefix_), error)) return windowsPath;
+      if (std::filesystem::equivalent(HostPath(WinePrefixOfProcess(pid)), HostPath(winePrefix_), error)) return windowsPath;
       return std::nullopt;
     }
     case OwnWinePrograms::InDrives: {
-      const std::optional<std::string> host = hostPathInPrefix(winePrefixOf(pid), windowsPath);
+      const std::optional<std::string> host = hostPathInPrefix(WinePrefixOfProcess(pid), windowsPath);
       return host ? fileSystem_.WindowsPathOf(HostPath(*host)) : std::nullopt;
     }
   }
@@ -446,12 +429,8 @@ std::optional<std::vector<TRunningProcess>> HostProcesses::runningProcesses() co
     const std::string pid = entry->d_name;
     if (!StrIsDigit(pid)) continue;
     const auto id = static_cast<std::uint32_t>(std::strtoul(pid.c_str(), nullptr, 10));
-    // A program running under Wine shows its Windows path as its first argument.
-    std::ifstream cmdline("/proc/" + pid + "/cmdline", std::ios::binary);
-    std::string first;
-    std::getline(cmdline, first, '\0');
-    if (first.size() > 2 && first[1] == ':' && CharIsDriveLetter(static_cast<unsigned char>(first[0]))) {
-      if (auto path = ownWineProgram(pid, first)) running.push_back({std::move(*path), id});
+    if (const std::optional<std::string> wineProgram = WineProgramOfProcess(pid)) {
+      if (auto path = ownWineProgram(pid, *wineProgram)) running.push_back({std::move(*path), id});
       continue;
     }
     std::error_code error;
