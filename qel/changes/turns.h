@@ -4,6 +4,7 @@
 // runs while the others have their turn.
 #pragma once
 
+#include <condition_variable>
 #include <mutex>
 
 #include "qel/platform/file_system.h"
@@ -17,8 +18,19 @@ class Turns {
   void lock() { mutex_.lock(); }
   void unlock() { mutex_.unlock(); }
 
+  // With the turn held: waits, the turn given up meanwhile, until no other thread's program
+  // runs, and holds it again. A Wine prefix's registry is written once its wineserver has
+  // ended, which would end the programs running in the prefix.
+  void AwaitNoProgram();
+
  private:
+  friend class TurnTakingProcesses;
+  void programStarted() { ++running_; }  // both with the turn held
+  void programEnded();
+
   std::mutex mutex_;
+  std::condition_variable quiet_;
+  int running_ = 0;
 };
 
 // Runs each program with the turn given up until it ends; each line of its output is

@@ -73,5 +73,48 @@ TEST(TurnTakingProcesses, AProgramRunsWithTheTurnGivenUpAndItsLinesComeWithTheTu
   EXPECT_EQ(folderAtLine, "C:\\Work");
 }
 
+// A program that runs until the test lets it end.
+class HeldProgram final : public Processes {
+ public:
+  bool ExecuteCmdProcess(TQelExecuteCmdProcessOptions&) override {
+    started.set_value();
+    release.wait();
+    return true;
+  }
+  std::optional<std::vector<std::string>> RunningProcessesList() override { return std::nullopt; }
+
+  std::promise<void> started;
+  std::shared_future<void> release;
+};
+
+TEST(Turns, AwaitingNoProgramWaitsForTheProgramsOfOtherThreadsWithTheTurnGivenUp) {
+  testing::IdeMachine machine;
+  FileSystem& files = machine.machine->GetFileSystem();
+  Turns turns;
+  HeldProgram program;
+  std::promise<void> letEnd;
+  program.release = letEnd.get_future().share();
+  std::future<void> programStarted = program.started.get_future();
+  TurnTakingProcesses processes(program, files, turns);
+  std::future<void> compiling = std::async(std::launch::async, [&] {
+    const std::lock_guard<Turns> turn(turns);
+    TQelExecuteCmdProcessOptions options("dcc32.exe");
+    processes.ExecuteCmdProcess(options);
+  });
+  programStarted.wait();
+  std::future<void> committing = std::async(std::launch::async, [&] {
+    const std::lock_guard<Turns> turn(turns);
+    turns.AwaitNoProgram();
+  });
+  EXPECT_EQ(committing.wait_for(200ms), std::future_status::timeout);
+  {
+    const std::lock_guard<Turns> turn(turns);  // given up while it waits
+  }
+  letEnd.set_value();
+  EXPECT_EQ(committing.wait_for(5s), std::future_status::ready);
+  compiling.get();
+  committing.get();
+}
+
 }  // namespace
 }  // namespace qel

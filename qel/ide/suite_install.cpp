@@ -105,9 +105,11 @@ class SideBySide {
     outcome.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
 
-  static bool attempt(Step& step, const Work& work) {
+  // The registry is written when no other installation's compiler runs (see AwaitNoProgram).
+  bool attempt(Step& step, const Work& work) {
     try {
       if (!work(step)) return false;
+      turns_.AwaitNoProgram();
       step.track.Commit();
       return true;
     } catch (const std::exception& e) {
@@ -117,8 +119,9 @@ class SideBySide {
     }
   }
 
-  static void rollBack(ChangeTrack& track, TSuiteOutcome& outcome, const Say& say) {
+  void rollBack(ChangeTrack& track, TSuiteOutcome& outcome, const Say& say) {
     if (track.DryRun()) return;
+    turns_.AwaitNoProgram();
     say("failed; taking back its changes");
     for (const std::string& left : track.RollBack()) say("left as it is: " + left);
     outcome.RolledBack = true;
