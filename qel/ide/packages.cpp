@@ -36,6 +36,22 @@ std::string TQelBorRADToolIdePackages::GetPackageFileNames(int index) const {
   return PackageEntryToFileName(FKnownPackages.GetName(index));
 }
 
+namespace {
+
+// A list left with no entry (and no subkey) goes with it: one that an install made is
+// taken out as it came, and the IDE makes its lists anew when it needs them.
+void deleteEntry(TRegistryIniFile& config, const std::string& section, const std::string& ident) {
+  config.DeleteKey(section, ident);
+  TStringList left;
+  config.ReadSection(section, left);
+  if (left.GetCount() > 0) return;
+  TStringList subkeys;
+  TRegistryIniFile(config.GetRegistry(), config.GetRootKey(), config.GetFileName() + "\\" + section).ReadSections(subkeys);
+  if (subkeys.GetCount() == 0) config.EraseSection(section);
+}
+
+}  // namespace
+
 bool TQelBorRADToolIdePackages::GetPackageDisabled(int index) const {
   (void)FKnownPackages.Get(index);  // the list's own index check
   return FKnownPackagesDisabled[static_cast<std::size_t>(index)];
@@ -75,7 +91,7 @@ int TQelBorRADToolIdePackages::indexOfName(const TStringList& list, const std::s
 bool TQelBorRADToolIdePackages::RemoveDisabled(const std::string& FileName) {
   const int index = indexOfName(FDisabledPackages, FileName);
   if (index < 0) return false;
-  GetInstallation().GetConfigData().DeleteKey(section(kDisabledPackages), FDisabledPackages.GetName(index));
+  deleteEntry(GetInstallation().GetConfigData(), section(kDisabledPackages), FDisabledPackages.GetName(index));
   ReadPackages();
   return true;
 }
@@ -119,7 +135,7 @@ bool TQelBorRADToolIdePackages::removeEntry(TStringList& list, const std::string
   if (index < 0) return false;
   const std::string storedName = list.GetName(index);
   RemoveDisabled(PackageEntryToFileName(storedName));
-  GetInstallation().GetConfigData().DeleteKey(sectionName, storedName);
+  deleteEntry(GetInstallation().GetConfigData(), sectionName, storedName);
   ReadPackages();
   return true;
 }
@@ -136,7 +152,7 @@ bool TQelBorRADToolIdePackages::RemoveIDEPackage(const std::string& FileName) {
 bool TQelBorRADToolIdePackages::RemoveExpert(const std::string& FileName) {
   for (int i = 0; i < FExperts.GetCount(); ++i) {
     if (!SamePath(GetExpertFileNames(i), FileName)) continue;
-    GetInstallation().GetConfigData().DeleteKey(section(kExperts), FExperts.GetName(i));
+    deleteEntry(GetInstallation().GetConfigData(), section(kExperts), FExperts.GetName(i));
     ReadPackages();
     return true;
   }

@@ -73,6 +73,12 @@ TEST_F(IdePackagesTest, RegistrationsReportEachStep) {
   lines = Log(d7, [&] { EXPECT_TRUE(d7.UnregisterPackage("c:\\bpl\\TOOLS70.bpl")); });
   EXPECT_EQ(lines.back(), "Unregistration ok");
   EXPECT_EQ(d7.GetIdePackages().GetCount(), 0);
+  // The list the registration made goes with its last entry; one with others left stays.
+  EXPECT_FALSE(ide.GetRegistry().KeyExists(HKCU, key + "\\Known Packages"));
+  d7.RegisterPackage("C:\\Bpl\\A.bpl", "");
+  d7.RegisterPackage("C:\\Bpl\\B.bpl", "");
+  d7.UnregisterPackage("C:\\Bpl\\A.bpl");
+  EXPECT_TRUE(Listed("Known Packages", "C:\\Bpl\\B.bpl"));
 
   // Two experts of the same description: the second replaces the first.
   d7.RegisterExpert("C:\\Experts\\One.dll", "Helper");
