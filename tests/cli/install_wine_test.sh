@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs into a real Wine prefix while its wineserver runs (kept up with "wineserver -p"):
 # a prefix made by wineboot, the sample machine's Delphi 7 and RAD Studio 12 put in it as
-# their installers would (their folders on its drive C:, their keys imported with "wine reg
-# import"), their compilers the sample machine's Windows programs, run through Wine. Install
+# their installers would (scripts/wine-prefix-with-ides.sh: their folders on its drive C:,
+# their keys imported with "wine reg import"), their compilers the sample machine's Windows
+# programs, run through Wine. Install
 # registers what Wine then reads ("wine reg query"); uninstall and undo bring Wine's export of
 # the IDEs' keys back byte for byte; a suite installs into both side by side. A compiler that
 # exits 0 without writing its BPL, one that crashes and one that fails after printing
@@ -20,25 +21,9 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX=$work/prefix
 atExit 'WINEPREFIX=$work/prefix wineserver -k 2>/dev/null'
 p() { "$qeldev" --wine-prefix "$WINEPREFIX" "$@"; }
 
-wineboot -i >/dev/null 2>&1
-wineserver -w
+bash "$2/scripts/wine-prefix-with-ides.sh" "$WINEPREFIX" "$qeldev" "$demo" || fail "cannot make the prefix"
 c=$WINEPREFIX/drive_c
 d7='Program Files/Borland/Delphi7'
-rs12='Program Files (x86)/Embarcadero/Studio/23.0'
-for folder in "$d7" "$rs12"; do
-  mkdir -p "$c/$folder"
-  cp -R "$demo/drive_c/$folder/." "$c/$folder/"
-done
-user=$(cd "$c/users" && ls -d */ | grep -v -x -e 'Public/' | head -n 1)
-user=${user%/}
-mkdir -p "$c/users/$user/AppData/Roaming/Embarcadero/BDS"
-cp -R "$demo/drive_c/Users/demo/AppData/Roaming/Embarcadero/BDS/23.0" "$c/users/$user/AppData/Roaming/Embarcadero/BDS/"
-# The sample machine's keys of both, exported by qeldev and imported by Wine's own reg.
-keys=('HKLM\SOFTWARE\Borland\Delphi\7.0' 'HKCU\Software\Borland\Delphi\7.0'
-      'HKLM\SOFTWARE\Embarcadero\BDS\23.0' 'HKCU\Software\Embarcadero\BDS\23.0')
-"$qeldev" --registry "$demo/registry.reg" --drive "C=$demo/drive_c" reg export "$work/ides.reg" "${keys[@]}"
-wine reg import "$work/ides.reg" /reg:32 >/dev/null 2>&1 || fail "wine reg import of the IDEs' keys failed"
-wineserver -w
 
 wineserver -p >/dev/null 2>&1  # returns once the server is up
 # Wine's export of the user's keys of both IDEs, as it reads them now.

@@ -146,7 +146,10 @@ void startServer(const std::string& prefixDir, std::vector<std::string> commandL
 
 bool WineRegistry::ServerRunning(const std::string& prefixDir) { return serverProcess(prefixDir) != 0; }
 
-std::vector<TRunningProcess> WineRegistry::ProgramsUsing(const std::string& prefixDir) {
+namespace {
+
+// Every program of the prefix running under Wine.
+std::vector<TRunningProcess> programsOfPrefix(const std::string& prefixDir) {
   std::vector<TRunningProcess> programs;
   DIR* proc = ::opendir("/proc");
   if (!proc) return programs;
@@ -154,12 +157,20 @@ std::vector<TRunningProcess> WineRegistry::ProgramsUsing(const std::string& pref
     const std::string pid = entry->d_name;
     if (!StrIsDigit(pid) || !ownProcess(pid)) continue;
     const std::optional<std::string> program = WineProgramOfProcess(pid);
-    if (!program || isWineBackgroundProgram(*program)) continue;
+    if (!program) continue;
     std::error_code error;
     if (!std::filesystem::equivalent(HostPath(WinePrefixOfProcess(pid)), HostPath(prefixDir), error)) continue;
     programs.push_back({*program, static_cast<std::uint32_t>(std::strtoul(pid.c_str(), nullptr, 10))});
   }
   ::closedir(proc);
+  return programs;
+}
+
+}  // namespace
+
+std::vector<TRunningProcess> WineRegistry::ProgramsUsing(const std::string& prefixDir) {
+  std::vector<TRunningProcess> programs = programsOfPrefix(prefixDir);
+  std::erase_if(programs, [](const TRunningProcess& program) { return isWineBackgroundProgram(program.path); });
   return programs;
 }
 
@@ -169,8 +180,10 @@ void WineRegistry::RequireNoOtherPrograms(const std::string& prefixDir) {
   if (!users.empty()) throw EQelRegistryBusy(Format(RsEWinePrefixInUse, {prefixDir, describe(users)}));
 }
 
-// Ended as "wineserver -k" ends it, by SIGINT to the holder of its lock: it ends Wine's
-// programs, writes the registry and gives up the lock.
+// Wine's background programs are ended as the server ends its programs when told to
+// ("wineserver -k"), at once; then SIGTERM to the holder of the lock makes the server write
+// the registry and end. (SIGINT, what "wineserver -k" sends, does both too, but waits half
+// a second or more before it writes.)
 WineServerPause::WineServerPause(const std::string& prefixDir) : prefixDir_(prefixDir) {
   WineRegistry::RequireNoOtherPrograms(prefixDir);
   const pid_t server = serverProcess(prefixDir);
@@ -178,7 +191,9 @@ WineServerPause::WineServerPause(const std::string& prefixDir) : prefixDir_(pref
   const std::vector<std::string> commandLine = commandLineOf(server);
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/" + std::to_string(server) + "/exe", error);
-  if (::kill(server, SIGINT) != 0 && errno != ESRCH)
+  for (const TRunningProcess& background : programsOfPrefix(prefixDir))
+    if (isWineBackgroundProgram(background.path)) ::kill(static_cast<pid_t>(background.pid), SIGKILL);
+  if (::kill(server, SIGTERM) != 0 && errno != ESRCH)
     throw EQelRegistryBusy(Format(RsEWineServerRunning, {prefixDir, prefixDir}));
   constexpr int kSeconds = 10;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSeconds);
