@@ -146,7 +146,7 @@ TEST(ProgramsThatCannotStart, EachReasonIsGiven) {
       {QuoteWindowsArgument(subFolder), "", subFolder + " is a folder, not a program"},
       {QuoteWindowsArgument(text), "", text + " is not executable"},
       {QuoteWindowsArgument(noProgram), "", noProgram + ": " + std::strerror(ENOEXEC)},
-      {QuoteWindowsArgument(windowsProgram) + " -B", "", "no Wine found to run Windows programs (install wine)"},
+      {QuoteWindowsArgument(windowsProgram) + " -B", "", "no Wine found to run Windows programs such as the compilers, the sample machine's too (install wine)"},
       {QuoteWindowsArgument(QEL_TEST_CHILD), "/no/such/folder", "the folder to start in, /no/such/folder, is not there"},
   };
   auto machine = CreateMemoryMachine({{'Z', "/"}});
