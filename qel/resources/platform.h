@@ -18,6 +18,8 @@ inline constexpr const char* RsEWineServerStarted =
     "its older copy over the change. Run \"wineserver -k\" with WINEPREFIX=%s and run the command again";
 inline constexpr const char* RsEWineNo32BitLoader =
     "the Wine at %s has no 32-bit loader: the IDEs' compilers (dcc32.exe, bcc32.exe) are 32-bit programs and cannot start";
+inline constexpr const char* RsEDemoNoWine =
+    "no Wine on PATH: the sample machine's compilers are Windows programs and run through Wine here";
 inline constexpr const char* RsEWineServerNewer =
     "the wineserver of the Wine prefix %s is running and may hold newer settings than its registry files";
 inline constexpr const char* RsERegKeyTooDeep = "a key more than %d levels deep";
