@@ -122,6 +122,19 @@ typedef struct {
 } Options;
 
 static Options options;
+static char sourceFolder[MAX_PATH_TEXT];  // of the source the command line names
+
+/* NAME beside the source or in a folder of the search path: whether it is there. */
+static int findOnSearchPath(const char *name, char *path, size_t size) {
+  char folders[sizeof options.searchPath + 4];
+  snprintf(folders, sizeof folders, ".;%s", options.searchPath);
+  for (char *folder = strtok(folders, ";"); folder; folder = strtok(NULL, ";")) {
+    withoutSeparator(folder);
+    joinPath(path, size, strcmp(folder, ".") == 0 ? sourceFolder : folder, name);
+    if (isFile(path)) return 1;
+  }
+  return 0;
+}
 
 static void appendList(char *list, size_t size, const char *items) {
   size_t used = strlen(list);
@@ -375,6 +388,7 @@ static int conditionHolds(const char *text) {
 typedef enum { KIND_NONE, KIND_PROGRAM, KIND_LIBRARY, KIND_PACKAGE, KIND_UNIT, KIND_OTHER } ModuleKind;
 
 typedef struct {
+  char file[MAX_NAME];  // the module's file, or an include file of it
   int line;
   char kind[8];
   char text[MAX_PATH_TEXT];
@@ -431,15 +445,19 @@ typedef struct {
   Condition conditions[64];
   int conditionDepth;
   int tooLong;
+  const char *path;  // of the file being read: the module's, or an include file's
+  int includeDepth;
 } Scanner;
 
 static int sectionActive(const Scanner *s) {
   return s->conditionDepth == 0 || s->conditions[s->conditionDepth - 1].active;
 }
 
-static void addMessage(Module *m, int line, const char *kind, const char *text) {
+static void addMessage(Scanner *s, int line, const char *kind, const char *text) {
+  Module *m = s->module;
   m->messages = grown(m->messages, m->messageCount, &m->messageCapacity, sizeof *m->messages);
   Message *message = &m->messages[m->messageCount++];
+  copyText(message->file, sizeof message->file, baseName(s->path));
   message->line = line;
   copyText(message->kind, sizeof message->kind, kind);
   copyText(message->text, sizeof message->text, text);
@@ -467,6 +485,16 @@ static const char *directiveName(const char *text, char *name, size_t size) {
   text += used;
   while (isspace((unsigned char)*text)) text++;
   return text;
+}
+
+/* A file name up to the first blank. */
+static void firstPathWord(const char *text, char *target, size_t size) {
+  size_t used = 0;
+  while (text[used] && !isspace((unsigned char)text[used]) && used + 1 < size) {
+    target[used] = text[used];
+    used++;
+  }
+  target[used] = 0;
 }
 
 static void firstWord(const char *text, char *target, size_t size) {
@@ -510,6 +538,8 @@ static int conditionalDirective(Scanner *s, const char *name, const char *argume
   return 1;
 }
 
+static void includeFile(Scanner *s, const char *argument, int line);
+
 /* A directive: `text` is what follows "{$". */
 static void directive(Scanner *s, const char *text, int line) {
   char name[32], argument[MAX_PATH_TEXT];
@@ -526,7 +556,9 @@ static void directive(Scanner *s, const char *text, int line) {
                        : startsIgnoringCase(rest, "FATAL") ? "Fatal"
                                                            : "Hint";
     quotedText(rest, argument, sizeof argument);
-    addMessage(s->module, line, kind, argument);
+    addMessage(s, line, kind, argument);
+  } else if ((strcmp(name, "I") == 0 || strcmp(name, "INCLUDE") == 0) && *rest && *rest != '+' && *rest != '-') {
+    includeFile(s, rest, line);
   }
 }
 
@@ -615,8 +647,9 @@ static void token(Scanner *s, const char *word) {
   else if (s->inCode) codeToken(s, word);
 }
 
+/* The lines of code of an include file are not the module's. */
 static void endLine(Scanner *s) {
-  if (s->codeLine) {
+  if (s->codeLine && !s->includeDepth) {
     CodeLine line = {s->line, s->offset};
     Module *m = s->module;
     addRecord((void **)&m->codeLines, &m->codeLineCount, &m->codeLineCapacity, sizeof *m->codeLines, &line);
@@ -690,7 +723,8 @@ static int newLine(Scanner *s, const char *text, long next, long length) {
   return !s->tooLong;
 }
 
-static void scanText(Scanner *s, const char *text, long length) {
+/* Reads a file's text into the scanner's state; false at a line too long. */
+static int scanChars(Scanner *s, const char *text, long length) {
   long at = 0;
   s->line = 1;
   s->tooLong = length && lineTooLong(text, 0, length);
@@ -714,12 +748,53 @@ static void scanText(Scanner *s, const char *text, long length) {
     }
   }
   if (s->tooLong) {
-    addMessage(s->module, s->line, "Fatal", "Line too long (more than 1023 characters)");
-    s->module->lines = s->line;
-    return;
+    addMessage(s, s->line, "Fatal", "Line too long (more than 1023 characters)");
+    return 0;
   }
   if (length && text[length - 1] != '\n') endLine(s);
-  s->module->lines = length == 0 ? 0 : s->line - (text[length - 1] == '\n');
+  return 1;
+}
+
+static void scanText(Scanner *s, const char *text, long length) {
+  if (!scanChars(s, text, length)) s->module->lines = s->line;
+  else s->module->lines = length == 0 ? 0 : s->line - (text[length - 1] == '\n');
+}
+
+/* An include file: beside the file that names it, else beside the source or on the search
+ * path. */
+static int findInclude(const Scanner *s, const char *name, char *path, size_t size) {
+  if (isAbsolute(name)) {
+    copyText(path, size, name);
+    return isFile(path);
+  }
+  const char *own = baseName(s->path);
+  if (own == s->path) copyText(path, size, name);
+  else snprintf(path, size, "%.*s%s", (int)(own - s->path), s->path, name);
+  return isFile(path) || findOnSearchPath(name, path, size);
+}
+
+/* Its directives and tokens count where it is included; a missing one stops the build. */
+static void includeFile(Scanner *s, const char *argument, int line) {
+  char name[MAX_PATH_TEXT], path[MAX_PATH_TEXT], message[MAX_PATH_TEXT + 32];
+  if (*argument == '\'') quotedText(argument, name, sizeof name);
+  else firstPathWord(argument, name, sizeof name);
+  long length;
+  char *text = s->includeDepth < 16 && findInclude(s, name, path, sizeof path) ? readWholeFile(path, &length) : NULL;
+  if (!text) {
+    snprintf(message, sizeof message, "File not found: '%s'", name);
+    addMessage(s, line, "Fatal", message);
+    return;
+  }
+  const char *outerPath = s->path;
+  const int outerLine = s->line, outerCodeLine = s->codeLine;
+  s->path = path;
+  s->includeDepth++;
+  scanChars(s, text, length);
+  s->includeDepth--;
+  s->path = outerPath;
+  s->line = outerLine;
+  s->codeLine = outerCodeLine;
+  free(text);
 }
 
 static void scanModule(Module *m, const char *name, const char *path) {
@@ -735,6 +810,7 @@ static void scanModule(Module *m, const char *name, const char *path) {
   Scanner s;
   memset(&s, 0, sizeof s);
   s.module = m;
+  s.path = path;
   scanText(&s, text, length);
   if (s.inContains) containsItem(&s);
   m->size = s.offset + 8;
@@ -743,7 +819,6 @@ static void scanModule(Module *m, const char *name, const char *path) {
 
 /* ---- Building ---- */
 
-static char sourceFolder[MAX_PATH_TEXT];
 static Module *modules;  // the contained units in their order, then the source
 static int moduleCount;
 
@@ -756,16 +831,9 @@ static void findUnit(const ContainedUnit *unit, char *path, size_t size) {
     if (isFile(path)) return;
     fatal("File not found: '%s'", unit->file);
   }
-  char folders[sizeof options.searchPath + 4];
-  snprintf(folders, sizeof folders, ".;%s", options.searchPath);
   char fileName[MAX_NAME + 8];
   snprintf(fileName, sizeof fileName, "%s.pas", unit->name);
-  for (char *folder = strtok(folders, ";"); folder; folder = strtok(NULL, ";")) {
-    withoutSeparator(folder);
-    joinPath(path, size, strcmp(folder, ".") == 0 ? sourceFolder : folder, fileName);
-    if (isFile(path)) return;
-  }
-  fatal("File not found: '%s'", fileName);
+  if (!findOnSearchPath(fileName, path, size)) fatal("File not found: '%s'", fileName);
 }
 
 /* The source as given, with .dpr added (or .dpk when only that is there) to a bare name. */
@@ -807,7 +875,7 @@ static void reportModules(void) {
     const Module *m = &modules[i];
     for (int j = 0; j < m->messageCount; j++) {
       const Message *message = &m->messages[j];
-      printf("%s(%d) %s: %s\n", m->fileName, message->line, message->kind, message->text);
+      printf("%s(%d) %s: %s\n", message->file, message->line, message->kind, message->text);
       failed = failed || strcmp(message->kind, "Error") == 0 || strcmp(message->kind, "Fatal") == 0;
     }
     if (failed) exit(1);

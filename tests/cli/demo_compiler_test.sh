@@ -12,6 +12,21 @@ requireCommand wine "Wine (wine)"
 on compilers list >/dev/null
 machine=$(machine compilers)
 [ -f "$machine/wineprefix/system.reg" ] || fail "qeldev made no Wine prefix in the copy"
+# Parallel first uses make one copy with one prefix and leave nothing half made; --demo-reset
+# removes the copy's links into the Wine system, not what they lead to.
+pids=()
+for i in 1 2 3 4; do
+  on parallel list >/dev/null &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid" || fail "a parallel first use failed"; done
+system32=$(readlink "$(machine parallel)/drive_c/windows/system32")
+[ -f "$(machine parallel)/wineprefix/system.reg" ] && [ -d "$system32" ] || fail "the parallel first uses made no prefix"
+[ -z "$(find "$work/parallel" -name '*.partial')" ] || fail "left half made: $(find "$work/parallel" -name '*.partial')"
+on parallel --demo-reset list >/dev/null
+[ -d "$system32" ] && [ -n "$(ls "$system32")" ] || fail "--demo-reset removed the Wine system's $system32"
+[ -L "$(machine parallel)/drive_c/windows/system32" ] && [ -f "$(machine parallel)/wineprefix/system.reg" ] ||
+  fail "--demo-reset made no prefix again"
 drive=$machine/drive_c
 d7dcc="$drive/Program Files/Borland/Delphi7/Bin/dcc32.exe"
 bcbdcc="$drive/Program Files/Borland/CBuilder6/Bin/dcc32.exe"
@@ -222,6 +237,15 @@ run "$packages" "$d7dcc" Conditions.dpr
 sed 's/DemoReg in '\''DemoReg.pas'\''/DemoReg in '\''DEMOREG.PAS'\''/' "$packages/Demo.dpk" > "$packages/Cased.dpk"
 run "$packages" "$d37dcc" Cased.dpk
 [ "$status" = 0 ] || fail "a unit named in another case: $output"
+# An include file (found beside the source, named in another case, as named in messages)
+# counts where it is included;
+# a missing one stops the build.
+printf '{$DEFINE FROM_INCLUDE}\r\n{$IFDEF VER370} {$MESSAGE WARN '\''in the include'\''} {$ENDIF}\r\n' > "$packages/Options.inc"
+printf 'program Included;\r\n{$I OPTIONS.INC}\r\n{$IFNDEF FROM_INCLUDE} {$MESSAGE ERROR '\''not included'\''} {$ENDIF}\r\n{$I Gone.inc}\r\nbegin\r\nend.\r\n' \
+  > "$packages/Included.dpr"
+run "$packages" "$d37dcc" Included.dpr
+[ "$status" = 1 ] && [ "$(printf '%s\n' "$output" | sed -n '3,4p')" = "OPTIONS.INC(2) Warning: in the include
+Included.dpr(4) Fatal: File not found: 'Gone.inc'" ] || fail "include files: $output"
 
 # The binaries are what the generator builds, byte for byte; 64-bit where the tool is.
 requireCommand i686-w64-mingw32-gcc "mingw's gcc (i686-w64-mingw32-gcc)"

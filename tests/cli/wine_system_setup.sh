@@ -10,6 +10,14 @@ if ! command -v wineboot >/dev/null; then
   echo "no Wine: no Wine system to make"
   exit 0
 fi
-q list >/dev/null
-[ -f "$QELDEV_WINE_SYSTEM/system.reg" ] || fail "no Wine system at $QELDEV_WINE_SYSTEM"
+made=$([ -f "$QELDEV_WINE_SYSTEM/system.reg" ] && echo no || echo yes)
+q list >/dev/null 2>"$work/err"
+[ -f "$QELDEV_WINE_SYSTEM/system.reg" ] || fail "no Wine system at $QELDEV_WINE_SYSTEM: $(cat "$work/err")"
+# Making it says so on stderr, reusing it says nothing.
+if [ "$made" = yes ]; then
+  grep -qF "qeldev: making the Wine system for the sample machine's compilers in $QELDEV_WINE_SYSTEM" "$work/err" ||
+    fail "no progress line: $(cat "$work/err")"
+fi
+XDG_CACHE_HOME=$work/again q list >/dev/null 2>"$work/err"
+[ ! -s "$work/err" ] || fail "a second copy made the Wine system again: $(cat "$work/err")"
 echo "the Wine system at $QELDEV_WINE_SYSTEM: ok"
