@@ -1,14 +1,14 @@
 /* The sample machine's command-line tools: a Windows console program that stands in for
- * the Delphi compiler of one release (TOOL_DCC), or for one of the C++ tools beside it
- * (TOOL_OTHER: banner only). scripts/make-demo-compilers.sh builds one binary per tool and
+ * the Delphi compiler of one release, or, built with TOOL_OTHER, for one of the C++ tools
+ * beside it (its banner only). scripts/make-demo-compilers.sh builds one binary per tool and
  * release from this file; the release comes from its defines:
  *   TOOL_NAME "dcc32", BANNER, COPYRIGHT, COMPILER_VERSION 32.0, RTL_VERSION 32.0,
  *   VER_SYMBOLS "VER320", TARGET "Win32" | "Win64" | "Linux64".
  * The compiler takes the options as the compiler wrapper passes them (also in @ response
  * files), reads the package's or program's sources as far as the demo needs (the package
- * clause, conditional directives, messages, routines), prints what the compiler prints, and
- * on success writes small stand-ins where the compiler writes its output, and with -GD a
- * detailed map. Paths are Windows paths, opened as such. */
+ * clause, conditional directives, include files, messages, routines), prints what the
+ * compiler prints, and on success writes small stand-ins where the compiler writes its
+ * output, and with -GD a detailed map. Paths are Windows paths, opened as such. */
 #include <ctype.h>
 #include <stdarg.h>
 #include <stdio.h>
