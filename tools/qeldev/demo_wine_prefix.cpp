@@ -142,14 +142,16 @@ void makeCopyPrefix(const fs::path& copy, const fs::path& system) {
 
 std::string DemoWinePrefix(const fs::path& copy, const fs::path& wineSystem) {
   const fs::path prefix = copy / "wineprefix";
-  if (complete(prefix)) return qel::HostPathText(prefix);
+  // The copy's Windows folders lead into the system: one removed since is made again.
+  const fs::path system = fs::absolute(wineSystem);
+  if (complete(prefix) && complete(system)) return qel::HostPathText(prefix);
   const qel::WineHost host = qel::CurrentWineHost();
   const std::optional<fs::path> wineboot = qel::FindHostProgram(host, "wineboot");
   const std::optional<fs::path> wineserver = qel::FindHostProgram(host, "wineserver");
   if (!wineboot || !wineserver) return {};
-  ensureWineSystem(fs::absolute(wineSystem), wineboot->string(), wineserver->string());
+  ensureWineSystem(system, wineboot->string(), wineserver->string());
   qel::FileLock lock(qel::HostPathText(prefix));
-  if (!complete(prefix)) makeCopyPrefix(copy, fs::absolute(wineSystem));
+  if (!complete(prefix)) makeCopyPrefix(copy, system);
   return qel::HostPathText(prefix);
 }
 
