@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds qeldev on a fresh Debian machine and runs the main job on the bundled sample
 # machine: the IDE installations it finds, a component package installed into its
-# Delphi 7 (built by the machine's stand-in compiler, registered, its folder added to the
-# library path) and uninstalled again. With arguments, runs qeldev with them instead
+# Delphi 7 (built by the machine's stand-in compiler, a Windows program run through Wine,
+# registered, its folder added to the library path) and uninstalled again. With arguments, runs qeldev with them instead
 # (scripts/demo.sh --demo show c6).
 set -euo pipefail
 cd "$(dirname "$0")/.."

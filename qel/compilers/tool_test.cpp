@@ -131,7 +131,7 @@ TEST_F(ToolTest, AToolThatCannotStartSaysWhyInItsOutput) {
   bcc.SetOutputCallback([&](const std::string& line) { lines.push_back(line); });
   EXPECT_FALSE(bcc.Execute("unit.cpp"));
   EXPECT_EQ(lines, (std::vector<std::string>{"\"C:\\Program Files\\Borland\\Bin\\bcc32.exe\" unit.cpp",
-                                             "cannot run bcc32.exe: no Wine found to run Windows programs (install wine)"}));
+                                             "cannot run bcc32.exe: no Wine found to run Windows programs such as the compilers, the sample machine's too (install wine)"}));
 #endif
 }
 

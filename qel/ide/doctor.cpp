@@ -527,6 +527,7 @@ const char* DoctorCheckName(DoctorCheck check) {
     case DoctorCheck::kCommandLineLength: return "command-line-length";
     case DoctorCheck::kWineServerNewer: return "wine-server-newer";
     case DoctorCheck::kWine32BitMissing: return "wine-32-bit-missing";
+    case DoctorCheck::kWineMissing: return "wine-missing";
     case DoctorCheck::kUnreadable: return "unreadable";
     case DoctorCheck::kRelativeFolder: return "relative-folder";
   }
@@ -595,6 +596,17 @@ std::optional<DoctorFinding> CheckWine32BitLoader(const WineHost& host) {
   finding.setting = "Wine";
   finding.message = Format(RsEWineNo32BitLoader, {wine->string()});
   finding.fix = Wine32BitInstallCommand(host);
+  return finding;
+}
+
+std::optional<DoctorFinding> CheckWineForSampleMachine(const WineHost& host) {
+  if (host.searchPath.empty() || FindHostWine(host)) return std::nullopt;
+  DoctorFinding finding;
+  finding.severity = DoctorSeverity::kError;
+  finding.check = DoctorCheck::kWineMissing;
+  finding.setting = "Wine";
+  finding.message = RsEDemoNoWine;
+  finding.fix = "install Wine (wine, with its 32-bit side)";
   return finding;
 }
 

@@ -33,6 +33,7 @@ enum class DoctorCheck {
   kCommandLineLength,
   kWineServerNewer,
   kWine32BitMissing,
+  kWineMissing,
   kUnreadable,
   kRelativeFolder,
 };
@@ -103,5 +104,10 @@ std::optional<DoctorFinding> CheckWinePrefix(const std::string& prefixDir);
 // compilers are 32-bit programs and cannot start. Its fix is the command that installs it.
 // None when no Wine is found (running a compiler says so) or it runs 32-bit programs.
 std::optional<DoctorFinding> CheckWine32BitLoader(const WineHost& host);
+
+// The error of the sample machine on a host that has no Wine on its PATH: its compilers are
+// Windows programs, which run through Wine there. None where the host has no PATH to look
+// at (Windows, where they run natively) or a Wine is found.
+std::optional<DoctorFinding> CheckWineForSampleMachine(const WineHost& host);
 
 }  // namespace qel

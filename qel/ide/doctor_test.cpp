@@ -287,5 +287,20 @@ TEST(WinePrefixDoctor, AMissing32BitLoaderIsAnErrorWithItsInstallCommand) {
   EXPECT_FALSE(CheckWine32BitLoader(WineHost{root.Path(), "/opt/none"}).has_value());
 }
 
+// The sample machine's compilers run through Wine: a host without one is an error; one with
+// Wine, or without a PATH to look at (Windows), is not.
+TEST(WinePrefixDoctor, TheSampleMachineWithoutWineIsAnError) {
+  testing::TempFolder root;
+  const std::optional<DoctorFinding> finding = CheckWineForSampleMachine(WineHost{root.Path(), "/usr/bin"});
+  ASSERT_TRUE(finding.has_value());
+  EXPECT_EQ(finding->severity, DoctorSeverity::kError);
+  EXPECT_STREQ(DoctorCheckName(finding->check), "wine-missing");
+  EXPECT_NE(finding->message.find("run through Wine"), std::string::npos) << finding->message;
+  EXPECT_FALSE(CheckWineForSampleMachine(WineHost{root.Path(), ""}).has_value());
+  std::filesystem::create_directories(root.Path() / "usr/bin");
+  testing::WriteBytes((root.Path() / "usr/bin/wine").string(), "");
+  EXPECT_FALSE(CheckWineForSampleMachine(WineHost{root.Path(), "/usr/bin"}).has_value());
+}
+
 }  // namespace
 }  // namespace qel

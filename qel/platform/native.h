@@ -28,6 +28,11 @@ std::unique_ptr<Processes> CreateNativeProcesses(FileSystem& fileSystem);
 // The processes of a machine whose files are mapped: elsewhere Windows programs run
 // through Wine in `winePrefix`; on Windows they run directly.
 std::unique_ptr<Processes> CreateMappedProcesses(FileSystem& fileSystem, const std::string& winePrefix);
+// The processes of a machine whose drives are host folders that no Wine prefix holds:
+// elsewhere Windows programs run through Wine in `runPrefix` (Wine's default when empty),
+// and the machine's running programs are those whose executable is a file of its drives;
+// on Windows they run directly.
+std::unique_ptr<Processes> CreateDriveProcesses(FileSystem& fileSystem, const std::string& runPrefix);
 // Windows: the process environment and the shell's folders. Elsewhere: the process
 // environment, and no special folders.
 std::unique_ptr<Environment> CreateNativeEnvironment();

@@ -109,11 +109,12 @@ std::unique_ptr<Machine> CreateWinePrefixMachine(const std::string& prefixDir) {
 }
 
 std::unique_ptr<Machine> CreateRegFileMachine(const std::string& regFile, TDriveTable drives,
-                                              std::function<void(const std::string&)> note) {
+                                              std::function<void(const std::string&)> note, const std::string& runPrefix) {
   drives.emplace('Z', "/");
   auto registry = std::make_unique<RegFileRegistry>(regFile);
   RegFileRegistry& view = *registry;
   Machine::Services services = hostServices(std::move(registry), std::move(drives), std::string());
+  services.processes = CreateDriveProcesses(*services.fileSystem, runPrefix);
   services.environment = std::make_unique<RegistryEnvironment>(view);
   services.shellFolders = std::make_unique<RegistryShellFolders>(view);
   auto machine = std::make_unique<Machine>(std::move(services));

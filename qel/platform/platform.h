@@ -100,9 +100,11 @@ std::unique_ptr<Machine> CreateNativeMachine();
 std::unique_ptr<Machine> CreateWinePrefixMachine(const std::string& prefixDir);
 // A .reg file as the registry, with drives mapped as given (Z: is "/" unless given). The
 // machine's notes go to `note` (its hook, see Platform::Note), the lines the reader skipped
-// the first of them.
+// the first of them. Its Windows programs run through Wine in `runPrefix` (Wine's default
+// prefix when empty), whose drives should be the same.
 std::unique_ptr<Machine> CreateRegFileMachine(const std::string& regFile, TDriveTable drives,
-                                              std::function<void(const std::string&)> note = nullptr);
+                                              std::function<void(const std::string&)> note = nullptr,
+                                              const std::string& runPrefix = {});
 // Memory for tests: an empty registry and the given drives.
 std::unique_ptr<Machine> CreateMemoryMachine(TDriveTable drives);
 // The Wine prefix Default() uses: $WINEPREFIX, else ~/.wine when it holds a registry.

@@ -20,6 +20,7 @@
 #include "qel/platform/detail/mapped_file_system.h"
 #include "qel/platform/native.h"
 #include "qel/platform/platform.h"
+#include "qel/resources/platform.h"
 #include "tests/support/test_support.h"
 
 namespace qel {
@@ -146,7 +147,7 @@ TEST(ProgramsThatCannotStart, EachReasonIsGiven) {
       {QuoteWindowsArgument(subFolder), "", subFolder + " is a folder, not a program"},
       {QuoteWindowsArgument(text), "", text + " is not executable"},
       {QuoteWindowsArgument(noProgram), "", noProgram + ": " + std::strerror(ENOEXEC)},
-      {QuoteWindowsArgument(windowsProgram) + " -B", "", "no Wine found to run Windows programs (install wine)"},
+      {QuoteWindowsArgument(windowsProgram) + " -B", "", RsEProgramNoWine},
       {QuoteWindowsArgument(QEL_TEST_CHILD), "/no/such/folder", "the folder to start in, /no/such/folder, is not there"},
   };
   auto machine = CreateMemoryMachine({{'Z', "/"}});
@@ -155,6 +156,37 @@ TEST(ProgramsThatCannotStart, EachReasonIsGiven) {
     options.CurrentFolder = c.startFolder;
     EXPECT_FALSE(machine->GetProcesses().ExecuteCmdProcess(options)) << c.commandLine;
     EXPECT_EQ(options.StartError, c.reason) << c.commandLine;
+  }
+}
+
+// A machine whose drives are host folders runs a Windows program through the first "wine" on
+// PATH in the prefix it was given (none: Wine's default), with Wine's debug lines off unless
+// the user set WINEDEBUG.
+TEST(WindowsProgramsThroughWine, RunInTheGivenPrefixWithoutWinesDebugLines) {
+  testing::TempFolder folder;
+  namespace fs = std::filesystem;
+  fs::create_directory(folder.Path() / "bin");
+  testing::WriteBytes(folder.File("bin/wine"), "#!/bin/sh\necho \"${WINEPREFIX-unset} $WINEDEBUG ${1##*/} $2\"\n");
+  fs::permissions(folder.Path() / "bin" / "wine", fs::perms::owner_all);
+  testing::WriteBytes(folder.File("tool.exe"), "MZ");
+  const testing::ScopedVariable path("PATH", folder.File("bin"));
+  const testing::ScopedVariable noPrefix("WINEPREFIX", "");
+  ::unsetenv("WINEPREFIX");
+
+  struct Case { std::string runPrefix; const char* debug; std::string output; };
+  const Case kCases[] = {
+      {"/the/prefix", nullptr, "/the/prefix -all tool.exe -B\n"},
+      {"/the/prefix", "+relay", "/the/prefix +relay tool.exe -B\n"},
+      {"", nullptr, "unset -all tool.exe -B\n"},
+  };
+  MappedFileSystem files({{'Z', "/"}});
+  for (const Case& c : kCases) {
+    const testing::ScopedVariable debug("WINEDEBUG", c.debug ? c.debug : "");
+    if (!c.debug) ::unsetenv("WINEDEBUG");
+    auto processes = CreateDriveProcesses(files, c.runPrefix);
+    TQelExecuteCmdProcessOptions options(QuoteWindowsArgument(folder.File("tool.exe")) + " -B");
+    ASSERT_TRUE(processes->ExecuteCmdProcess(options)) << options.StartError;
+    EXPECT_EQ(options.Output, c.output) << c.runPrefix;
   }
 }
 #endif

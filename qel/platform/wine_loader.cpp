@@ -30,20 +30,25 @@ WineHost CurrentWineHost() {
 #endif
 }
 
-std::optional<fs::path> FindHostWine(const WineHost& host) {
+std::optional<fs::path> FindHostProgram(const WineHost& host, std::string_view name) {
   std::size_t begin = 0;
   while (begin <= host.searchPath.size()) {
     const std::size_t end = std::min(host.searchPath.find(':', begin), host.searchPath.size());
     const std::string folder = host.searchPath.substr(begin, end - begin);
     begin = end + 1;
     if (folder.empty()) continue;
-    const fs::path candidate = underRoot(host.root, folder) / "wine";
-    if (!isFile(candidate)) continue;
-    std::error_code error;
-    const fs::path resolved = fs::canonical(candidate, error);
-    return error ? candidate : resolved;
+    const fs::path candidate = underRoot(host.root, folder) / name;
+    if (isFile(candidate)) return candidate;
   }
   return std::nullopt;
+}
+
+std::optional<fs::path> FindHostWine(const WineHost& host) {
+  const std::optional<fs::path> candidate = FindHostProgram(host, "wine");
+  if (!candidate) return std::nullopt;
+  std::error_code error;
+  const fs::path resolved = fs::canonical(*candidate, error);
+  return error ? *candidate : resolved;
 }
 
 bool Wine32BitSupport(const fs::path& wine) {

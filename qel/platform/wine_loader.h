@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qel {
 
@@ -19,6 +20,9 @@ struct WineHost {
 
 // The host this process runs on: "/" and $PATH; on Windows no PATH (no Wine to look at).
 WineHost CurrentWineHost();
+
+// The first file NAME on the host's PATH (as found there); std::nullopt when there is none.
+std::optional<std::filesystem::path> FindHostProgram(const WineHost& host, std::string_view name);
 
 // The first "wine" on the host's PATH, links followed; std::nullopt when there is none.
 std::optional<std::filesystem::path> FindHostWine(const WineHost& host);

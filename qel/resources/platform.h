@@ -24,6 +24,8 @@ inline constexpr const char* RsEWineServerStarted =
     "its older copy over the change. Run \"wineserver -k\" with WINEPREFIX=%s and run the command again";
 inline constexpr const char* RsEWineNo32BitLoader =
     "the Wine at %s has no 32-bit loader: the IDEs' compilers (dcc32.exe, bcc32.exe) are 32-bit programs and cannot start";
+inline constexpr const char* RsEDemoNoWine =
+    "no Wine on PATH: the sample machine's compilers are Windows programs and run through Wine here";
 inline constexpr const char* RsEWineServerNewer =
     "the wineserver of the Wine prefix %s is running and may hold newer settings than its registry files";
 inline constexpr const char* RsERegKeyTooDeep = "a key more than %d levels deep";
@@ -38,7 +40,7 @@ inline constexpr const char* RsEProgramNotThere = "%s is not there";
 inline constexpr const char* RsEProgramNotFound = "%s is neither in the current folder nor on PATH";
 inline constexpr const char* RsEProgramIsFolder = "%s is a folder, not a program";
 inline constexpr const char* RsEProgramNotExecutable = "%s is not executable";
-inline constexpr const char* RsEProgramNoWine = "no Wine found to run Windows programs (install wine)";
+inline constexpr const char* RsEProgramNoWine = "no Wine found to run Windows programs such as the compilers, the sample machine's too (install wine)";
 inline constexpr const char* RsEProgramNoFolder = "the folder to start in, %s, is not there";
 inline constexpr const char* RsEProgramNoPipe = "cannot make a pipe for its output: %s";
 inline constexpr const char* RsEProgramNotStarted = "%s: %s";

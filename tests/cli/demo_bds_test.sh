@@ -67,9 +67,11 @@ EOF
 # The stand-in compilers, on the demo package in a copy of the machine: each with its own
 # banner, the BDS options taken (the unit output folder is -NU from compiler version 24 on,
 # unit scope names come with version 23), the units written into the unit output folder.
-cp -r "$demo" "$work/machine"
-drive=$work/machine/drive_c
-packages=$work/machine/packages
+# They are Windows programs, run through Wine in the copy's own prefix that qeldev made.
+requireCommand wine "Wine (wine)"
+on compilers list >/dev/null
+drive=$(machine compilers)/drive_c
+packages=$(machine compilers)/packages
 compilers=(
   'Program Files/CodeGear/RAD Studio/5.0/bin/dcc32.exe|-N||CodeGear Delphi for Win32 compiler version 18.5|Copyright (c) 1983,2007 CodeGear'
   'Program Files (x86)/Embarcadero/RAD Studio/9.0/bin/dcc32.exe|-N|-NSSystem;Vcl|Embarcadero Delphi for Win32 compiler version 23.0|Copyright (c) 1983,2011 Embarcadero Technologies, Inc.'
@@ -82,11 +84,11 @@ compilers=(
   'Program Files (x86)/Embarcadero/Studio/37.0/bin/dcc32.exe|-NU|-NSSystem;Vcl|Embarcadero Delphi for Win32 compiler version 37.0|Copyright (c) 1983,2025 Embarcadero Technologies, Inc.'
   'Program Files (x86)/Embarcadero/Studio/37.0/bin/dcc64.exe|-NU|-nsSystem;Vcl|Embarcadero Delphi for Win64 compiler version 37.0|Copyright (c) 1983,2025 Embarcadero Technologies, Inc.'
 )
-run() {  # run COMPILER ARG...: the output in $output, the status in $status
+run() {  # run COMPILER ARG...: the output (CR LF lines as LF) in $output, the status in $status
   local compiler=$1
   shift
   set +e
-  output=$(cd "$packages" && "$drive/$compiler" "$@")
+  output=$(cd "$packages" && WINEPREFIX=$(machine compilers)/wineprefix wine "$drive/$compiler" "$@" | tr -d '\r')
   status=$?
   set -e
 }
@@ -300,8 +302,5 @@ q packages d29 | grep -qF 'Studio\23.0\Bpl\Demo.bpl  QelDevTools demo components
 # The core modules are what the generator builds.
 requireCommand i686-w64-mingw32-windres "mingw's windres (i686-w64-mingw32-windres)"
 requireCommand i686-w64-mingw32-gcc "mingw's gcc (i686-w64-mingw32-gcc)"
-bash "$source/scripts/make-demo-core-modules.sh" "$work/modules"
-(cd "$work/modules" && find . -type f) | while IFS= read -r module; do
-  cmp -s "$work/modules/$module" "$demo/drive_c/$module" || fail "$module differs from what the generator builds"
-done
+expectGenerated "$source/scripts/make-demo-core-modules.sh" "$work/modules" "$demo/drive_c"
 echo "RAD Studio on the sample machine: ok"

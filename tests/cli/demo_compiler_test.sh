@@ -1,13 +1,32 @@
 #!/usr/bin/env bash
-# The sample machine's stand-in compilers, run as the Delphi compiler wrapper runs them (the
-# arguments split, the current folder the package's), in a copy of the sample machine:
-# what they print, the files they write, a detailed map a reader can follow, and the
-# failures that leave every file as it was.
+# The sample machine's stand-in compilers, Windows programs run through Wine as the Delphi
+# compiler wrapper runs them (the arguments split, the current folder the package's), in a
+# copy of the sample machine that qeldev made with its Wine prefix: what they print, the
+# files they write, a detailed map a reader can follow, the conditional directives they
+# obey, the failures that leave every file as it was; and that they are what
+# scripts/make-demo-compilers.sh builds.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-demo=$1
+qeldev=$1 sourceTree=$2
+requireCommand wine "Wine (wine)"
 
-cp -r "$demo" "$work/machine"
-machine=$work/machine
+on compilers list >/dev/null
+machine=$(machine compilers)
+[ -f "$machine/wineprefix/system.reg" ] || fail "qeldev made no Wine prefix in the copy"
+# Parallel first uses make one copy with one prefix and leave nothing half made; --demo-reset
+# removes the copy's links into the Wine system, not what they lead to.
+pids=()
+for i in 1 2 3 4; do
+  on parallel list >/dev/null &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid" || fail "a parallel first use failed"; done
+system32=$(readlink "$(machine parallel)/drive_c/windows/system32")
+[ -f "$(machine parallel)/wineprefix/system.reg" ] && [ -d "$system32" ] || fail "the parallel first uses made no prefix"
+[ -z "$(find "$work/parallel" -name '*.partial')" ] || fail "left half made: $(find "$work/parallel" -name '*.partial')"
+on parallel --demo-reset list >/dev/null
+[ -d "$system32" ] && [ -n "$(ls "$system32")" ] || fail "--demo-reset removed the Wine system's $system32"
+[ -L "$(machine parallel)/drive_c/windows/system32" ] && [ -f "$(machine parallel)/wineprefix/system.reg" ] ||
+  fail "--demo-reset made no prefix again"
 drive=$machine/drive_c
 d7dcc="$drive/Program Files/Borland/Delphi7/Bin/dcc32.exe"
 bcbdcc="$drive/Program Files/Borland/CBuilder6/Bin/dcc32.exe"
@@ -16,17 +35,18 @@ winMachine="Z:$(printf '%s' "$machine" | tr / '\\')"
 mkdir -p "$drive/bpl" "$drive/dcp" "$drive/dcu" "$drive/Components/Demo"
 cp "$packages"/Demo* "$drive/Components/Demo/"
 
-snapshot() { (cd "$machine" && find . -print | LC_ALL=C sort); }
+# The copy without its Wine prefix and the user folders Wine makes on its first run.
+snapshot() { (cd "$machine" && find . \( -path ./wineprefix -o -path "./drive_c/Users/$(id -un)" \) -prune -o -print | LC_ALL=C sort); }
 # The files a run added, relative to the machine, sorted.
 addedSince() { LC_ALL=C comm -13 <(printf '%s\n' "$1") <(snapshot) | sed 's|^\./||'; }
 lines() { grep -c '' "$1"; }
 
-# run FOLDER COMPILER ARG...: the output in $output, the status in $status.
+# run FOLDER COMPILER ARG...: the output (its CR LF lines as LF) in $output, the status in $status.
 run() {
   local folder=$1 compiler=$2
   shift 2
   set +e
-  output=$(cd "$folder" && "$compiler" "$@")
+  output=$(cd "$folder" && WINEPREFIX=$machine/wineprefix WINEDEBUG=-all wine "$compiler" "$@" | tr -d '\r')
   status=$?
   set -e
 }
@@ -186,4 +206,54 @@ done
 run "$packages" "$d7dcc" -B
 [ "$status" = 1 ] || fail "no source: status $status"
 
+# Conditional directives: only those of the branches the release's compiler reads count,
+# symbols as that compiler defines them, an {$IF} it cannot evaluate counts as true; a file
+# named in another case is found.
+d37dcc="$drive/Program Files (x86)/Embarcadero/Studio/37.0/bin/dcc64.exe"
+cat > "$packages/Conditions.dpr" <<'EOF'
+program Conditions;
+{$IF CompilerVersion < 24} {$MESSAGE ERROR 'an old compiler'} {$IFEND}
+{$IFDEF VER150} {$MESSAGE WARN 'Delphi 7'} {$ELSE} {$MESSAGE WARN 'not Delphi 7'} {$ENDIF}
+{$IFNDEF UNICODE} {$MESSAGE WARN 'ANSI'} {$ENDIF}
+{$IF Defined(WIN64) and not Defined(CPUX86) or (RTLVersion = 0)}
+  {$MESSAGE WARN '64-bit'}
+  {$IFDEF VER370} {$DEFINE NEW} {$ELSE} {$MESSAGE ERROR 'nested'} {$ENDIF}
+{$ELSEIF CompilerVersion >= 15}
+  {$MESSAGE WARN '32-bit'}
+{$ELSE}
+  {$MESSAGE ERROR 'no branch'}
+{$ENDIF}
+{$IFDEF NEW} {$MESSAGE WARN 'defined here'} {$ENDIF}
+{$IF Declared(Something)} {$MESSAGE WARN 'unknown counts as true'} {$IFEND}
+begin
+end.
+EOF
+warnings() { printf '%s\n' "$output" | sed -n 's/^Conditions.dpr([0-9]*) Warning: //p' | tr '\n' '|'; }
+run "$packages" "$d37dcc" Conditions.dpr
+[ "$status" = 0 ] && [ "$(warnings)" = "not Delphi 7|64-bit|defined here|unknown counts as true|" ] || fail "RAD Studio 13: $output"
+run "$packages" "$d7dcc" Conditions.dpr
+[ "$status" = 1 ] && [ "$(warnings)" = "Delphi 7|ANSI|32-bit|unknown counts as true|" ] \
+  && [[ "$output" == *"Conditions.dpr(2) Error: an old compiler"* ]] || fail "Delphi 7: $output"
+sed 's/DemoReg in '\''DemoReg.pas'\''/DemoReg in '\''DEMOREG.PAS'\''/' "$packages/Demo.dpk" > "$packages/Cased.dpk"
+run "$packages" "$d37dcc" Cased.dpk
+[ "$status" = 0 ] || fail "a unit named in another case: $output"
+# An include file (found beside the source, named in another case, as named in messages)
+# counts where it is included;
+# a missing one stops the build.
+printf '{$DEFINE FROM_INCLUDE}\r\n{$IFDEF VER370} {$MESSAGE WARN '\''in the include'\''} {$ENDIF}\r\n' > "$packages/Options.inc"
+printf 'program Included;\r\n{$I OPTIONS.INC}\r\n{$IFNDEF FROM_INCLUDE} {$MESSAGE ERROR '\''not included'\''} {$ENDIF}\r\n{$I Gone.inc}\r\nbegin\r\nend.\r\n' \
+  > "$packages/Included.dpr"
+run "$packages" "$d37dcc" Included.dpr
+[ "$status" = 1 ] && [ "$(printf '%s\n' "$output" | sed -n '3,4p')" = "OPTIONS.INC(2) Warning: in the include
+Included.dpr(4) Fatal: File not found: 'Gone.inc'" ] || fail "include files: $output"
+
+# The binaries are what the generator builds, byte for byte; 64-bit where the tool is.
+requireCommand i686-w64-mingw32-gcc "mingw's gcc (i686-w64-mingw32-gcc)"
+requireCommand x86_64-w64-mingw32-gcc "mingw's gcc (x86_64-w64-mingw32-gcc)"
+expectGenerated "$sourceTree/scripts/make-demo-compilers.sh" "$work/built" "$sourceTree/examples/demo-machine/drive_c"
+[ "$generated" = 23 ] || fail "the generator builds $generated tools"
+file "$d37dcc" | grep -q 'PE32+ executable (console) x86-64' || fail "dcc64.exe: $(file "$d37dcc")"
+file "$d7dcc" | grep -q 'PE32 executable (console) Intel 80386' || fail "dcc32.exe: $(file "$d7dcc")"
+
 echo "the sample machine's compilers: ok"
+

@@ -24,3 +24,15 @@ python3 -c 'import json,sys; d=json.load(sys.stdin); assert [f["check"] for f in
 
 touch "$wine/lib/wine/wine"
 [ "$(doctor)" = "no findings in 0 installations" ] || fail "with the 32-bit loader: $(doctor)"
+
+# The sample machine's compilers run through Wine: without one on PATH, doctor says so;
+# with the 32-bit-less Wine above, it names that.
+mkdir -p "$work/no-wine"
+set +e
+out=$(PATH=$work/no-wine "$qeldev" --demo doctor); status=$?
+set -e
+[ "$status" = 1 ] && grep -qF "error  -  Wine  no Wine on PATH: the sample machine's compilers are Windows programs" <<<"$out" ||
+  fail "the sample machine without Wine: status $status: $out"
+rm "$wine/lib/wine/wine"
+out=$(PATH=$wine/bin:$PATH "$qeldev" --demo doctor || true)
+grep -qF "error  -  Wine  the Wine at $wine/bin/wine has no 32-bit loader" <<<"$out" || fail "the sample machine with a 64-bit Wine: $out"

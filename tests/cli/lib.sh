@@ -17,9 +17,18 @@ atExitCommands=()
 # atExit COMMAND: run COMMAND (evaluated then, so it sees the variables' last values) when
 # the test ends, before the folders go; its failure does not change the test's status.
 atExit() { atExitCommands+=("$1"); }
+# The wineservers of the sample machine's copies the test made (their compilers ran in them).
+endDemoWineServers() {
+  local prefix
+  command -v wineserver >/dev/null || return 0
+  find "$scratch" -name wineprefix -type d -prune 2>/dev/null | while IFS= read -r prefix; do
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  done
+}
 removeScratch() {
   local command
   for command in "${atExitCommands[@]}"; do eval "$command" || true; done
+  endDemoWineServers
   chmod -R u+w "$scratch" 2>/dev/null || true  # the tests' read-only files and folders too
   rm -rf "$scratch"
 }
@@ -43,6 +52,24 @@ requireCommand() { command -v "$1" >/dev/null || skipOrFail "${2:-$1}"; }
 # qeldev on the bundled sample machine (its copy under $XDG_CACHE_HOME); a test of another
 # machine defines its own q.
 q() { "$qeldev" --demo "$@"; }
+
+# The options of diff -r that compare two copies of the sample machine as qeldev leaves
+# them: without the change journal, and without the Wine prefix and the user's folder on
+# drive C: that Wine itself keeps up while the copy's compilers run.
+wineUser=$(id -un 2>/dev/null || echo "${USER:-}")
+copyDiffOptions=(-x registry.reg.qeldev-journal -x wineprefix -x "$wineUser")
+
+# expectGenerated SCRIPT FOLDER DRIVE_C: SCRIPT (a generator of the sample machine's
+# files) builds into FOLDER the files DRIVE_C holds, byte for byte; the files' count is
+# left in $generated.
+expectGenerated() {
+  local file
+  bash "$1" "$2"
+  while IFS= read -r file; do
+    cmp -s "$2/$file" "$3/$file" || fail "$file differs from what $(basename "$1") builds"
+  done < <(cd "$2" && find . -type f)
+  generated=$(cd "$2" && find . -type f | wc -l)
+}
 
 # A copy of the sample machine of its own per NAME, for tests that compare copies.
 machine() { echo "$work/$1/qeldev/demo-machine"; }

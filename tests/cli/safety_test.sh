@@ -23,7 +23,7 @@ fresh() {
   cp -a "$(machine "$1")" "$work/$1.before"
 }
 # Whether the machine is byte for byte as fresh left it (its journal aside).
-unchanged() { diff -r --exclude=registry.reg.qeldev-journal "$work/$1.before" "$(machine "$1")" >/dev/null; }
+unchanged() { diff -r "${copyDiffOptions[@]}" "$work/$1.before" "$(machine "$1")" >/dev/null; }
 
 printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Vendor\\Tool]\r\n"Level"=dword:00000003\r\n\r\n' > "$work/patch.reg"
 
@@ -56,7 +56,7 @@ made = [c for c in entries[0]["changes"] if not c.endswith(", by a program")]
 assert shown and shown == made, (shown, made)
 PY
   on real undo >/dev/null || fail "$command: undo failed"
-  unchanged real || fail "$command: undo did not put the machine back: $(diff -r --exclude=registry.reg.qeldev-journal "$work/real.before" "$(machine real)")"
+  unchanged real || fail "$command: undo did not put the machine back: $(diff -r "${copyDiffOptions[@]}" "$work/real.before" "$(machine real)")"
 done
 
 # With --json a dry run is one document: the command's result and what would change.

@@ -21,12 +21,15 @@ run() {
   "$@" >"$work/out" 2>"$work/err" || status=$?
 }
 # The copy's files with their kinds and modes, for what diff -r does not compare.
-modes() { (cd "$1" && find . -path ./registry.reg.qeldev-journal -prune -o -printf '%p %y %m\n' | sort); }
+modes() {
+  (cd "$1" && find . \( -path ./registry.reg.qeldev-journal -o -path ./wineprefix -o -path "./drive_c/Users/$wineUser" \) -prune \
+    -o -printf '%p %y %m\n' | sort)
+}
 snapshot() { rm -rf "$work/$1.before" && cp -a "$(machine "$1")" "$work/$1.before"; }
 fresh() { on "$1" --demo-reset list >/dev/null && snapshot "$1"; }
 # What differs between the copy and its snapshot (the journal aside).
 differences() {
-  diff -r --exclude=registry.reg.qeldev-journal "$work/$1.before" "$(machine "$1")"
+  diff -r "${copyDiffOptions[@]}" "$work/$1.before" "$(machine "$1")"
   diff <(modes "$work/$1.before") <(modes "$(machine "$1")")
 }
 unchanged() { differences "$1" >"$work/diff" 2>&1; }
@@ -82,7 +85,7 @@ on hand paths d29 add 'C:\Other' >/dev/null
 on handref paths d29 add 'C:\Other' >/dev/null
 run on hand uninstall --manifest "$(manifest hand)" --all-ides
 [ "$status" = 0 ] || fail "uninstall after a change by hand: status $status: $(cat "$work/err")"
-diff -r --exclude=registry.reg.qeldev-journal "$(machine handref)" "$(machine hand)" >"$work/diff" ||
+diff -r "${copyDiffOptions[@]}" "$(machine handref)" "$(machine hand)" >"$work/diff" ||
   fail "uninstall after a change by hand: not as a machine with only the change: $(head -20 "$work/diff")"
 
 # Variants of the suite that fail in one installation, installed after Delphi 7: the failing
@@ -158,12 +161,13 @@ PY
 done
 
 # A dry run writes nothing and runs no compiler, and shows the compiles the real run makes.
-# Each compiler of the copy logs its arguments (the first one called, not those it runs).
+# Each compiler of the copy logs its arguments (the first one called, not those it runs)
+# and runs the real one through Wine in the copy's prefix.
 fresh dry
 while IFS= read -r -d '' compiler; do
   mv "$compiler" "$compiler.real"
-  printf '#!/bin/sh\n[ -n "$QELTEST_LOGGED" ] || printf "%%s %%s\\n" "$(basename "$0")" "$*" >>"%s"\nQELTEST_LOGGED=1 exec "$0.real" "$@"\n' \
-    "$work/compiles" >"$compiler"
+  printf '#!/bin/sh\n[ -n "$QELTEST_LOGGED" ] || printf "%%s %%s\\n" "$(basename "$0")" "$*" >>"%s"\nQELTEST_LOGGED=1 WINEPREFIX="%s" exec wine "$0.real" "$@"\n' \
+    "$work/compiles" "$(machine dry)/wineprefix" >"$compiler"
   chmod +x "$compiler"
 done < <(find "$(machine dry)/drive_c" -iname 'dcc*.exe' -print0)
 snapshot dry

@@ -20,7 +20,7 @@ grep -qF 'Broken.dpk' "$suite/broken.json" || fail "the broken variant"
 
 before=$XDG_CACHE_HOME/before
 cp -a "$copy" "$before"
-same() { diff -r -x registry.reg.qeldev-journal "$before" "$copy" >/dev/null || fail "$1: $(diff -r -x registry.reg.qeldev-journal "$before" "$copy" | head -5)"; }
+same() { diff -r "${copyDiffOptions[@]}" "$before" "$copy" >/dev/null || fail "$1: $(diff -r "${copyDiffOptions[@]}" "$before" "$copy" | head -5)"; }
 state() { local m=$1; shift; q --json list --manifest "$m" "$@" | python3 -c 'import json,sys; print(" ".join(r["ide"]+"="+r["state"] for r in json.load(sys.stdin)))'; }
 every='d7=installed c6=not-supported d11=installed d25=installed d29=installed d37=installed d16=installed'
 states() { state "$@" | sed 's/not supported/not-supported/g'; }

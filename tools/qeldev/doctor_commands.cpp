@@ -94,6 +94,11 @@ int doctor(const GlobalOptions& options, const DoctorArgs& args) {
     if (auto finding = qel::CheckWinePrefix(prefix)) findings.push_back(*finding);
     if (auto finding = qel::CheckWine32BitLoader(qel::CurrentWineHost())) findings.push_back(*finding);
   }
+  // The sample machine's compilers are Windows programs, mostly 32-bit ones.
+  if (options.machine.demo) {
+    if (auto finding = qel::CheckWineForSampleMachine(qel::CurrentWineHost())) findings.push_back(*finding);
+    if (auto finding = qel::CheckWine32BitLoader(qel::CurrentWineHost())) findings.push_back(*finding);
+  }
   qel::DoctorOptions doctorOptions;
   doctorOptions.command = toolCommand(options.machine);
   bool changed = false;

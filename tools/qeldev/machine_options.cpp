@@ -16,6 +16,7 @@
 #include "qel/platform/wine_registry.h"
 #include "qel/resources/platform.h"
 #include "tools/qeldev/command.h"
+#include "tools/qeldev/demo_wine_prefix.h"
 #include "tools/qeldev/program_path.h"
 
 namespace qeldev {
@@ -58,11 +59,32 @@ fs::path bundledDemo() {
   throw CommandError(kEnvironment, "the sample machine is not at " + searched + " (QELDEV_DEMO_DIR names its folder)");
 }
 
-fs::path demoCopy() {
+// The folder of qeldev's files in the user's cache.
+fs::path cacheFolder() {
   const char* cache = std::getenv("XDG_CACHE_HOME");
   const char* home = std::getenv("HOME");
   fs::path base = cache && *cache ? fs::path(cache) : home && *home ? fs::path(home) / ".cache" : fs::temp_directory_path();
-  return base / "qeldev" / "demo-machine";
+  return base / "qeldev";
+}
+
+fs::path demoCopy() { return cacheFolder() / "demo-machine"; }
+
+// Copied whole into a fresh folder first, so an interrupted copy is never used; under a
+// lock, so that parallel first uses make one copy.
+void copyDemo(const fs::path& source, const fs::path& copy) {
+  std::error_code error;
+  if (fs::exists(copy / "registry.reg", error)) return;
+  fs::create_directories(copy.parent_path(), error);
+  qel::FileLock lock(qel::HostPathText(copy));
+  if (fs::exists(copy / "registry.reg", error)) return;
+  const fs::path partial = copy.parent_path() / "demo-machine.partial";
+  fs::remove_all(partial, error);
+  fs::create_directories(partial, error);
+  fs::copy(source, partial, fs::copy_options::recursive, error);
+  if (error) throw CommandError(kEnvironment, "cannot copy the sample machine: " + error.message());
+  fs::remove_all(copy, error);
+  fs::rename(partial, copy, error);
+  if (error) throw CommandError(kEnvironment, "cannot copy the sample machine: " + error.message());
 }
 
 }  // namespace
@@ -71,20 +93,13 @@ std::unique_ptr<qel::Machine> MachineOptions::openDemo(const std::function<void(
   const fs::path source = bundledDemo();
   const fs::path copy = demoCopy();
   std::error_code error;
+  // The copy's links into the Wine system go, not what they lead to.
   if (demoReset) fs::remove_all(copy, error);
-  if (!fs::exists(copy / "registry.reg", error)) {
-    // Copied whole into a fresh folder first, so an interrupted copy is never used.
-    const fs::path partial = copy.parent_path() / "demo-machine.partial";
-    fs::remove_all(partial, error);
-    fs::create_directories(partial, error);
-    fs::copy(source, partial, fs::copy_options::recursive, error);
-    if (error) throw CommandError(kEnvironment, "cannot copy the sample machine: " + error.message());
-    fs::remove_all(copy, error);
-    fs::rename(partial, copy, error);
-    if (error) throw CommandError(kEnvironment, "cannot copy the sample machine: " + error.message());
-  }
+  copyDemo(source, copy);
+  // Its compilers are Windows programs: elsewhere they run through Wine in its own prefix.
+  const std::string winePrefix = DemoWinePrefix(copy, DemoWineSystem(cacheFolder()));
   auto machine = qel::CreateRegFileMachine(qel::HostPathText(copy / "registry.reg"),
-                                           {{'C', qel::HostPathText(copy / "drive_c")}}, note);
+                                           {{'C', qel::HostPathText(copy / "drive_c")}}, note, winePrefix);
   machine->SetDescription("the sample machine in " + qel::HostPathText(copy));
   return machine;
 }

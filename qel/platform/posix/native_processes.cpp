@@ -356,6 +356,8 @@ bool HostProcesses::hostCommand(const std::vector<std::string>& args, std::vecto
     }
     argv = {*wine, *program};
     if (!winePrefix_.empty()) environment.Set("WINEPREFIX", winePrefix_);
+    // Wine's own fixme lines would mix into the program's output, unless the user asks for them.
+    if (!std::getenv("WINEDEBUG")) environment.Set("WINEDEBUG", "-all");
   } else {
     argv = {*program};
   }
@@ -454,8 +456,12 @@ std::unique_ptr<Processes> CreateNativeProcesses(FileSystem& fileSystem) {
 }
 
 std::unique_ptr<Processes> CreateMappedProcesses(FileSystem& fileSystem, const std::string& winePrefix) {
-  const OwnWinePrograms own = winePrefix.empty() ? OwnWinePrograms::InDrives : OwnWinePrograms::OfPrefix;
-  return std::make_unique<HostProcesses>(fileSystem, winePrefix, own);
+  if (winePrefix.empty()) return CreateDriveProcesses(fileSystem, winePrefix);
+  return std::make_unique<HostProcesses>(fileSystem, winePrefix, OwnWinePrograms::OfPrefix);
+}
+
+std::unique_ptr<Processes> CreateDriveProcesses(FileSystem& fileSystem, const std::string& runPrefix) {
+  return std::make_unique<HostProcesses>(fileSystem, runPrefix, OwnWinePrograms::InDrives);
 }
 
 }  // namespace qel

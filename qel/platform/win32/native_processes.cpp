@@ -175,4 +175,8 @@ std::unique_ptr<Processes> CreateMappedProcesses(FileSystem& fileSystem, const s
   return std::make_unique<Win32Processes>(fileSystem, true);
 }
 
+std::unique_ptr<Processes> CreateDriveProcesses(FileSystem& fileSystem, const std::string&) {
+  return std::make_unique<Win32Processes>(fileSystem, true);
+}
+
 }  // namespace qel
