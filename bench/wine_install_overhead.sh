@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What qeldev adds to a one-package install in a Wine prefix beyond Wine running the
 # compiler: `qeldev --wine-prefix P install d7 Demo.dpk` against the same compile run by
-# `wine dcc32.exe` directly, both with the prefix's wineserver kept up ("wineserver -p"), in
-# the prefix scripts/wine-prefix-with-ides.sh makes. The install finds the installation,
+# `wine dcc32.exe` directly, both with the prefix's wineserver kept up ("wineserver -p") and
+# started afresh before (as an install leaves it), in the prefix that
+# scripts/wine-prefix-with-ides.sh makes. The install finds the installation,
 # compiles, checks the outputs, journals, ends the idle server (which writes the registry
 # it holds), writes the hives and starts the server again; the difference of the medians is
 # its cost, held to at most 1 s (the target in bench/targets.tsv is 0.5 s: a figure beyond
@@ -41,7 +42,14 @@ ours=$(for _ in $(seq "$runs"); do
   millis install
   "$qeldev" --wine-prefix "$WINEPREFIX" uninstall d7 "$work/packages/Demo.dpk" >/dev/null 2>&1
 done | median)
-peer=$(for _ in $(seq "$runs"); do millis compile; done | median)
+# The compile from the state an install leaves the prefix in: a server started afresh,
+# without Wine's background programs (they start with the first program).
+peer=$(for _ in $(seq "$runs"); do
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w
+  wineserver -p >/dev/null 2>&1
+  millis compile
+done | median)
 
 awk -v ours="$ours" -v peer="$peer" 'BEGIN {
   extra = (ours - peer) / 1000
