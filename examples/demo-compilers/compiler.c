@@ -32,6 +32,11 @@ int main(int argc, char **argv) {
 
 #else
 
+/* The compilers number their messages from Delphi 2005 (compiler version 17) on. */
+static const char *fileNotFound(void) {
+  return COMPILER_VERSION >= 17 ? "F1026 File not found: '%s'" : "File not found: '%s'";
+}
+
 #define MAX_PATH_TEXT 1024
 #define MAX_NAME 256
 
@@ -178,7 +183,7 @@ static void takeOption(const char *option) {
 static void readResponseFile(const char *path) {
   long length;
   char *text = readWholeFile(path, &length);
-  if (!text) fatal("File not found: '%s'", path);
+  if (!text) fatal(fileNotFound(), path);
   char line[8 * MAX_PATH_TEXT];
   size_t used = 0;
   for (long i = 0; i <= length; i++) {
@@ -800,7 +805,7 @@ static void includeFile(Scanner *s, const char *argument, int line) {
 static void scanModule(Module *m, const char *name, const char *path) {
   long length;
   char *text = readWholeFile(path, &length);
-  if (!text) fatal("File not found: '%s'", path);
+  if (!text) fatal(fileNotFound(), path);
   memset(m, 0, sizeof *m);
   copyText(m->name, sizeof m->name, name);
   copyText(m->fileName, sizeof m->fileName, baseName(path));
@@ -829,11 +834,11 @@ static void findUnit(const ContainedUnit *unit, char *path, size_t size) {
     if (isAbsolute(unit->file)) copyText(path, size, unit->file);
     else joinPath(path, size, sourceFolder, unit->file);
     if (isFile(path)) return;
-    fatal("File not found: '%s'", unit->file);
+    fatal(fileNotFound(), unit->file);
   }
   char fileName[MAX_NAME + 8];
   snprintf(fileName, sizeof fileName, "%s.pas", unit->name);
-  if (!findOnSearchPath(fileName, path, size)) fatal("File not found: '%s'", fileName);
+  if (!findOnSearchPath(fileName, path, size)) fatal(fileNotFound(), fileName);
 }
 
 /* The source as given, with .dpr added (or .dpk when only that is there) to a bare name. */
@@ -847,7 +852,7 @@ static void resolveSource(char *source) {
 
 static void readModules(void) {
   const char *source = options.source;
-  if (!isFile(source)) fatal("File not found: '%s'", source);
+  if (!isFile(source)) fatal(fileNotFound(), source);
   const char *name = baseName(source);
   if (name == source) copyText(sourceFolder, sizeof sourceFolder, ".");
   else snprintf(sourceFolder, sizeof sourceFolder, "%.*s", (int)(name - source - 1), source);

@@ -122,7 +122,7 @@ run "$studio" Demo.dpk "@$work/options.rsp" -JL "-NB$work/rsp/bpi" "-NO$work/rsp
 [ "$status" = 0 ] || fail "response file: status $status: $output"
 [ "$(ls "$work/rsp/dcu")" = $'DemoButton.dcu\nDemoReg.dcu' ] && [ -f "$work/rsp/bpl/Demo.bpl" ] || fail "response file: outputs"
 run "$studio" Demo.dpk "@$work/missing.rsp"
-[ "$status" = 1 ] && grep -qF "Fatal: File not found: '$work/missing.rsp'" <<<"$output" || fail "missing response file: $output"
+[ "$status" = 1 ] && grep -qF "Fatal: F1026 File not found: '$work/missing.rsp'" <<<"$output" || fail "missing response file: $output"
 
 # ---- what the library makes of them ----
 listing=$(q list --json)
