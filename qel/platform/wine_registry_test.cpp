@@ -296,6 +296,36 @@ TEST_F(WinePrefix, AChangeRewritesOnlyTheChangedKey) {
   EXPECT_EQ(registry.GetValueNames(HKCU, "Software\\Vendor0\\Product0").size(), 5u);
 }
 
+// A hive that another program wrote after it was read (Wine's server as it ended, say) is
+// read again and the changes made here are made on it: neither side's change is lost, in
+// the order they were made here.
+TEST_F(WinePrefix, ChangesAreMadeAgainOnAHiveWrittenSinceItWasRead) {
+  const std::string prefix = HostPathText(folder.Path());
+  WineRegistry ours(prefix);
+  const std::string key = "Software\\Borland\\Delphi\\7.0";
+  RegWriteString(ours, HKLM, key, "Ours", "1");
+  ours.DeleteValue(HKLM, key, "Str");
+  ours.CreateKey(HKCU, "Software\\Made\\Here");
+  RegWriteString(ours, HKCU, "Software\\Gone", "Value", "x");
+  ours.DeleteKeyTree(HKCU, "Software\\Gone");
+  {
+    WineRegistry wine(prefix);  // the other writer, between our read and our write
+    RegWriteString(wine, HKLM, key, "Wine", "2");
+    RegWriteString(wine, HKLM, key, "Str", "rewritten");
+    RegWriteString(wine, HKCU, "Software\\Wine", "Held", "yes");
+    wine.Flush();
+  }
+  ours.Flush();
+  WineRegistry after(prefix);
+  EXPECT_EQ(RegReadString(after, HKLM, key, "Ours"), "1");
+  EXPECT_EQ(RegReadString(after, HKLM, key, "Wine"), "2");
+  EXPECT_FALSE(after.ReadValue(HKLM, key, "Str"));  // deleted here after Wine's write was read
+  EXPECT_EQ(RegReadString(after, HKLM, key, "RootDir"), "C:\\Program Files (x86)\\Borland\\Delphi7\\");
+  EXPECT_EQ(RegReadString(after, HKCU, "Software\\Wine", "Held"), "yes");
+  EXPECT_TRUE(after.KeyExists(HKCU, "Software\\Made\\Here"));
+  EXPECT_FALSE(after.KeyExists(HKCU, "Software\\Gone"));
+}
+
 TEST(WineEscapes, RoundTrip) {
   bool ok;
   EXPECT_EQ(WineUnescape("a\\\\b\\\"c\\n\\x41\\x00e9\\0", ok), std::string("a\0\\\0b\0\"\0c\0\n\0A\0\xe9\0\0\0", 18));
