@@ -1,5 +1,6 @@
 #include "qel/ide/installations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -318,14 +319,29 @@ std::string TQelBorRADToolInstallation::SubstitutePath(std::string_view path) {
 
 bool TQelBorRADToolInstallation::AnyInstanceRunning() const { return FindRunningInstance().has_value(); }
 
+namespace {
+
+// A program's path as a running process may show it: with "/" for "\", with "." and ".."
+// in it, in its 8.3 form.
+bool sameProgram(FileSystem& files, const std::string& shown, const std::string& exe) {
+  if (exe.empty()) return false;
+  std::string path = shown;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  path = PathCanonicalize(path);
+  return AnsiSameText(path, exe) || (path.find('~') != std::string::npos && AnsiSameText(path, files.PathGetShortName(exe)));
+}
+
+}  // namespace
+
 std::optional<TRunningProcess> TQelBorRADToolInstallation::FindRunningInstance() const {
   Processes& processes = FPlatform.GetProcesses();
   const auto running = processes.RunningProcessesList();
   if (!running) return std::nullopt;
+  FileSystem& files = FPlatform.GetFileSystem();
   const std::string exe = GetIdeExeFileName();
   const std::string exe64 = GetIde64ExeFileName();
   for (const std::string& path : *running)
-    if (AnsiSameText(path, exe) || (!exe64.empty() && AnsiSameText(path, exe64)))
+    if (sameProgram(files, path, exe) || sameProgram(files, path, exe64))
       return TRunningProcess{path, processes.ProcessIdOf(path).value_or(0)};
   return std::nullopt;
 }

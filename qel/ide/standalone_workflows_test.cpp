@@ -643,5 +643,29 @@ TEST(StandAloneWorkflows, AnyInstanceRunningComparesWithoutCase) {
   EXPECT_TRUE(d7.AnyInstanceRunning());
 }
 
+// A process shows the path it was started by: with "/", "..", or an 8.3 name (a file
+// system whose short name of "Program Files" is "PROGRA~1").
+TEST(StandAloneWorkflows, AnInstanceIsSeenUnderEverySpellingOfItsPath) {
+  testing::IdeMachine ide;
+  const std::string key = ide.RegisterDelphi("7.0");
+  ListedProcesses processes(ide.machine->GetProcesses());
+  testing::ShortNameFileSystem shortNames(ide.machine->GetFileSystem());
+  Platform platform(ide.GetRegistry(), shortNames, processes, ide.machine->GetEnvironment(), ide.machine->GetShellFolders(),
+                    ide.machine->GetModuleResources(), ide.machine->GetHelp2Services());
+  TQelDelphiInstallation d7(key, 0, platform);
+  const std::pair<const char*, bool> cases[] = {
+      {"C:/Program Files/Borland/Delphi7/Bin/delphi32.exe", true},
+      {"C:\\Program Files\\Borland\\Delphi7\\Lib\\..\\Bin\\.\\delphi32.exe", true},
+      {"C:\\PROGRA~1\\Borland\\Delphi7\\Bin\\delphi32.exe", true},
+      {"C:\\Program Files\\Borland\\Delphi7\\Bin\\delphi32.exe.old", false},
+      {"D:\\Program Files\\Borland\\Delphi7\\Bin\\delphi32.exe", false},
+      {"C:\\PROGRA~2\\Borland\\Delphi7\\Bin\\delphi32.exe", false},
+  };
+  for (const auto& [shown, seen] : cases) {
+    processes.list = std::vector<std::string>{shown};
+    EXPECT_EQ(d7.AnyInstanceRunning(), seen) << shown;
+  }
+}
+
 }  // namespace
 }  // namespace qel

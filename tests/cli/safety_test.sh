@@ -122,4 +122,13 @@ done
 unchanged guard || fail "the refused change changed the machine"
 on guard paths d7 add 'C:\X' --force >/dev/null || fail "--force changes all the same"
 on guard paths d7 >/dev/null || fail "reading is not guarded"
+# Undo of a change to Delphi 7's settings, and doctor's fixes of them (its dead folder
+# C:\Components\Gone), are guarded the same way.
+for command in undo "doctor --fix"; do
+  status=0
+  # shellcheck disable=SC2086
+  err=$(on guard $command 2>&1 >/dev/null) || status=$?
+  [ "$status" = 3 ] && grep -qF "delphi32.exe, process $ide" <<<"$err" || fail "$command while the IDE runs: status $status $err"
+done
+on guard undo --force >/dev/null || fail "--force undoes all the same"
 echo "ok"

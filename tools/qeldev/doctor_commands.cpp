@@ -1,5 +1,6 @@
 #include "tools/qeldev/doctor_commands.h"
 
+#include <algorithm>
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -104,6 +105,8 @@ int doctor(const GlobalOptions& options, const DoctorArgs& args) {
   bool changed = false;
   for (qel::TQelBorRADToolInstallation* ide : installations) {
     std::vector<DoctorFinding> found = qel::CheckInstallation(*ide, doctorOptions);
+    const bool fixable = std::any_of(found.begin(), found.end(), [](const DoctorFinding& f) { return !f.fix.empty(); });
+    if (args.fix && fixable) session.RequireNotRunning(*ide);
     if (args.fix && qel::FixInstallation(*ide, found, {syncFrom})) changed = true;
     findings.insert(findings.end(), found.begin(), found.end());
   }

@@ -83,6 +83,7 @@ std::string someOf(const std::vector<std::string>& names, std::size_t shown) {
 int undo(const GlobalOptions& options, const std::string& given) {
   MachineSession session(options);
   const qel::JournalEntry entry = entryToUndo(session.GetJournal(), given);
+  session.RequireNotRunningFor(entry.changes);
   std::vector<std::string> left;
   try {
     left = qel::UndoEntry(session.GetTrack(), session.GetJournal(), entry, options.changes.force);

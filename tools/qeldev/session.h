@@ -104,6 +104,8 @@ class MachineSession {
   // Refuses (kEnvironment) to change the settings of an installation whose IDE runs on the
   // machine, unless --force: the IDE writes its settings back when it closes.
   void RequireNotRunning(const qel::TQelBorRADToolInstallation& ide) const;
+  // The same for every installation whose settings or folders the changes touch (undo).
+  void RequireNotRunningFor(const qel::TChangeSet& changes);
 
   // The machine's (Windows) path of a file named on the command line: a relative name from
   // the current folder, a host path through the machine's drives, a Windows path as it is;
