@@ -7,7 +7,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
 
-q list >/dev/null
+q list >/dev/null || fail "the sample machine"
 copy=$XDG_CACHE_HOME/qeldev/demo-machine
 suite=$copy/suite
 manifest=$suite/suite.json
@@ -33,7 +33,7 @@ done
 [ "$(states "$manifest")" = "$every" ] || fail "list after install: $(states "$manifest")"
 [ "$(q history --json | python3 -c 'import json,sys; print(len([e for e in json.load(sys.stdin) if e.get("suite", {}).get("installation")]))')" = 6 ] \
   || fail "one journal entry per installation"
-q uninstall --manifest "$manifest" --all-ides >/dev/null || fail "uninstall"
+out=$(q uninstall --manifest "$manifest" --all-ides) || fail "uninstall: $out"
 same "after install and uninstall"
 [ "$(states "$manifest")" = "${every//=installed/=absent}" ] || fail "list after uninstall: $(states "$manifest")"
 
@@ -48,7 +48,7 @@ planned=$(sed -n 's/^\(d[0-9]*\): dry run, not run: /\1 /p' <<<"$dry" | sort)
 [ "$(grep -c '^d[0-9]*: would compile: "C:\\' <<<"$dry")" = 18 ] || fail "the would-compile lines: $dry"
 grep -q '^installation  *would build  ' <<<"$dry" || fail "the dry run's summary heading: $dry"
 [ "$(tail -1 <<<"$dry")" = "would build 18" ] || fail "the dry run's count: $(tail -3 <<<"$dry")"
-real=$(q install --manifest "$manifest" --all-ides -j 4)
+real=$(q install --manifest "$manifest" --all-ides -j 4) || fail "the real run: $real"
 ran=$(sed -n 's/^\(d[0-9]*\): \("C:\\\)/\1 \2/p' <<<"$real" | sort)
 [ "$planned" = "$ran" ] || fail "planned and run: $(diff <(echo "$planned") <(echo "$ran") | head)"
 q --json --dry-run uninstall --manifest "$manifest" d29 | python3 -c '
@@ -57,7 +57,7 @@ lines = [json.loads(l) for l in sys.stdin]
 assert all("ide" in l for l in lines[:-1] if "line" in l or "dryRun" in l), lines
 assert any(l.get("ide") == "d29" and "dryRun" in l for l in lines), lines
 assert lines[-1]["result"]["ok"] is True, lines[-1]' || fail "uninstall --dry-run --json"
-q uninstall --manifest "$manifest" --all-ides >/dev/null
+out=$(q uninstall --manifest "$manifest" --all-ides) || fail "uninstall after the real run: $out"
 same "after the real run and uninstall"
 
 # A compile that fails in one installation: that one is rolled back, the others stay.
@@ -73,11 +73,11 @@ import json, sys
 entries = [e for e in json.load(sys.stdin) if "broken.json" in e["command"] and e["suite"]["installation"]]
 assert sorted(e["suite"]["installation"] for e in entries) == ["d16", "d25", "d29", "d37", "d7"], entries' \
   || fail "the journal keeps nothing of d11"
-q uninstall --manifest "$suite/broken.json" --all-ides >/dev/null
+out=$(q uninstall --manifest "$suite/broken.json" --all-ides) || fail "uninstall of the broken variant: $out"
 same "after the failed install and uninstall"
 
 # Changed since: the journal entry cannot be taken back, the manifest's pieces are taken out.
-q install --manifest "$manifest" d29 >/dev/null
+out=$(q install --manifest "$manifest" d29) || fail "install into d29: $out"
 q paths d29 add 'C:\Components\MyLib' >/dev/null
 out=$(q uninstall --manifest "$manifest" d29)
 grep -qF 'd29: changed since journal entry' <<<"$out" || fail "the fallback is said: $out"
