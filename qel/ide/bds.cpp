@@ -302,7 +302,7 @@ bool TQelBDSInstallation::CompileDelphiDotNetProject(const std::string& ProjectN
   const std::string options = Format("%s --platform:%s %s", {ExtraOptions, platformText, FPdbCreate ? "-V" : ""});
   TQelDCCIL& dccil = GetDCCIL();
   const bool result = dccil.MakeProject(ProjectName, OutputDir, options, false);
-  OutputString(CompilationResultLine(result, &dccil));
+  reportCompilation(result, &dccil);
   return result;
 }
 

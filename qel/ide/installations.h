@@ -251,6 +251,8 @@ class TQelBorRADToolInstallation {
   // Turns the binary's map file into debug data when asked to; true when not asked.
   bool ProcessMapFile(const std::string& BinaryFileName);
   void OutputString(const std::string& Text);
+  // Shows a compile's last line; notes whether it was only shown, for the registration after it.
+  void reportCompilation(bool built, const TQelBorlandCommandLineTool* lastTool);
 
   // Appends to the ";" list the folders of `items` it does not hold under any spelling ($(…)
   // references substituted, case and trailing separators ignored).
@@ -324,6 +326,7 @@ class TQelBorRADToolInstallation {
   std::unique_ptr<TQelBorRADToolIdePackages> FIdePackages64;
   bool FPackagesFor64BitIde = false;
   TTextHandler FOutputCallback;
+  bool FCompileShownOnly = false;  // the last compile was shown, not run (a dry run)
   std::string FEditionStr;
   TQelBorRADToolEdition FEdition = TQelBorRADToolEdition::deSTD;
   std::unique_ptr<TQelBorRADToolIdeTool> FIdeTools;

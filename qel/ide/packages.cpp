@@ -1,5 +1,7 @@
 #include "qel/ide/packages.h"
 
+#include <utility>
+
 #include "qel/compilers/project_sources.h"
 #include "qel/core/format.h"
 #include "qel/core/paths.h"
@@ -176,6 +178,12 @@ void TQelBorRADToolInstallation::OutputString(const std::string& Text) {
 
 bool TQelBorRADToolInstallation::registration(const char* startLine, const std::string& fileName,
                                               const std::function<bool()>& change, RegistrationChange direction) {
+  // After a compile that was only shown (a dry run), what is registered is what would be.
+  const bool ifBuilt = std::exchange(FCompileShownOnly, false) && direction == RegistrationChange::rcRegister;
+  if (ifBuilt) {
+    OutputString(Format(RsIfTheCompileSucceeds, {Format(startLine, {fileName})}));
+    return change();
+  }
   OutputString(Format(startLine, {fileName}));
   const bool result = change();
   if (direction == RegistrationChange::rcRegister) OutputString(result ? RsRegistrationOk : RsRegistrationFailed);

@@ -91,6 +91,11 @@ std::string CompilationResultLine(bool built, const TQelBorlandCommandLineTool* 
   return Format(RsCompilationFailedBecause, {lastTool->GetLastFailure()});
 }
 
+void TQelBorRADToolInstallation::reportCompilation(bool built, const TQelBorlandCommandLineTool* lastTool) {
+  FCompileShownOnly = built && lastTool && lastTool->GetLastRunShownOnly();
+  OutputString(CompilationResultLine(built, lastTool));
+}
+
 bool TQelBorRADToolInstallation::CompileDelphiPackage(const std::string& PackageName, const std::string& BPLPath,
                                                       const std::string& DCPPath) {
   return CompileDelphiPackage(PackageName, BPLPath, DCPPath, "");
@@ -107,7 +112,7 @@ bool TQelBorRADToolInstallation::CompileDelphiPackage(const std::string& Package
   TQelDCC32& dcc = GetDCC();
   bool result = dcc.MakePackage(PackageName, BPLPath, DCPPath, options, false);
   if (result && !dcc.GetLastRunShownOnly()) result = ProcessMapFile(BinaryFileName(BPLPath, PackageName, FPlatform));
-  OutputString(CompilationResultLine(result, &dcc));
+  reportCompilation(result, &dcc);
   return result;
 }
 
@@ -125,7 +130,7 @@ bool TQelBorRADToolInstallation::CompileDelphiProject(const std::string& Project
   TQelDCC32& dcc = GetDCC32();
   bool result = dcc.MakeProject(ProjectName, OutputDir, DcpSearchPath, options, false);
   if (result && !dcc.GetLastRunShownOnly()) result = ProcessMapFile(BinaryFileName(OutputDir, ProjectName, FPlatform));
-  OutputString(CompilationResultLine(result, &dcc));
+  reportCompilation(result, &dcc);
   return result;
 }
 
@@ -135,7 +140,7 @@ bool TQelBorRADToolInstallation::CompileBCBPackage(const std::string& PackageNam
   if (!IsBCBPackage(PackageName)) raise(RsENotABcbPackage, PackageName);
   const TQelBorlandCommandLineTool* lastTool = nullptr;
   const bool result = compileBCB(PackageName, BPLPath, lastTool);
-  OutputString(CompilationResultLine(result, lastTool));
+  reportCompilation(result, lastTool);
   return result;
 }
 
@@ -145,7 +150,7 @@ bool TQelBorRADToolInstallation::CompileBCBProject(const std::string& ProjectNam
   if (!IsBCBProject(ProjectName)) raise(RsENotABcbProject, ProjectName);
   const TQelBorlandCommandLineTool* lastTool = nullptr;
   const bool result = compileBCB(ProjectName, OutputDir, lastTool);
-  OutputString(CompilationResultLine(result, lastTool));
+  reportCompilation(result, lastTool);
   return result;
 }
 

@@ -38,6 +38,7 @@ inline constexpr const char* RsCompilationOk = "Compilation success";
 inline constexpr const char* RsCompilationFailed = "Compilation failure";
 inline constexpr const char* RsCompilationFailedBecause = "Compilation failure: %s";
 inline constexpr const char* RsWouldCompile = "would compile: %s";
+inline constexpr const char* RsIfTheCompileSucceeds = "%s (if the compile succeeds)";
 inline constexpr const char* RsPackageInstallationStarted = "Installing package %s";
 inline constexpr const char* RsPackageInstallationFinished = "Installation of package finished";
 inline constexpr const char* RsIdePackageInstallationStarted = "Installing ide package %s";

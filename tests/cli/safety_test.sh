@@ -75,6 +75,16 @@ grep -q '^dry run, not run: "C:\\Program Files\\Borland\\Delphi7\\bin\\dcc32.exe
 grep -q '^would compile: "C:\\Program Files\\Borland\\Delphi7\\bin\\dcc32.exe" .*Demo\.dpk' <<<"$out" || fail "compile --dry-run: $out"
 ! grep -q 'Compilation success' <<<"$out" || fail "a compile that did not run says it succeeded: $out"
 unchanged dry || fail "compile --dry-run wrote files"
+# An install's dry run cannot know whether the compile would succeed (Broken.dpk does not):
+# its registration is what would be made if it did; with debug data too.
+for args in "" --debug-data; do
+  # shellcheck disable=SC2086
+  out=$(on dry --dry-run install d7 "$packages/Broken.dpk" $args) || fail "install --dry-run $args: $out"
+  grep -qxF 'Registering package C:\Program Files\Borland\Delphi7\Projects\Bpl\Broken.bpl (if the compile succeeds)' <<<"$out" ||
+    fail "install --dry-run $args: $out"
+  ! grep -q 'Registration ok\|Compilation success' <<<"$out" || fail "a dry run claims what it did not do: $out"
+done
+unchanged dry || fail "install --dry-run wrote files"
 
 # Undo refuses what changed since, naming it, unless --force.
 fresh later
