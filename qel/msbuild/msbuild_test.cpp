@@ -158,7 +158,14 @@ TEST(Evaluation, PropertiesRegistryFunctionsAndItems) {
       {"$(MSBuildProjectDirectoryNoRoot)", "\\p"},
       {"$(MSBuildToolsVersion)", "v4.0.30319"},
   };
+  std::vector<std::string> notes;
+  machine.GetPlatform().SetNoteHook([&](const std::string& note) { notes.push_back(note); });
   for (const Case& c : kCases) EXPECT_EQ(parser->EvaluateString(c.text), c.value) << c.text;
+  // A property function taken as empty is said so, once.
+  EXPECT_EQ(parser->EvaluateString("$([System.IO.Path]::GetFileName('a'))"), "");
+  EXPECT_EQ(parser->GetUnevaluatedFunctions(), (std::vector<std::string>{"[System.IO.Path]::GetFileName('a')"}));
+  EXPECT_EQ(notes, (std::vector<std::string>{
+                       "the property function $([System.IO.Path]::GetFileName('a')) is not evaluated; taken as empty"}));
   EXPECT_EQ(parser->GetItem(0).GetItemFullInclude(), "C:\\p\\a.pas");
   EXPECT_EQ(parser->GetItem(1).GetItemFullInclude(), "sub\\b.pas");  // no such file: as written
   EXPECT_THROW(parser->EvaluateString("$(registry:HKEY_CURRENT_USER\\Software\\X@Missing)"), EQelMsBuildError);

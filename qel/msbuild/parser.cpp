@@ -1,5 +1,7 @@
 #include "qel/msbuild/parser.h"
 
+#include <algorithm>
+
 #include <ctime>
 
 #include "qel/core/convert.h"
@@ -375,6 +377,11 @@ std::string TQelMsBuildParser::EvaluateFunctionProperty(const std::string& comma
   std::string value;
   if (FOnFunctionProperty && FOnFunctionProperty(*this, command, value)) return value;
   if (!FIgnoreFunctionProperties) throw EQelMsBuildError(Format(RsEFunctionProperty, {command}));
+  // Taken as empty, and said so, once a function.
+  if (std::find(FUnevaluatedFunctions.begin(), FUnevaluatedFunctions.end(), command) == FUnevaluatedFunctions.end()) {
+    FUnevaluatedFunctions.push_back(command);
+    FPlatform.Note(Format(RsFunctionPropertyIgnored, {command}));
+  }
   return value;
 }
 

@@ -97,6 +97,9 @@ class TQelMsBuildParser {
   void SetDotNetVersion(std::string version) { FDotNetVersion = std::move(version); }
   bool GetIgnoreFunctionProperties() const { return FIgnoreFunctionProperties; }
   void SetIgnoreFunctionProperties(bool ignore) { FIgnoreFunctionProperties = ignore; }
+  // The property functions ($([Class]::Member(...))) that were taken as empty, each once,
+  // without their "$(" and ")"; the platform's note hook hears of each as it is met.
+  const std::vector<std::string>& GetUnevaluatedFunctions() const { return FUnevaluatedFunctions; }
   const std::string& GetWorkingDirectory() const { return FWorkingDirectory; }
   void SetWorkingDirectory(std::string folder) { FWorkingDirectory = std::move(folder); }
   void SetOnImport(TQelMsBuildImportEvent handler) { FOnImport = std::move(handler); }
@@ -153,6 +156,7 @@ class TQelMsBuildParser {
   std::string FToolsVersion;
   std::string FDotNetVersion;
   bool FIgnoreFunctionProperties = true;
+  std::vector<std::string> FUnevaluatedFunctions;
   std::string FWorkingDirectory;
   TQelSimpleXMLElem* FFirstPropertyGroup = nullptr;
   TQelSimpleXMLElem* FProjectExtensions = nullptr;

@@ -10,6 +10,7 @@ inline constexpr const char* RsEMissingParenthesis = "Invalid condition: missing
 inline constexpr const char* RsEMSBuildPath = "Unable to locate MSBuild.exe";
 inline constexpr const char* RsERegistryProperty = "Unable to evaluate registry property root=\"%s\" path=\"%s\" name=\"%s\"";
 inline constexpr const char* RsEFunctionProperty = "Unable to evaluate function property \"%s\"";
+inline constexpr const char* RsFunctionPropertyIgnored = "the property function $(%s) is not evaluated; taken as empty";
 inline constexpr const char* RsENoProjectElem = "Project element expected, got \"%s\"";
 inline constexpr const char* RsEUnknownSchema = "Unknown schema \"%s\"";
 inline constexpr const char* RsEUnknownProperty = "Unknown property \"%s\"";

@@ -37,6 +37,13 @@ XML
   || fail "eval --raw"
 [ "$(q eval "$work/P.dproj" --items DCCReference)" = $'a.pas\nb.pas' ] || fail "eval --items"
 
+# A property function is not evaluated: its value is empty, and a warning says so (once).
+sed 's|<Base>true</Base>|<Base>true</Base><Name>$([System.IO.Path]::GetFileName(\x27a/b.pas\x27))</Name>|' "$work/P.dproj" >"$work/F.dproj"
+out=$(q eval "$work/F.dproj" --property Name 2>"$work/err")
+[ "$out" = 'Name=' ] || fail "a property function's value: $out"
+[ "$(grep -c "warning: the property function \$(\[System.IO.Path\]::GetFileName('a/b.pas')) is not evaluated" "$work/err")" = 1 ] ||
+  fail "the warning of a property function: $(cat "$work/err")"
+
 cp "$work/P.dproj" "$work/before.dproj"
 q set "$work/P.dproj" Base 'yes & no' >/dev/null
 diff <(sed 's|<Base>true</Base>|<Base>yes \&amp; no</Base>|' "$work/before.dproj") "$work/P.dproj" >/dev/null \

@@ -8,9 +8,11 @@
 #include <memory>
 
 #include "qel/core/convert.h"
+#include "qel/core/format.h"
 #include "qel/core/paths.h"
 #include "qel/core/text.h"
 #include "qel/core/textfile.h"
+#include "qel/resources/msbuild.h"
 #include "qel/msbuild/parser.h"
 
 namespace qeldev {
@@ -56,9 +58,18 @@ std::unique_ptr<qel::TQelMsBuildParser> evaluate(qel::Platform& machine, const E
   return parser;
 }
 
+// Values that stand for property functions qeldev does not evaluate are empty: said on
+// standard error (with --verbose the note said so as each was met).
+void warnOfUnevaluated(const GlobalOptions& global, const qel::TQelMsBuildParser& parser) {
+  if (global.output.verbose) return;
+  for (const std::string& function : parser.GetUnevaluatedFunctions())
+    std::cerr << "qeldev: warning: " << qel::Format(qel::RsFunctionPropertyIgnored, {function}) << "\n";
+}
+
 int eval(const GlobalOptions& global, const EvalOptions& options) {
   MachineSession session(global);
   std::unique_ptr<qel::TQelMsBuildParser> parser = evaluate(session.GetPlatform(), options);
+  warnOfUnevaluated(global, *parser);
   if (!options.items.empty()) {
     qel::TStringList includes;
     parser->FindItemIncludes(options.items, includes);
