@@ -41,7 +41,7 @@ ChangeTrack::ChangeTrack(Machine& machine, const TChangeOptions& options, std::f
         processes, *dryRunFiles_, [show](const std::string& line) { show("dry run, not run: " + line); }));
   } else {
     recordedFiles_ = std::make_unique<RecordingFileSystem>(
-        machine.GetFileSystem(), [this](const std::string&, const TFileState&) { recordJournal(false); });
+        machine.GetFileSystem(), [this](const std::string& path, const TFileState&) { recordJournal(false, path); });
     buildPlatform(std::make_unique<WatchedProcesses>(processes, *recordedFiles_, nullptr,
                                                           [this](const TChangeSet& written) {
                                                             made_.Merge(written);
@@ -80,7 +80,7 @@ TChangeSet ChangeTrack::PendingChanges() {
   return changes;
 }
 
-void ChangeTrack::recordJournal(bool final) {
+void ChangeTrack::recordJournal(bool final, const std::string& changing) {
   // A write of the journal's own makes no entry; neither does one made while writing it.
   if (DryRun() || recording_) return;
   recording_ = true;
@@ -89,8 +89,10 @@ void ChangeTrack::recordJournal(bool final) {
   // Files not changed yet are written down with their state before: the change follows.
   const TChangeSet files = recordedFiles_->GetChanges(!final);
   entry_.afterUnknown.clear();
+  // So is a file changed already that is about to change again (a backup about to be
+  // removed): what it holds after an interruption is not known either.
   for (const TFileChange& change : files.files)
-    if (!final && change.before.SameAs(change.after)) entry_.afterUnknown.push_back(change.path);
+    if (!final && (change.before.SameAs(change.after) || change.path == changing)) entry_.afterUnknown.push_back(change.path);
   changes.files.insert(changes.files.begin(), files.files.begin(), files.files.end());
   entry_.changes = std::move(changes);
   if (entry_.changes.Empty()) {

@@ -70,7 +70,8 @@ class ChangeTrack {
 
  private:
   void buildPlatform(std::unique_ptr<Processes> processes);
-  void recordJournal(bool final);
+  // `changing`: the file about to change, when a change of one is what writes the entry.
+  void recordJournal(bool final, const std::string& changing = {});
 
   Machine& machine_;
   TChangeOptions options_;

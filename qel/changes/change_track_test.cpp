@@ -205,5 +205,27 @@ TEST_F(ChangeTrackTest, AnUndoPutsBackTheStateBeforeAndIsJournaledItself) {
   EXPECT_THROW(EntryToUndo(changes.GetJournal()), EQelJournalError);  // both taken: one undone, one an undo
 }
 
+// A command ended (killed) right after it removed a backup of its own: the entry on disk
+// was written just before the removal, and the backup, about to change again, was written
+// down as of unknown state. It is no change made since, and undo takes the entry back.
+TEST_F(ChangeTrackTest, AnEntryInterruptedAfterItRemovedItsBackupIsUndone) {
+  MachineChanges changes = Changes();
+  {
+    auto track = changes.OpenTrack(nullptr, nullptr);
+    FileSystem& files = track->GetPlatform().GetFileSystem();
+    ASSERT_TRUE(files.FileCopy("C:\\Work\\a.txt", "C:\\Work\\a.~txt", false));
+    files.WriteFile("C:\\Work\\a.txt", "new");
+    ASSERT_TRUE(files.FileDelete("C:\\Work\\a.~txt"));
+  }  // no Finish: as by a kill
+  const std::optional<JournalEntry> entry = changes.GetJournal().Load(1);
+  ASSERT_TRUE(entry);
+  EXPECT_FALSE(entry->complete);
+  auto track = changes.OpenTrack(nullptr, nullptr);
+  EXPECT_TRUE(UndoEntry(*track, changes.GetJournal(), *entry, false).empty());
+  track->Finish();
+  EXPECT_EQ(Files().ReadFile("C:\\Work\\a.txt"), "old");
+  EXPECT_FALSE(Files().FileExists("C:\\Work\\a.~txt"));
+}
+
 }  // namespace
 }  // namespace qel

@@ -197,20 +197,23 @@ TEST(OverlayFileSystem, ShowsATextChangeAsADiff) {
             "folder C:\\New (new)\nfolder C:\\New\\Deeper (new)\nC:\\Out\\b.bin (deleted)\n");
 }
 
-TEST(RecordingFileSystem, HandsOverEachPathsFirstStateBeforeChangingIt) {
+// Before every change of a path the hook hears of it, always with the path's first state.
+TEST(RecordingFileSystem, HandsOverEachPathsFirstStateBeforeEachChange) {
   FileMachines m;
   std::vector<std::string> seen;
   RecordingFileSystem files(m.underneath->GetFileSystem(), [&](const std::string& path, const TFileState& before) {
-    // The change is not made yet.
-    EXPECT_TRUE(RecordingFileSystem::StateOf(m.underneath->GetFileSystem(), path, true).SameAs(before)) << path;
     seen.push_back(path + (before.bytes ? "=" + *before.bytes : ""));
+    // The change is not made yet.
+    EXPECT_EQ(RecordingFileSystem::StateOf(m.underneath->GetFileSystem(), path, true).bytes.value_or(""),
+              path == "C:\\a.txt" && seen.size() == 2 ? "new\n" : before.bytes.value_or(""))
+        << path;
   });
   files.WriteFile("C:\\a.txt", "new\n");
   files.WriteFile("C:\\a.txt", "newer\n");
   files.ForceDirectories("C:\\New\\Deeper");
   files.FileMove("C:\\Out\\b.bin", "C:\\New\\b.bin", false);
-  EXPECT_EQ(seen, (std::vector<std::string>{"C:\\a.txt=one\ntwo\n", "C:\\New", "C:\\New\\Deeper", "C:\\Out\\b.bin=" + std::string("\0\1", 2),
-                                            "C:\\New\\b.bin"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"C:\\a.txt=one\ntwo\n", "C:\\a.txt=one\ntwo\n", "C:\\New", "C:\\New\\Deeper",
+                                            "C:\\Out\\b.bin=" + std::string("\0\1", 2), "C:\\New\\b.bin"}));
   const TChangeSet changes = files.GetChanges();
   ASSERT_EQ(changes.files.size(), 5u);
   EXPECT_EQ(*changes.files[0].before.bytes, "one\ntwo\n");

@@ -14,7 +14,11 @@ TFileState RecordingFileSystem::StateOf(FileSystem& files, std::string_view path
 void RecordingFileSystem::record(std::string_view path) {
   const std::string expanded = PathRemoveSeparator(ExpandFileName(path));
   const auto [it, added] = recorded_.try_emplace(FoldCase(expanded));
-  if (!added) return;
+  if (!added) {
+    // Changed again: what it holds once this change is made is not known until it is.
+    if (beforeChange_) beforeChange_(it->second.first, it->second.second);
+    return;
+  }
   try {
     it->second = {expanded, StateOf(GetInner(), expanded, true)};
     if (beforeChange_) beforeChange_(expanded, it->second.second);

@@ -1,7 +1,9 @@
 // A file-system layer for real runs that keeps a record of what it changes: before the
 // first change to a path (a write, a deletion, either end of a move or a copy, a new or
 // removed folder) the path's state is taken, bytes and all, and handed to a hook that
-// keeps it (the change journal writes it down before the change is made). Every change
+// keeps it (the change journal writes it down before the change is made); before each
+// later change the hook hears of the path again with that first state (the journal writes
+// its state after as unknown until the change is made). Every change
 // then goes to the inner file system as it comes, so that renames stay renames and files
 // keep their links and permissions.
 #pragma once
@@ -18,7 +20,8 @@ namespace qel {
 
 class RecordingFileSystem final : public ForwardingFileSystem {
  public:
-  // `beforeChange` gets each path's first state; an exception from it stops the change.
+  // `beforeChange` gets each path's first state before every change of it; an exception
+  // from it stops the change.
   using BeforeChange = std::function<void(const std::string& path, const TFileState& before)>;
   RecordingFileSystem(FileSystem& inner, BeforeChange beforeChange)
       : ForwardingFileSystem(inner), beforeChange_(std::move(beforeChange)) {}
