@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <pugixml.hpp>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "qel/core/fileio.h"
 #include "qel/msbuild/parser.h"
@@ -14,14 +17,32 @@
 
 namespace {
 
+// An empty folder of its own for drive C:, so that the files the project names are looked
+// for there and not in a shared folder (a busy /tmp holds thousands of entries).
+class BenchFolder {
+ public:
+  BenchFolder() : path_(std::filesystem::temp_directory_path() / ("qel-msbuild-bench-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_ / "Project");
+  }
+  ~BenchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string Text() const { return qel::HostPathText(path_); }
+
+ private:
+  std::filesystem::path path_;
+};
+
 std::unique_ptr<qel::Machine> machine() {
-  auto m = qel::CreateMemoryMachine({{'Z', "/"}});
-  m->AddClrVersion("v4.0.30319", "Z:\\tmp");
+  static const BenchFolder folder;
+  auto m = qel::CreateMemoryMachine({{'C', folder.Text()}});
+  m->AddClrVersion("v4.0.30319", "C:\\Framework");
   return m;
 }
 
 void evaluate(qel::Machine& m, qel::TQelSimpleXML* xml, const std::string& platform, const std::string& config) {
-  qel::TQelMsBuildParser parser("Z:\\tmp\\Project.dproj", xml, false, m);
+  qel::TQelMsBuildParser parser("C:\\Project\\Project.dproj", xml, false, m);
   parser.Init();
   parser.GetProperties().GetGlobalProperties().SetValue("Platform", platform);
   parser.GetProperties().GetGlobalProperties().SetValue("Config", config);
