@@ -67,7 +67,8 @@ set -e
 [ "$status" = 1 ] || fail "a failed installation is status 1, not $status"
 grep -qE '^d11 .* failed, rolled back$' <<<"$out" || fail "the summary row of d11: $(tail -8 <<<"$out")"
 grep -qF 'd11: BrokenUnit.pas(' <<<"$out" || fail "the compiler's error with its code"
-[ "$(states "$suite/broken.json")" = "${every/d11=installed/d11=absent}" ] || fail "after the failure: $(states "$suite/broken.json")"
+[ "$(states "$suite/broken.json")" = "${every/d11=installed/d11=absent}" ] ||
+  fail "after the failure: $(states "$suite/broken.json")"$'\n'"$(grep -v ': \(Compiling\|"C:\|Registering\|Registration\)' <<<"$out" | tail -40)"
 q history --json | python3 -c '
 import json, sys
 entries = [e for e in json.load(sys.stdin) if "broken.json" in e["command"] and e["suite"]["installation"]]
