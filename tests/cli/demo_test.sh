@@ -48,7 +48,10 @@ message=$("$qeldev" --demo paths d7 ad 'C:\X' 2>&1)
 message=$("$qeldev" --demo paths d7 --knd search 2>&1)
 [[ "$message" == *'(did you mean "--kind"?)' ]] || fail "a mistyped option: $message"
 "$qeldev" --demo paths d7 add 2>/dev/null; [ $? = 2 ] || fail "add without folders is status 2"
-"$qeldev" --demo tools d7 remove first 2>/dev/null; [ $? = 2 ] || fail "a bad index is status 2"
+for command in "tools d7 remove first" "tools d7 remove 99999999999999999999" "undo 99999999999999999999"; do
+  read -r -a words <<<"$command"
+  "$qeldev" --demo "${words[@]}" 2>/dev/null; [ $? = 2 ] || fail "a bad number is status 2: $command"
+done
 "$qeldev" --demo tools d7 remove 99 2>/dev/null; [ $? = 1 ] || fail "a missing entry is status 1"
 set -e
 echo "qeldev on the sample machine: ok"
