@@ -3,6 +3,7 @@
 #include "qel/core/format.h"
 #include "qel/core/paths.h"
 #include "qel/core/text.h"
+#include "qel/core/textfile.h"
 #include "qel/resources/ide.h"
 
 namespace qel {
@@ -100,17 +101,21 @@ TQelBorRADToolRepository::TQelBorRADToolRepository(TQelBorRADToolInstallation& i
 
 TQelBorRADToolRepository::~TQelBorRADToolRepository() = default;
 
+// Read and written through the installation's file system, so that the layers over it (a
+// dry run's, the change journal's) see the file as any other change.
 TMemIniFile& TQelBorRADToolRepository::GetIniFile() {
   if (!FIniFile) {
-    // The file lives on the machine's drives; the INI reader works on host paths.
-    const std::optional<std::string> host = GetInstallation().GetPlatform().GetFileSystem().HostPathOf(FFileName);
-    FIniFile = std::make_unique<TMemIniFile>(host.value_or(std::string()));
+    FileSystem& files = GetInstallation().GetPlatform().GetFileSystem();
+    FIniFile = std::make_unique<TMemIniFile>(std::string());
+    if (files.FileExists(FFileName)) FIniFile->SetText(DecodeText(files.ReadFile(FFileName), &FEncoding));
+    FReadText = FIniFile->GetText();
   }
   return *FIniFile;
 }
 
 void TQelBorRADToolRepository::CloseIniFile() {
-  if (FIniFile && !FIniFile->GetFileName().empty()) FIniFile->UpdateFile();
+  if (FIniFile && FIniFile->GetText() != FReadText)
+    GetInstallation().GetPlatform().GetFileSystem().WriteFile(FFileName, EncodeText(FIniFile->GetText(), FEncoding));
   FIniFile.reset();
 }
 

@@ -8,6 +8,7 @@
 #include "qel/core/inifile.h"
 #include "qel/core/object.h"
 #include "qel/core/strings.h"
+#include "qel/core/textfile.h"
 #include "qel/ide/installations.h"
 
 namespace qel {
@@ -53,12 +54,15 @@ class TQelBorRADToolRepository : public TQelBorRADToolInstallationObject {
                  const std::string& author, const std::string& designer, const std::string& ancestor = "");
   void RemoveObjects(const std::string& partialPath, const std::string& fileName, const std::string& objectType);
   std::string FindPage(const std::string& name, int optionalIndex) const;
-  // Writes and closes the file; the next use opens it again.
+  // Writes the file when it changed (in the encoding it had) and closes it; the next use
+  // opens it again.
   void CloseIniFile();
 
  private:
   std::unique_ptr<TMemIniFile> FIniFile;
   std::string FFileName;
+  TTextEncoding FEncoding = TTextEncoding::teUtf8;
+  std::string FReadText;  // as read, to tell whether it changed
   TStringList FPages;
 };
 

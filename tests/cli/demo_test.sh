@@ -38,6 +38,19 @@ set +e
 "$qeldev" --registry "$XDG_CACHE_HOME/missing.reg" list 2>/dev/null; [ $? = 3 ] || fail "a missing registry file is status 3"
 "$qeldev" --registry "$XDG_CACHE_HOME/qeldev/demo-machine/registry.reg" --drive C=/no/such/folder list 2>/dev/null
 [ $? = 3 ] || fail "a drive without its folder is status 3"
+# A registry that is no regular file, and a folder that is no Wine prefix, are status 3,
+# saying so; nothing is written into the folder.
+mkfifo "$work/fifo.reg"
+mkdir -p "$work/not-a-prefix"
+printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\X]\r\n"a"="b"\r\n' >"$work/x.reg"
+for case in "--registry $work/fifo.reg list|qeldev: $work/fifo.reg is not a regular file" \
+  "--registry $work list|qeldev: $work is not a regular file" \
+  "--wine-prefix $work/not-a-prefix reg import $work/x.reg|qeldev: $work/not-a-prefix is not a Wine prefix: it has no system.reg"; do
+  read -r -a words <<<"${case%%|*}"
+  message=$("$qeldev" "${words[@]}" 2>&1); status=$?
+  [ "$status" = 3 ] && [[ "$message" == "${case#*|}"* ]] || fail "${case%%|*}: status $status: $message"
+done
+[ -z "$(ls -A "$work/not-a-prefix")" ] || fail "qeldev wrote into a folder that is no Wine prefix"
 if [ "$(uname -s)" = Linux ]; then
   message=$("$qeldev" --native list 2>&1); [ $? = 3 ] && [[ "$message" == *"Windows only"* ]] || fail "--native on Linux: $message"
 fi
@@ -48,7 +61,10 @@ message=$("$qeldev" --demo paths d7 ad 'C:\X' 2>&1)
 message=$("$qeldev" --demo paths d7 --knd search 2>&1)
 [[ "$message" == *'(did you mean "--kind"?)' ]] || fail "a mistyped option: $message"
 "$qeldev" --demo paths d7 add 2>/dev/null; [ $? = 2 ] || fail "add without folders is status 2"
-"$qeldev" --demo tools d7 remove first 2>/dev/null; [ $? = 2 ] || fail "a bad index is status 2"
+for command in "tools d7 remove first" "tools d7 remove 99999999999999999999" "undo 99999999999999999999"; do
+  read -r -a words <<<"$command"
+  "$qeldev" --demo "${words[@]}" 2>/dev/null; [ $? = 2 ] || fail "a bad number is status 2: $command"
+done
 "$qeldev" --demo tools d7 remove 99 2>/dev/null; [ $? = 1 ] || fail "a missing entry is status 1"
 set -e
 echo "qeldev on the sample machine: ok"

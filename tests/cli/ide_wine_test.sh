@@ -78,16 +78,17 @@ for args in "list" "show d7" "paths d7" "palette d7" "tools d7 list"; do
   "$qeldev" --wine-prefix "$WINEPREFIX" $args >/dev/null 2>"$work/err" || fail "$args with a running wineserver: $(cat "$work/err")"
   [ "$(grep -c 'may hold newer settings' "$work/err")" = 1 ] || fail "$args warned: $(cat "$work/err")"
 done
-wine ping -n 60 127.0.0.1 >/dev/null 2>&1 &
-# ping of this prefix: other tests may run Wine's ping in prefixes of their own.
-pingOfPrefix() {
+# Whether a ping.exe of this prefix runs: one of another prefix (a test running beside this
+# one) does not count.
+pingRunsHere() {
   local pid
-  for pid in $(pgrep -f 'ping.exe'); do
+  for pid in $(pgrep -f ping.exe); do
     tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
   done
   return 1
 }
-waitFor pingOfPrefix 30
+wine ping -n 60 127.0.0.1 >/dev/null 2>&1 &
+waitFor pingRunsHere 30
 set +e
 "$qeldev" --wine-prefix "$WINEPREFIX" paths d7 --kind search add 'C:\Busy' >/dev/null 2>"$work/err"; status=$?
 set -e

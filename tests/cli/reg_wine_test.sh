@@ -15,6 +15,7 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 deep=$(printf '\\a%.0s' $(seq 200000))
 printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER%s]\r\n' "$deep" > "$work/deep.reg"
 mkdir -p "$work/deep"
+printf 'WINE REGISTRY Version 2\n' > "$work/deep/system.reg"
 printf 'WINE REGISTRY Version 2\n\n[Software%s] 1\n' "${deep//\\/\\\\}" > "$work/deep/user.reg"
 for machine in "--registry $work/deep.reg" "--wine-prefix $work/deep"; do
   set +e
@@ -31,7 +32,10 @@ expect_line() {  # expect_line OUTPUT LINE
 }
 
 export WINEPREFIX=$work/a
-mkdir -p "$WINEPREFIX" "$work/b"
+mkdir -p "$work/b"
+# A prefix Wine made (its hives written), then a server kept up that holds what follows.
+wineboot -i >/dev/null 2>&1
+wineserver -w
 wineserver -p >/dev/null 2>&1  # returns once the server is up
 key='HKCU\Software\QelCli\Types'
 wine reg add "$key" /v Str /t REG_SZ /d 'C:\Program Files\x' /f >/dev/null 2>&1

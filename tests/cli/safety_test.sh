@@ -30,6 +30,7 @@ printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software
 commands=(
   "paths d7 add C:\\Components\\New"
   "tools d7 add Notepad C:\\windows\\notepad.exe"
+  "repository d7 remove ObjRepos\\ AboutBox.pas FormTemplate"
   "packages d7 add C:\\Components\\MyLib\\Extra.bpl Extra"
   "experts d7 add C:\\Components\\MyLib\\Expert.dll"
   "msbuild set C:\\Projects\\App.dproj DCC_Define RELEASE"
@@ -58,6 +59,13 @@ PY
   on real undo >/dev/null || fail "$command: undo failed"
   unchanged real || fail "$command: undo did not put the machine back: $(diff -r "${copyDiffOptions[@]}" "$work/real.before" "$(machine real)")"
 done
+
+# Listing the object repository writes nothing: not a file the installation lacks (RAD
+# Studio 12 has none), not one that is read-only.
+fresh list
+chmod 0444 "$(machine list)/drive_c/Program Files/Borland/Delphi7/Bin/delphi32.dro"
+for ide in d7 d29; do on list repository "$ide" >/dev/null || fail "repository $ide failed"; done
+unchanged list || fail "listing the repository changed the machine"
 
 # With --json a dry run is one document: the command's result and what would change.
 fresh dry

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "qel/core/convert.h"
 #include "qel/core/text.h"
 #include "qel/ide/installations.h"
 
@@ -68,6 +69,12 @@ std::string AsGiven(std::string message, const std::string& machinePath, const s
   for (std::size_t at = 0; (at = message.find(machinePath, at)) != std::string::npos; at += given.size())
     message.replace(at, machinePath.size(), given);
   return message;
+}
+
+int NumberArgument(const std::string& text, const std::string& takes) {
+  const int number = qel::StrIsDigit(text) ? qel::StrToIntDef(text, -1) : -1;
+  if (number < 0) throw CommandError(kBadUsage, takes + ", not \"" + text + "\"");
+  return number;
 }
 
 std::pair<std::string, std::string> SplitNameValue(const std::string& text, const std::string& option) {

@@ -35,6 +35,10 @@ std::string QuoteForShell(const std::string& argument);
 // put back as the user typed it (/tmp/X.json).
 std::string AsGiven(std::string message, const std::string& machinePath, const std::string& given);
 
+// A count or position given as an argument: decimal digits that fit an int; CommandError
+// kBadUsage, "`takes`, not TEXT", for anything else (a number too large to be one too).
+int NumberArgument(const std::string& text, const std::string& takes);
+
 // NAME=VALUE from an option; CommandError kBadUsage, naming the option, for anything else.
 std::pair<std::string, std::string> SplitNameValue(const std::string& text, const std::string& option);
 

@@ -7,7 +7,6 @@
 #include <iostream>
 #include <memory>
 
-#include "qel/core/convert.h"
 #include "qel/core/paths.h"
 #include "qel/core/text.h"
 #include "qel/ide/ideconfig.h"
@@ -70,8 +69,7 @@ int tools(const GlobalOptions& options, const ToolsArgs& args, const std::string
     menu.SetWorkingDir(index, args.workingDir);
     session.Commit();
   } else if (action == "remove") {
-    if (!qel::StrIsDigit(args.index)) throw CommandError(kBadUsage, "tools IDE remove INDEX takes a number, not \"" + args.index + "\"");
-    const int index = qel::StrToInt(args.index);
+    const int index = NumberArgument(args.index, "tools IDE remove INDEX takes the number of an entry of tools IDE list");
     if (index >= menu.GetCount()) throw CommandError(kFailure, "no tools menu entry " + args.index);
     menu.RemoveIndex(index);
     session.Commit();

@@ -61,10 +61,10 @@ qel::JournalEntry entryToUndo(const qel::ChangeJournal& journal, const std::stri
       throw CommandError(kFailure, e.what());
     }
   }
-  if (!qel::StrIsDigit(given)) throw CommandError(kBadUsage, "undo takes the number of an entry of qeldev history, not \"" + given + "\"");
+  const int number = NumberArgument(given, "undo takes the number of an entry of qeldev history");
   std::optional<qel::JournalEntry> entry;
   try {
-    entry = journal.Load(std::stoi(given));
+    entry = journal.Load(number);
   } catch (const qel::EFileError& e) {
     throw CommandError(kFailure, e.what());
   }

@@ -87,6 +87,15 @@ void copyDemo(const fs::path& source, const fs::path& copy) {
   if (error) throw CommandError(kEnvironment, "cannot copy the sample machine: " + error.message());
 }
 
+// A registry source that is not there is a mistake, not an empty machine; one that is no
+// file (a folder, a FIFO) cannot be read or written as one.
+void requireRegistryFile(const std::string& file) {
+  std::error_code error;
+  const fs::file_type type = fs::status(qel::HostPath(file), error).type();
+  if (type == fs::file_type::not_found || type == fs::file_type::none) throw CommandError(kEnvironment, "no registry file " + file);
+  if (type != fs::file_type::regular) throw CommandError(kEnvironment, file + " is not a regular file");
+}
+
 }  // namespace
 
 std::unique_ptr<qel::Machine> MachineOptions::openDemo(const std::function<void(const std::string&)>& note) const {
@@ -134,9 +143,7 @@ std::unique_ptr<qel::Machine> MachineOptions::Open(const std::function<void(cons
         throw CommandError(kEnvironment, "no folder " + drive.substr(2) + " for drive " + drive.substr(0, 1) + ":");
       table[qel::AsciiUpper(drive[0])] = drive.substr(2);
     }
-    // A registry source that is not there is a mistake, not an empty machine.
-    if (!std::filesystem::is_regular_file(qel::HostPath(registryFile), error))
-      throw CommandError(kEnvironment, "no registry file " + registryFile);
+    requireRegistryFile(registryFile);
     return qel::CreateRegFileMachine(registryFile, table, note);
   }
   const std::string prefix = chosenWinePrefix();
@@ -144,6 +151,10 @@ std::unique_ptr<qel::Machine> MachineOptions::Open(const std::function<void(cons
     std::error_code error;
     if (!std::filesystem::is_directory(qel::HostPath(prefix), error))
       throw CommandError(kEnvironment, "no Wine prefix at " + prefix);
+    // Writing into a folder that is none would make hives Wine never reads from there.
+    if (!std::filesystem::exists(qel::HostPath(prefix) / "system.reg", error))
+      throw CommandError(kEnvironment, prefix + " is not a Wine prefix: it has no system.reg (wineboot makes one; "
+                                                "a new prefix's wineserver writes it when it ends)");
     if (qel::WineRegistry::ServerRunning(prefix))
       std::cerr << "qeldev: warning: " << qel::Format(qel::RsEWineServerNewer, {prefix}) << "\n";
     return qel::CreateWinePrefixMachine(prefix);

@@ -6,7 +6,6 @@
 #include <iostream>
 #include <memory>
 
-#include "qel/core/convert.h"
 #include "qel/core/text.h"
 #include "qel/core/textfile.h"
 #include "qel/uses/uses.h"
@@ -50,10 +49,7 @@ const Clause& chosenClause(const std::vector<Clause>& clauses, const std::string
   return clauses.size() > 1 && section == "implementation" ? clauses[1] : clauses.front();
 }
 
-int indexOf(const std::string& text) {
-  if (!qel::StrIsDigit(text)) throw CommandError(kBadUsage, "an index is a number, not \"" + text + "\"");
-  return qel::StrToInt(text);
-}
+int indexOf(const std::string& text) { return NumberArgument(text, "an index is a number"); }
 
 // Add gives -1, changing nothing, for a clause that the text ends before its ";".
 void appendUnit(qel::TUsesList& list, const UsesArgs& args) {
