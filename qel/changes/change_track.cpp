@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <ctime>
 
+#include "qel/core/paths.h"
 #include "qel/core/scope_exit.h"
+#include "qel/core/text.h"
 #include "qel/platform/overlay_file_system.h"
 #include "qel/platform/overlay_registry.h"
 #include "qel/platform/recording_file_system.h"
@@ -42,11 +44,9 @@ ChangeTrack::ChangeTrack(Machine& machine, const TChangeOptions& options, std::f
   } else {
     recordedFiles_ = std::make_unique<RecordingFileSystem>(
         machine.GetFileSystem(), [this](const std::string& path, const TFileState&) { recordJournal(false, path); });
-    buildPlatform(std::make_unique<WatchedProcesses>(processes, *recordedFiles_, nullptr,
-                                                          [this](const TChangeSet& written) {
-                                                            made_.Merge(written);
-                                                            recordJournal(false);
-                                                          }));
+    buildPlatform(std::make_unique<WatchedProcesses>(
+        processes, *recordedFiles_, [this](const std::vector<std::string>& expected) { expectOutputs(expected); },
+        [this](const TChangeSet& written) { programWrote(written); }));
   }
   entry_.commandLine = options.CommandLine;
 }
@@ -80,6 +80,33 @@ TChangeSet ChangeTrack::PendingChanges() {
   return changes;
 }
 
+// Before a program runs, the files it is expected to write are written down with their
+// state before (bytes and all) and their state after as unknown: a run that is killed
+// leaves an entry that takes them back.
+void ChangeTrack::expectOutputs(const std::vector<std::string>& paths) {
+  FileSystem& files = machine_.GetFileSystem();
+  expected_.files.clear();
+  for (const std::string& path : paths) {
+    const std::string full = PathRemoveSeparator(files.ExpandFileName(path));
+    const TFileState before = RecordingFileSystem::StateOf(files, full, true);
+    expected_.files.push_back(TFileChange{full, before, before, true});
+  }
+  if (!expected_.files.empty()) recordJournal(false);
+}
+
+// What the program wrote; a file it was expected to write keeps the state before that was
+// taken then.
+void ChangeTrack::programWrote(TChangeSet written) {
+  for (TFileChange& file : written.files)
+    for (const TFileChange& expected : expected_.files)
+      if (SameText(expected.path, file.path)) file.before = expected.before;
+  const bool wasExpecting = !expected_.files.empty();
+  expected_.files.clear();
+  if (written.Empty() && !wasExpecting) return;
+  made_.Merge(written);
+  recordJournal(false);
+}
+
 void ChangeTrack::recordJournal(bool final, const std::string& changing) {
   // A write of the journal's own makes no entry; neither does one made while writing it.
   if (DryRun() || recording_) return;
@@ -94,6 +121,14 @@ void ChangeTrack::recordJournal(bool final, const std::string& changing) {
   for (const TFileChange& change : files.files)
     if (!final && (change.before.SameAs(change.after) || change.path == changing)) entry_.afterUnknown.push_back(change.path);
   changes.files.insert(changes.files.begin(), files.files.begin(), files.files.end());
+  // The outputs of a program that runs now, unless written down already.
+  for (const TFileChange& expected : expected_.files) {
+    const bool known = std::any_of(changes.files.begin(), changes.files.end(),
+                                   [&](const TFileChange& f) { return SameText(f.path, expected.path); });
+    if (known) continue;
+    changes.files.push_back(expected);
+    entry_.afterUnknown.push_back(expected.path);
+  }
   entry_.changes = std::move(changes);
   if (entry_.changes.Empty()) {
     if (final && entry_.id != 0) journal_().Remove(entry_.id);

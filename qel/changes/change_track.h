@@ -70,6 +70,8 @@ class ChangeTrack {
 
  private:
   void buildPlatform(std::unique_ptr<Processes> processes);
+  void expectOutputs(const std::vector<std::string>& paths);
+  void programWrote(TChangeSet written);
   // `changing`: the file about to change, when a change of one is what writes the entry.
   void recordJournal(bool final, const std::string& changing = {});
 
@@ -83,6 +85,7 @@ class ChangeTrack {
   std::unique_ptr<Processes> processes_;
   std::unique_ptr<Platform> platform_;
   JournalEntry entry_;
+  TChangeSet expected_;  // the outputs of the program running now, as they were before it
   TChangeSet made_;  // registry changes committed, files programs wrote, folders shared
   std::vector<std::string> shared_;
   bool recording_ = false;

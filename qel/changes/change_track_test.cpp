@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "qel/changes/machine_changes.h"
 #include "qel/changes/undo.h"
@@ -149,6 +150,42 @@ TEST_F(ChangeTrackTest, AFileAProgramMadeIsJournaledWhenItEndsAndGoesWithTheRoll
   track->Finish();
   EXPECT_FALSE(Files().FileExists("C:\\Work\\Out\\made.bpl"));
   EXPECT_TRUE(changes.GetJournal().List().empty());
+}
+
+// A program that writes its outputs and is then ended before it returns (as by a kill of
+// the command): only what was written down before it ran is in the journal.
+class KilledProgram final : public Processes {
+ public:
+  explicit KilledProgram(FileSystem& files) : files_(files) {}
+  bool ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) override {
+    for (const std::string& output : options.ExpectedOutputs) files_.WriteFile(output, "new build");
+    throw std::runtime_error("killed");
+  }
+  std::optional<std::vector<std::string>> RunningProcessesList() override { return std::nullopt; }
+
+ private:
+  FileSystem& files_;
+};
+
+TEST_F(ChangeTrackTest, TheOutputsOfAProgramEndedMidRunAreTakenBackByUndo) {
+  machine.MakeFolder("C:\\Work\\Out");
+  machine.WriteFile("C:\\Work\\Out\\Old.bpl", "the build before");
+  MachineChanges changes = Changes();
+  {
+    auto track = changes.OpenTrack(
+        [](Processes&, FileSystem& files) { return std::make_unique<KilledProgram>(files); }, nullptr);
+    TQelExecuteCmdProcessOptions options("dcc32.exe Old.dpk");
+    options.ExpectedOutputs = {"C:\\Work\\Out\\Old.bpl", "C:\\Work\\Out\\Old.dcp"};
+    EXPECT_THROW(track->GetPlatform().GetProcesses().ExecuteCmdProcess(options), std::runtime_error);
+  }  // no Finish: the command is gone
+  EXPECT_EQ(Files().ReadFile("C:\\Work\\Out\\Old.bpl"), "new build");
+  const std::optional<JournalEntry> entry = changes.GetJournal().Load(1);
+  ASSERT_TRUE(entry);
+  auto track = changes.OpenTrack(nullptr, nullptr);
+  EXPECT_TRUE(UndoEntry(*track, changes.GetJournal(), *entry, false).empty());
+  track->Finish();
+  EXPECT_EQ(Files().ReadFile("C:\\Work\\Out\\Old.bpl"), "the build before");
+  EXPECT_FALSE(Files().FileExists("C:\\Work\\Out\\Old.dcp"));
 }
 
 // The registry is a file, and a folder stands where it is to be written.

@@ -1,5 +1,6 @@
 #include "qel/compilers/delphi_compilers.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "qel/compilers/project_sources.h"
@@ -208,6 +209,7 @@ bool TQelDCC32::build(const BuildRequest& request) {
     for (const auto& [option, path] : request.outputOptions) AddPathOption(option, path);
     for (const std::string& option : request.extraOptions) GetOptions().Add(option);
     SetResponseFileFolder(request.outputFolder);
+    SetExpectedOutputs(expectedOutputs(request));
     const TFileTime start = runStart();
     const bool ran = Compile(request.fileName);
     if (!ran || GetLastRunShownOnly() || !request.checkOutputs) return ran;
@@ -230,6 +232,23 @@ std::vector<std::string> TQelDCC32::namedOutputs(const BuildRequest& request) {
   }
   binaries.insert(binaries.end(), packageFiles.begin(), packageFiles.end());
   return binaries;
+}
+
+// What the run is to write: the files the output options name, and a detailed map
+// beside the binary with -GD.
+std::vector<std::string> TQelDCC32::expectedOutputs(const BuildRequest& request) {
+  std::vector<std::string> outputs;
+  try {
+    outputs = namedOutputs(request);
+  } catch (const EFileError&) {
+    return {};  // a source that cannot be read (the compile says so): nothing to expect
+  }
+  const bool map = std::any_of(request.extraOptions.begin(), request.extraOptions.end(),
+                               [](const std::string& option) { return SameText(option, "-GD"); });
+  const bool windowsBinary = GetPlatform() == "Win32" || GetPlatform() == "Win64";
+  if (map && windowsBinary && !outputs.empty() && !SameText(ExtractFileExt(outputs.front()), ".dcp"))
+    outputs.push_back(ChangeFileExt(outputs.front(), ".map"));
+  return outputs;
 }
 
 // A compile that exits 0 has succeeded only when each output is there and written by this

@@ -106,6 +106,7 @@ class TQelDCC32 : public TQelBorlandCommandLineTool {
   std::size_t pathOptionPrefixLength(const std::string& option) const;
   std::string pathOptionText(const std::string& option, std::size_t prefixLength, const std::string& currentFolder) const;
   std::vector<std::string> namedOutputs(const BuildRequest& request);
+  std::vector<std::string> expectedOutputs(const BuildRequest& request);
   bool outputsMade(const BuildRequest& request, TFileTime start);
 
   std::string FDCPSearchPath;

@@ -1,5 +1,7 @@
 #include "qel/compilers/tool.h"
 
+#include <utility>
+
 #include "qel/core/format.h"
 #include "qel/core/paths.h"
 #include "qel/core/scope_exit.h"
@@ -110,6 +112,7 @@ bool TQelBorlandCommandLineTool::runThroughResponseFile(const std::string& argum
 
 bool TQelBorlandCommandLineTool::runCommand(const std::string& command) {
   TQelExecuteCmdProcessOptions options(command);
+  options.ExpectedOutputs = std::exchange(FExpectedOutputs, {});
   FLastExitCode.reset();
   if (FOutputCallback) {
     options.OutputLineCallback = FOutputCallback;

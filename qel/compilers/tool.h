@@ -72,6 +72,9 @@ class TQelBorlandCommandLineTool : public IQelCommandLineTool {
   // machine's temporary folder when empty (the Delphi compilers set their output folder).
   const std::string& GetResponseFileFolder() const { return FResponseFileFolder; }
   void SetResponseFileFolder(std::string folder) { FResponseFileFolder = std::move(folder); }
+  // The files the next run is to write, handed to the process layer with the command
+  // (a journal writes down their state before the run).
+  void SetExpectedOutputs(std::vector<std::string> outputs) { FExpectedOutputs = std::move(outputs); }
 
  protected:
   // The executable with its folder, double-quoted when it contains a blank.
@@ -109,6 +112,7 @@ class TQelBorlandCommandLineTool : public IQelCommandLineTool {
   std::string FResponseFileFolder;
   std::optional<std::uint32_t> FLastExitCode;
   std::string FLastFailure;
+  std::vector<std::string> FExpectedOutputs;
   std::string FLastCommandLine;
   bool FLastRunShownOnly = false;
   Platform& FPlatform;

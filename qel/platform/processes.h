@@ -26,6 +26,9 @@ struct TQelExecuteCmdProcessOptions {
   TTextHandler OutputLineCallback;
   // The folder the program starts in; the file system's current folder when empty.
   std::string CurrentFolder;
+  // The files the program is to write, where the caller knows them (a compiler's outputs):
+  // a layer that journals changes writes down their state before the program runs.
+  std::vector<std::string> ExpectedOutputs;
 
   // Results.
   std::string Output;          // the captured output, when there is no callback

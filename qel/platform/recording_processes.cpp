@@ -55,7 +55,7 @@ WatchedProcesses::FolderStock WatchedProcesses::takeStock(const std::vector<std:
 }
 
 bool WatchedProcesses::ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) {
-  if (beforeRun_) beforeRun_();
+  if (beforeRun_) beforeRun_(options.ExpectedOutputs);
   const std::vector<std::string> folders = FoldersNamedIn(files_, options.CommandLine);
   const FolderStock before = takeStock(folders);
   const bool started = ForwardingProcesses::ExecuteCmdProcess(options);
@@ -72,7 +72,7 @@ bool WatchedProcesses::ExecuteCmdProcess(TQelExecuteCmdProcessOptions& options) 
       written.files.push_back(std::move(change));
     }
   }
-  if (!written.Empty() && written_) written_(written);
+  if (written_) written_(written);  // also when nothing was written: the run has ended
   return started;
 }
 

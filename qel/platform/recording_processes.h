@@ -21,9 +21,12 @@ std::vector<std::string> FoldersNamedIn(FileSystem& files, const std::string& co
 
 class WatchedProcesses final : public ForwardingProcesses {
  public:
-  // `beforeRun` is called first (a journal writes down what is pending); `written` gets
-  // the files the program made (before: absent) or changed (before unknown).
-  WatchedProcesses(Processes& inner, FileSystem& files, std::function<void()> beforeRun,
+  // `beforeRun` is called first with the files the program is expected to write (a
+  // journal writes down what is pending and their state); `written` gets, once it has
+  // run (also when it wrote nothing), the files the program made (before: absent) or
+  // changed (before unknown).
+  using BeforeRun = std::function<void(const std::vector<std::string>& expectedOutputs)>;
+  WatchedProcesses(Processes& inner, FileSystem& files, BeforeRun beforeRun,
                    std::function<void(const TChangeSet&)> written)
       : ForwardingProcesses(inner), files_(files), beforeRun_(std::move(beforeRun)), written_(std::move(written)) {}
 
@@ -38,7 +41,7 @@ class WatchedProcesses final : public ForwardingProcesses {
 
   FolderStock takeStock(const std::vector<std::string>& folders);
   FileSystem& files_;
-  std::function<void()> beforeRun_;
+  BeforeRun beforeRun_;
   std::function<void(const TChangeSet&)> written_;
 };
 

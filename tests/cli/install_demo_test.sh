@@ -61,6 +61,22 @@ grep -q 'Error: This package does not compile on purpose' <<<"$log" || fail "the
 [ "$(q --json packages d7)" = "[]" ] || fail "a failed install registered something"
 [ ! -e "$bplHost/Broken.bpl" ] || fail "a failed compile left a binary"
 
+# An install killed while its compiler runs leaves an entry that names what the compile
+# makes: once the compiler has finished, undo takes its BPL and DCP away.
+QELDEMO_COMPILE_SECONDS=4 "$qeldev" --demo install d7 "$packages/Demo.dpk" >/dev/null 2>&1 &
+installing=$!
+# Killed once the compiler has started and shown its banner (it then takes its time).
+compiler="$XDG_CACHE_HOME/qeldev/demo-machine/drive_c/.*dcc32"
+waitFor "pgrep -f '$compiler' >/dev/null" 20
+sleep 1
+kill -9 "$installing" || fail "the install ended before it was killed"
+wait "$installing" 2>/dev/null || true
+# The compiler goes on without it (in this copy's Wine prefix) and writes its outputs.
+waitFor "! pgrep -f '$compiler' >/dev/null" 30
+[ -e "$bplHost/Demo.bpl" ] && [ -e "$bplHost/Demo.dcp" ] || fail "the killed install's compiler wrote no outputs: $(ls "$bplHost")"
+q undo >/dev/null || fail "undo of the killed install"
+[ ! -e "$bplHost/Demo.bpl" ] && [ ! -e "$bplHost/Demo.dcp" ] || fail "undo left the killed compile's outputs: $(ls "$bplHost")"
+
 # A compiler that says it succeeded but wrote no package is a failure too.
 dcc32Host=$XDG_CACHE_HOME/qeldev/demo-machine/drive_c/Program\ Files/Borland/Delphi7/Bin/dcc32.exe
 printf '#!/bin/sh\necho Success\nexit 0\n' >"$dcc32Host"
