@@ -93,6 +93,8 @@ class SideBySide {
       });
       Step step{target, *track, ide, outcome, say};
       outcome.Ok = attempt(step, work);
+      // A failure whose compiler printed no error (an output not made, a crash) is one.
+      if (!outcome.Ok && outcome.Errors == 0) outcome.Errors = 1;
       if (!outcome.Ok) rollBack(*track, outcome, say);
       if (track->DryRun()) reportDryRun(*track, target.Code, say);
       track->Finish();
