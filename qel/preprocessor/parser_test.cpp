@@ -103,9 +103,12 @@ TEST(NoxParser, Macros) {
       // An expansion is processed again; what it defines does not outlive it.
       {"a\r\n(*$NOXDEFINEMACRO M {$IFDEF X}yes{$ENDIF}{$DEFINE Y}*){$NOXEXPANDMACRO M}{$IFDEF Y}y{$ENDIF}", kMacros,
        defineX, "a\r\nyes{$DEFINE Y}{$IFDEF Y}y{$ENDIF}"},
-      {"a\r\n{$NOXDEFINEMACRO M x}{$NOXUNDEFMACRO M}{$NOXEXPANDMACRO M}", kMacros, {}, "error: unknown macro \"M`0\""},
-      {"a\r\n{$NOXEXPANDMACRO N(1)}", kMacros, {}, "error: unknown macro \"N`1\""},
-      {"a\r\n{$IFDEF X}{$NOXEXPANDMACRO N}{$ENDIF}b", kMacros, {}, "error: unknown macro \"N`0\""},  // undecided: live
+      {"a\r\n{$NOXDEFINEMACRO M x}{$NOXUNDEFMACRO M}{$NOXEXPANDMACRO M}", kMacros, {}, "error: unknown macro \"M\" with 0 parameters"},
+      {"a\r\n{$NOXEXPANDMACRO N(1)}", kMacros, {}, "error: unknown macro \"N\" with 1 parameters"},
+      // The name as written, with the count the call gives, never the key it is stored under.
+      {"a\r\n{$NOXDEFINEMACRO My(A) x}{$NOXEXPANDMACRO My(1,2,3,4,5)}", kMacros, {},
+       "error: unknown macro \"My\" with 5 parameters"},
+      {"a\r\n{$IFDEF X}{$NOXEXPANDMACRO N}{$ENDIF}b", kMacros, {}, "error: unknown macro \"N\" with 0 parameters"},  // undecided: live
       {"a\r\n{$NOXUNDEF X}{$IFDEF X}{$NOXEXPANDMACRO N}{$ENDIF}b", kMacros, {}, "a\r\nb"},  // ...and excluded
       {"a\r\n{$NOXDEFINEMACRO M(A B)}", kMacros, {},
        "error: invalid parameter declaration in macro \"{$NOXDEFINEMACRO M(A B)}\""},

@@ -167,12 +167,15 @@ bool TPppState::IsFileExcluded(const std::string& name) {
 }
 
 std::string TPppState::FindFile(const std::string& name) {
-  if (FFileSystem.FileExists(name)) return FFileSystem.ReadFile(name);
+  std::vector<std::string> candidates{name};
   const IQelUnicodeStrList& searchPath = InternalPeekSearchPath();
-  for (int i = 0; i < searchPath.Size(); ++i) {
-    const std::string candidate = searchPath.GetString(i) + "\\" + name;
+  for (int i = 0; i < searchPath.Size(); ++i) candidates.push_back(searchPath.GetString(i) + "\\" + name);
+  for (const std::string& candidate : candidates)
     if (FFileSystem.FileExists(candidate)) return FFileSystem.ReadFile(candidate);
-  }
+  // No file of that name, but something else (a folder, a device): reading it says what it
+  // is, which tells the user more than "not found".
+  for (const std::string& candidate : candidates)
+    if (FFileSystem.FileGetAttr(candidate)) return FFileSystem.ReadFile(candidate);
   throw EPppState(Format(RsPppFileNotFound, {name}));
 }
 
@@ -200,7 +203,12 @@ void TPppState::UndefMacro(const std::string& name, const TDynStringArray& param
 
 std::shared_ptr<IQelUnicodeStrList> TPppState::FindMacro(const std::string& key) {
   auto record = std::dynamic_pointer_cast<IQelUnicodeStrList>(InternalPeekMacros().GetValue(key));
-  if (!record) throw EPppState(Format(RsPppUnknownMacro, {key}));
+  if (!record) {
+    // The key's name as the source wrote it, and its parameter count, not the key itself.
+    const std::size_t mark = key.rfind('`');
+    const std::string count = mark == std::string::npos ? "0" : key.substr(mark + 1);
+    throw EPppState(Format(RsPppUnknownMacro, {key.substr(0, mark), count}));
+  }
   return record;
 }
 

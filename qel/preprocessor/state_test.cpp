@@ -86,7 +86,7 @@ TEST(PppState, Macros) {
   EXPECT_EQ(record->GetString(0), "A");
   EXPECT_EQ(record->GetString(1), "f(%0:s)");
   EXPECT_EQ(state.ExpandMacro("M", {"1"}), "f(1)");
-  EXPECT_EQ(errorOf([&] { state.ExpandMacro("M", {}); }), "unknown macro \"M`0\"");
+  EXPECT_EQ(errorOf([&] { state.ExpandMacro("M", {}); }), "unknown macro \"M\" with 0 parameters");
   EXPECT_EQ(errorOf([&] { state.DefineMacro("m", {"B"}, ""); }), "macro \"m\" is already defined");
 
   // Plain replacement in parameter order: "A" hits the a of "bar", "s" the placeholder.
@@ -119,6 +119,15 @@ TEST(PppState, Files) {
   EXPECT_EQ(state.FindFile("both.inc"), "first");
   EXPECT_EQ(state.FindFile(folder.File("two/types.inc")), "second");
   EXPECT_EQ(errorOf([&] { state.FindFile("none.inc"); }), "File not found: none.inc");
+  // What is there but is no file is named for what it is; a file further on the path wins.
+  std::filesystem::create_directories(folder.Path() / "one" / "sub.inc");
+  std::filesystem::create_directories(folder.Path() / "one" / "later.inc");
+  qel::testing::WriteBytes(folder.File("two/later.inc"), "found");
+  EXPECT_EQ(state.FindFile("later.inc"), "found");
+  EXPECT_TRUE(errorOf([&] { state.FindFile("sub.inc"); }).ends_with("sub.inc is a folder"));
+#ifndef _WIN32
+  EXPECT_EQ(errorOf([&] { state.FindFile("/dev/zero"); }), "/dev/zero is a device");
+#endif
 
   state.AddFileToExclusionList("types.inc");
   EXPECT_TRUE(state.IsFileExcluded("Types.inc"));

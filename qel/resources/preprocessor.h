@@ -10,7 +10,7 @@ inline constexpr const char* RsNoxUnterminatedString = "Unterminated string";
 inline constexpr const char* RsPppStackEmpty = "Internal error: PPP State stack is empty";
 inline constexpr const char* RsPppStackUnderflow = "Internal error: PPP State stack underflow";
 inline constexpr const char* RsPppMacroDefined = "macro \"%s\" is already defined";
-inline constexpr const char* RsPppUnknownMacro = "unknown macro \"%s\"";
+inline constexpr const char* RsPppUnknownMacro = "unknown macro \"%s\" with %s parameters";
 inline constexpr const char* RsPppFileNotFound = "File not found: %s";
 
 inline constexpr const char* RsPppEndifExpected = "$ENDIF expected";
