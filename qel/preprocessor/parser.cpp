@@ -158,7 +158,8 @@ TNoxParser::TNoxParser(std::string buffer, TPppState& state) : TNoxParser(std::m
 TNoxParser::TNoxParser(std::string buffer, TPppState& state, int depth, std::size_t* reprocessed)
     : FOwnLexer(std::make_unique<TNoxLexer>(std::move(buffer),
                                             state.GetOptions().Contains(TPppOption::poIgnoreUnterminatedStrings),
-                                            state.GetOptions().Contains(TPppOption::poProcessIfConditions))),
+                                            state.GetOptions().Contains(TPppOption::poProcessIfConditions),
+                                            reprocessed != nullptr)),  // made by a parser: an inserted text
       FLexer(FOwnLexer.get()),
       FState(state),
       FDepth(depth),
@@ -316,7 +317,7 @@ void TNoxParser::AddResult(std::string_view text, bool reindent, bool forceRepar
 // Reads the state without changing it, so it needs no level of its own.
 bool TNoxParser::NeedsProcessing(std::string_view text) {
   using O = TPppOption;
-  TNoxLexer lexer{std::string(text), Has(O::poIgnoreUnterminatedStrings), Has(O::poProcessIfConditions)};
+  TNoxLexer lexer{std::string(text), Has(O::poIgnoreUnterminatedStrings), Has(O::poProcessIfConditions), true};
   for (; lexer.CurrTok() != T::ptEof; lexer.NextTok()) {
     switch (lexer.CurrTok()) {
       case T::ptDefine: case T::ptUndef: case T::ptNoxDefine: case T::ptNoxUndef:

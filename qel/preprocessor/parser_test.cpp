@@ -112,6 +112,8 @@ TEST(NoxParser, Macros) {
       {"a\r\n{$NOXUNDEF X}{$IFDEF X}{$NOXEXPANDMACRO N}{$ENDIF}b", kMacros, {}, "a\r\nb"},  // ...and excluded
       {"a\r\n{$NOXDEFINEMACRO M(A B)}", kMacros, {},
        "error: invalid parameter declaration in macro \"{$NOXDEFINEMACRO M(A B)}\""},
+      {"a\r\n{$NOXDEFINEMACRO M(A) body\r\nb\r\n", kMacros, {},
+       "error: (2): Unterminated directive {$NOXDEFINEMACRO: it has no closing delimiter"},
       {"a\r\n{$NOXEXPANDMACRO M(1}", kMacros, {},
        "error: Unterminated list of arguments for macro \"{$NOXEXPANDMACRO M(1}\""},
       {"a\r\n{$NOXDEFINEMACRO M x}{$NOXEXPANDMACRO M}", kDefines, {},
@@ -130,6 +132,9 @@ TEST(NoxParser, Values) {
       {"a\r\n{$NOXLOOP I Count(*$NOXGETINTVALUE I*),}", kValues, count3, "a\r\n0,1,2,"},
       {"a\r\n{$NOXLOOP I Count (*$NOXGETINTVALUE I*)}", kValues, count3, "a\r\n 0 1 2"},
       {"a\r\n(*$NOXLOOP I Count i*)", kValues, count3, "a\r\n i i i"},
+      // A brace directive inside a brace loop: its body ends inside the inner one, which the
+      // loop's closer closed.
+      {"a\r\n{$NOXLOOP I Count {$NOXINTVALUE I}}", kValues, count3, "a\r\n 0 1 2}"},
       {"a\r\n{$NOXGETSTRVALUE Name} {$NOXINTVALUE Count} {$NOXBOOLVALUE ModalDialog}", kValues, count3,
        "a\r\nx 3 True"},
       {"a\r\n{$NOXSETSTRVALUE Name hello world }[{$NOXSTRVALUE Name}]", kValues, {}, "a\r\n[hello world ]"},

@@ -6,6 +6,7 @@ namespace qel {
 inline constexpr const char* RsNoxLexerErrorFormat = "(%d): %s";
 inline constexpr const char* RsNoxStringNotTerminated = "String not terminated";
 inline constexpr const char* RsNoxUnterminatedString = "Unterminated string";
+inline constexpr const char* RsNoxUnterminatedDirective = "Unterminated directive %s: it has no closing delimiter";
 
 inline constexpr const char* RsPppStackEmpty = "Internal error: PPP State stack is empty";
 inline constexpr const char* RsPppStackUnderflow = "Internal error: PPP State stack underflow";
