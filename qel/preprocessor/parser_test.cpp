@@ -200,8 +200,19 @@ TEST(NoxParser, MultipliedTextIsAnErrorNotAnEndlessRun) {
   text += "{$NOXEXPANDMACRO M40}";
   EXPECT_EQ(preprocess(text, kMacros),
             "error: More than 100000 texts processed again in one run (does a macro multiply its text?)");
-  EXPECT_EQ(preprocess("a\r\n{$NOXSETINTVALUE Count 2000000000}{$NOXLOOP I Count 0123456789abcdef}", kValues),
+  const std::string body320(320, 'x');
+  EXPECT_EQ(preprocess("a\r\n{$NOXSETINTVALUE Count 1000000}{$NOXLOOP I Count " + body320 + "}", kValues),
             "error: The output grows beyond 256 MiB (does a loop or a macro multiply its text?)");
+  // A loop's count is held to the run's budget before the loop starts, whatever its body;
+  // the loops of a run share it.
+  const std::pair<std::string, std::string> loops[] = {
+      {"a\r\n{$NOXSETINTVALUE Count 48000000}\r\n{$NOXLOOP I Count}",
+       "error: (3): Loop \"I\" repeats 48000000 times: the loops of one run may repeat 1000000 times together"},
+      {"a\r\n{$NOXSETINTVALUE Count 600000}{$NOXLOOP I Count}{$NOXLOOP I Count}",
+       "error: (2): Loop \"I\" repeats 600000 times: the loops of one run may repeat 1000000 times together"},
+      {"a\r\n{$NOXSETINTVALUE Count 500000}{$NOXLOOP I Count}{$NOXLOOP I Count}b", "a\r\nb"},
+  };
+  for (const auto& [text, expected] : loops) EXPECT_EQ(preprocess(text, kValues), expected) << text;
 }
 
 TEST(NoxParser, OutputGrowsPastItsFirstBuffer) {

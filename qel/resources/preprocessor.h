@@ -28,6 +28,8 @@ inline constexpr const char* RsPppOutputTooLong =
     "The output grows beyond %d MiB (does a loop or a macro multiply its text?)";
 inline constexpr const char* RsPppTooMuchWork =
     "More than %d texts processed again in one run (does a macro multiply its text?)";
+inline constexpr const char* RsPppLoopTooLong =
+    "(%d): Loop \"%s\" repeats %d times: the loops of one run may repeat %d times together";
 inline constexpr const char* RsPppConditionTooDeep = "Conditional directives nested more than %d levels deep";
 
 }  // namespace qel
