@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "qel/core/errors.h"
 #include "qel/core/fileio.h"
+#include "qel/core/text.h"
 #include "qel/preprocessor/state_fixture_test.h"
 #include "tests/support/test_support.h"
 
@@ -103,6 +106,29 @@ TEST(PppState, Macros) {
   state.UndefMacro("TWO", {"x", "y"});
   EXPECT_THROW(state.FindMacro("Two`2"), EPppState);
   EXPECT_NO_THROW(state.UndefMacro("Two", {"x", "y"}));
+}
+
+// The stored body is what replacing the names one after the other gives, overlaps and
+// names that hit placeholders included, for any names and body of a few letters.
+TEST(PppState, MacroBodiesAreThePlainReplacementInParameterOrder) {
+  std::mt19937 random(35);
+  const std::string letters = "aAbBsS1_";
+  const auto word = [&](std::size_t longest) {
+    std::string text(1 + random() % longest, ' ');
+    for (char& c : text) c = letters[random() % letters.size()];
+    return text;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    TDynStringArray names;
+    for (std::size_t n = random() % 6; n > 0; --n) names.push_back(word(3));
+    std::string body = word(24), expected = body;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      StrReplace(expected, names[i], "%" + std::to_string(i) + ":s", {TReplaceFlag::rfReplaceAll, TReplaceFlag::rfIgnoreCase});
+    TTestPppState state;
+    state.DefineMacro("M", names, body);
+    ASSERT_EQ(state.FindMacro(MacroKey("M", names.size()))->GetString(static_cast<int>(names.size())), expected)
+        << body << " with " << names.size() << " names";
+  }
 }
 
 TEST(PppState, Files) {
