@@ -39,18 +39,16 @@ bool canMatchPlaceholder(std::string_view name) {
   return !name.empty() && (AsciiLower(name[0]) == 's' || std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; }));
 }
 
-// Replaces the names [first, last), none of which can match a placeholder, as replacing
-// them one after the other would, in one pass over the text: the places where each name
-// occurs are found together, then each name in turn takes those of its places, from the
-// left, that no name before it took.
-std::string replaceInOnePass(const std::string& text, const TDynStringArray& names, std::size_t first, std::size_t last) {
+// Where each of the names [first, last) occurs in the text, letters compared without regard
+// to ASCII case, from the left; a name written twice occurs only under its first index.
+std::vector<std::vector<std::size_t>> placesOfNames(const std::string& text, const TDynStringArray& names,
+                                                    std::size_t first, std::size_t last) {
   std::unordered_map<std::string, std::size_t, TTextHash, std::equal_to<>> indexOf;  // the lowered name's first index
   std::vector<std::size_t> lengths;
   for (std::size_t i = first; i < last; ++i)
     if (!names[i].empty() && indexOf.emplace(LowerCase(names[i]), i).second) lengths.push_back(names[i].size());
   std::ranges::sort(lengths);
   lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
-
   const std::string lowered = LowerCase(text);
   std::vector<std::vector<std::size_t>> places(last - first);
   for (std::size_t pos = 0; pos < lowered.size(); ++pos)
@@ -59,7 +57,15 @@ std::string replaceInOnePass(const std::string& text, const TDynStringArray& nam
       if (const auto found = indexOf.find(std::string_view(lowered).substr(pos, length)); found != indexOf.end())
         places[found->second - first].push_back(pos);
     }
+  return places;
+}
 
+// Replaces the names [first, last), none of which can match a placeholder, as replacing
+// them one after the other would, in one pass over the text: the places where each name
+// occurs are found together, then each name in turn takes those of its places, from the
+// left, that no name before it took.
+std::string replaceInOnePass(const std::string& text, const TDynStringArray& names, std::size_t first, std::size_t last) {
+  const std::vector<std::vector<std::size_t>> places = placesOfNames(text, names, first, last);
   std::vector<bool> taken(text.size(), false);
   std::vector<std::size_t> nameAt(text.size(), std::string::npos);  // the name replaced from here
   for (std::size_t i = first; i < last; ++i) {
