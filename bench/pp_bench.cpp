@@ -2,7 +2,8 @@
 // preprocess to their end, concatenated to 1 MB and that taken four times (4 MB). Over 4 MB,
 // with no options and with defines, includes and macros on, each beside a plain copy of the
 // same bytes; and all on over 4 MB beside 1 MB, a ratio of about 4 when the work grows
-// linearly.
+// linearly. And a macro of N and of 4N parameters, defined with a body naming each and
+// called with the values by name: about 4 when it grows linearly too.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -102,18 +103,49 @@ void Copy(benchmark::State& state, const std::string& text) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
+// A macro of `count` parameters P00000, P00001, ... (names of one length, so that 4N
+// parameters are 4 times the text): its definition, whose body names each, and a call that
+// gives every value by name.
+std::string MacroText(int count) {
+  std::string names, body, values;
+  for (int i = 0; i < count; ++i) {
+    const std::string digits = std::to_string(i);
+    const std::string name = "P" + std::string(5 - digits.size(), '0') + digits;
+    names += (i ? ", " : "") + name;
+    body += name + " ";
+    values += (i ? "," : "") + name + "=" + std::to_string(i);
+  }
+  return "{$NOXDEFINEMACRO M(" + names + ") " + body + "}\n{$NOXEXPANDMACRO M(" + values + ")}\n";
+}
+
+constexpr int kMacroParams = 5000;
+
+void Macro(benchmark::State& state, int count) {
+  const std::string text = MacroText(count);
+  for (auto _ : state) {
+    qel::TPppState pppState(Files());
+    pppState.SetOptions({O::poProcessMacros});
+    qel::TNoxParser parser(text, pppState);
+    benchmark::DoNotOptimize(parser.Parse());
+  }
+}
+
 void BM_Pp_NoOptions(benchmark::State& state) { Run(state, RtlText4x(), {}); }
 void BM_Pp_NoOptions_Peer_Copy(benchmark::State& state) { Copy(state, RtlText4x()); }
 void BM_Pp_AllOn(benchmark::State& state) { Run(state, RtlText4x(), kAllOn); }
 void BM_Pp_AllOn_Peer_Copy(benchmark::State& state) { Copy(state, RtlText4x()); }
 void BM_Pp_AllOn4x(benchmark::State& state) { Run(state, RtlText4x(), kAllOn); }
 void BM_Pp_AllOn4x_Peer_AllOn1x(benchmark::State& state) { Run(state, RtlText(), kAllOn); }
+void BM_Pp_MacroParams4x(benchmark::State& state) { Macro(state, 4 * kMacroParams); }
+void BM_Pp_MacroParams4x_Peer_MacroParams1x(benchmark::State& state) { Macro(state, kMacroParams); }
 BENCHMARK(BM_Pp_NoOptions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pp_NoOptions_Peer_Copy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pp_AllOn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pp_AllOn_Peer_Copy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pp_AllOn4x)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pp_AllOn4x_Peer_AllOn1x)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pp_MacroParams4x)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pp_MacroParams4x_Peer_MacroParams1x)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

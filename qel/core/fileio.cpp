@@ -39,6 +39,7 @@ void refuseIfNotRegular(const fs::path& path, const std::string& fileName) {
   const fs::file_status status = fs::status(path, error);
   if (error || !fs::exists(status)) return;  // opening it reports why
   if (fs::is_directory(status)) throw EFileError(Format(SFIsFolder, {fileName}));
+  if (fs::is_character_file(status) || fs::is_block_file(status)) throw EFileError(Format(SFIsDevice, {fileName}));
   if (!fs::is_regular_file(status)) throw EFileError(Format(SFNotRegularFile, {fileName}));
 }
 

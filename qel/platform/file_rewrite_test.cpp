@@ -192,6 +192,11 @@ TEST(FileRead, RefusesAFifoWithoutWaitingForAWriter) {
     EXPECT_EQ(message, fifo + " is not a regular file") << reader.name;
   }
 }
+
+TEST(FileRead, NamesADeviceForWhatItIs) {
+  for (const Reader& reader : kReaders)
+    EXPECT_EQ(fileErrorOf([&] { reader.read("/dev/zero"); }), "/dev/zero is a device") << reader.name;
+}
 #endif
 
 TEST(FileLock, IsHeldOnAHiddenFileThatGoesWithIt) {

@@ -93,8 +93,11 @@ TDirectiveText directiveTextOf(TNoxToken token) {
 
 }  // namespace
 
-TNoxLexer::TNoxLexer(std::string buffer, bool ignoreUnterminatedStrings, bool ifDirectives)
-    : FBuf(std::move(buffer)), FIgnoreUnterminatedStrings(ignoreUnterminatedStrings), FIfDirectives(ifDirectives) {
+TNoxLexer::TNoxLexer(std::string buffer, bool ignoreUnterminatedStrings, bool ifDirectives, bool insertedText)
+    : FBuf(std::move(buffer)),
+      FIgnoreUnterminatedStrings(ignoreUnterminatedStrings),
+      FIfDirectives(ifDirectives),
+      FInsertedText(insertedText) {
   Reset();
 }
 
@@ -121,6 +124,7 @@ void TNoxLexer::NextTok() {
   const char n = start + 1 < size ? buf[start + 1] : '\0';
   int line = FCurrLine;
   std::size_t pos = start;
+  bool closed = true;  // false for a comment that runs to the end of the text
   // Comments count the line feeds they hold; a lone carriage return is a line break only
   // as a token of its own.
   const auto scanComment = [&](std::size_t from, auto atClose) {
@@ -129,7 +133,8 @@ void TNoxLexer::NextTok() {
   };
   if (c == '(' && n == '*') {
     scanComment(start + 2, [&](std::size_t p) { return buf[p] == '*' && p + 1 < size && buf[p + 1] == ')'; });
-    if (pos < size) pos += 2;
+    closed = pos < size;
+    if (closed) pos += 2;
     FCurrTok = T::ptComment;
   } else if (c == '/' && n == '/') {
     pos = start + 2;
@@ -137,7 +142,8 @@ void TNoxLexer::NextTok() {
     FCurrTok = T::ptComment;
   } else if (c == '{') {
     scanComment(start, [&](std::size_t p) { return buf[p] == '}'; });
-    if (pos < size) ++pos;
+    closed = pos < size;
+    if (closed) ++pos;
     FCurrTok = T::ptComment;
   } else if (c == '\r' || c == '\n') {
     pos += c == '\r';
@@ -152,8 +158,16 @@ void TNoxLexer::NextTok() {
   if (FCurrTok == T::ptComment) {
     FRawComment = FTokenAsString;
     const bool brace = c == '{';
-    if (c != '/' && FRawComment.size() > (brace ? 1u : 2u) && FRawComment[brace ? 1 : 2] == '$')
-      ReadDirective(start + (brace ? 2 : 3));
+    if (c != '/' && FRawComment.size() > (brace ? 1u : 2u) && FRawComment[brace ? 1 : 2] == '$') {
+      const std::size_t keywordStart = brace ? 2 : 3;
+      ReadDirective(start + keywordStart);
+      // A directive without its closer would take the rest of the text as its argument (a
+      // macro's body, a loop's): the error names it and the line it starts on.
+      if (FCurrTok != T::ptText && !closed && !FInsertedText) {
+        const std::size_t keywordEnd = StrSkipChars(FRawComment, keywordStart, CharIsValidIdentifierLetter);
+        Error(Format(RsNoxUnterminatedDirective, {FRawComment.substr(0, keywordEnd)}));
+      }
+    }
   }
   FCurrPos = pos;
   FCurrLine = line;

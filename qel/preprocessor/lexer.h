@@ -26,8 +26,10 @@ class TNoxLexer {
  public:
   // The first token is current when the constructor returns.
   // With `ifDirectives`, {$IF ...}, {$ELSEIF ...} and {$IFEND} are directives (their text the
-  // whole comment); without, ordinary text.
-  TNoxLexer(std::string buffer, bool ignoreUnterminatedStrings, bool ifDirectives = false);
+  // whole comment); without, ordinary text. A directive without its closing delimiter is an
+  // error, except in an `insertedText` (a loop body, a macro expansion, a value processed
+  // again), whose end may fall inside one: the closer of the directive it came from closed both.
+  TNoxLexer(std::string buffer, bool ignoreUnterminatedStrings, bool ifDirectives = false, bool insertedText = false);
   TNoxLexer(const TNoxLexer&) = delete;
   TNoxLexer& operator=(const TNoxLexer&) = delete;
 
@@ -61,6 +63,7 @@ class TNoxLexer {
   std::string_view FRawComment;
   bool FIgnoreUnterminatedStrings;
   bool FIfDirectives;
+  bool FInsertedText;
 };
 
 }  // namespace qel

@@ -112,6 +112,16 @@ TEST(NoxLexer, Errors) {
   EXPECT_EQ(message("a\r\n{$I \"open.inc}\r\n"), "(2): Unterminated string");
   EXPECT_EQ(message("{$I name"), "(1): Unterminated string");
   EXPECT_EQ(message("'a\r' + 'b'"), "") << "a carriage return does not end a string";
+  // A directive that runs to the end of the text, on the line it starts on; a plain comment
+  // and an unknown directive stay text.
+  const std::pair<const char*, const char*> unterminated[] = {
+      {"a\n{$NOXDEFINEMACRO M(A) body\nb\nc\n", "(2): Unterminated directive {$NOXDEFINEMACRO: it has no closing delimiter"},
+      {"a\r\n\r\n(*$noxloop I N x {$NOXINTVALUE I}\r\n", "(3): Unterminated directive (*$noxloop: it has no closing delimiter"},
+      {"{$IFDEF X", "(1): Unterminated directive {$IFDEF: it has no closing delimiter"},
+      {"a\n{ a comment\n", ""},
+      {"a\n{$R *.res\n", ""},
+  };
+  for (const auto& [text, expected] : unterminated) EXPECT_EQ(message(text), expected) << text;
 
   // Ignored, a string cut by a line feed goes on past it, uncounted.
   EXPECT_EQ(tokensOf("'abc\nnext line\n", true), (std::vector<Token>{{T::ptText, "'abc\nnext line\n"}}));

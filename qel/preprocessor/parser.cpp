@@ -155,14 +155,15 @@ TNoxMacroHead ParseMacroHead(std::string_view s, bool call) {
 
 TNoxParser::TNoxParser(std::string buffer, TPppState& state) : TNoxParser(std::move(buffer), state, 0, nullptr) {}
 
-TNoxParser::TNoxParser(std::string buffer, TPppState& state, int depth, std::size_t* reprocessed)
+TNoxParser::TNoxParser(std::string buffer, TPppState& state, int depth, TRunCounts* counts)
     : FOwnLexer(std::make_unique<TNoxLexer>(std::move(buffer),
                                             state.GetOptions().Contains(TPppOption::poIgnoreUnterminatedStrings),
-                                            state.GetOptions().Contains(TPppOption::poProcessIfConditions))),
+                                            state.GetOptions().Contains(TPppOption::poProcessIfConditions),
+                                            counts != nullptr)),  // made by a parser: an inserted text
       FLexer(FOwnLexer.get()),
       FState(state),
       FDepth(depth),
-      FReprocessed(reprocessed ? reprocessed : &FOwnReprocessed) {
+      FCounts(counts ? counts : &FOwnCounts) {
   FState.Undef("PROTOTYPE");
 }
 
@@ -171,7 +172,7 @@ std::string TNoxParser::Parse() {
   // 65536 characters (a small buffer for a text processed again), doubled as often as the
   // text needs: most output is about as long as the input, and growing to it at once saves
   // the copies of the doublings on the way.
-  std::size_t size = FReprocessed == &FOwnReprocessed ? kInitialResultSize : kInitialNestedSize;
+  std::size_t size = FCounts == &FOwnCounts ? kInitialResultSize : kInitialNestedSize;
   while (size < FLexer->BufferSize()) size *= 2;
   FResult.assign(size, '\0');
   FResultLen = 0;
@@ -293,9 +294,9 @@ void TNoxParser::AddResult(std::string_view text, bool reindent, bool forceRepar
         // counts a level here.
         std::optional<TNoxDepthGuard> guard;
         if (!forceReparse) guard.emplace(*this, [] { return Format(RsPppInsertTooDeep, {TNoxParser::kMaxDepth}); });
-        if (++*FReprocessed > kMaxReprocessed)
+        if (++FCounts->reprocessed > kMaxReprocessed)
           throw EPppNestingError(Format(RsPppTooMuchWork, {static_cast<std::int64_t>(kMaxReprocessed)}));
-        TNoxParser nested(std::string(text), FState, FDepth, FReprocessed);
+        TNoxParser nested(std::string(text), FState, FDepth, FCounts);
         processed = nested.Parse();
         text = processed;
       }
@@ -316,7 +317,7 @@ void TNoxParser::AddResult(std::string_view text, bool reindent, bool forceRepar
 // Reads the state without changing it, so it needs no level of its own.
 bool TNoxParser::NeedsProcessing(std::string_view text) {
   using O = TPppOption;
-  TNoxLexer lexer{std::string(text), Has(O::poIgnoreUnterminatedStrings), Has(O::poProcessIfConditions)};
+  TNoxLexer lexer{std::string(text), Has(O::poIgnoreUnterminatedStrings), Has(O::poProcessIfConditions), true};
   for (; lexer.CurrTok() != T::ptEof; lexer.NextTok()) {
     switch (lexer.CurrTok()) {
       case T::ptDefine: case T::ptUndef: case T::ptNoxDefine: case T::ptNoxUndef:
@@ -659,6 +660,8 @@ void TNoxParser::ParseLoop() {
   const std::string countName = words.Ident();
   const std::string_view body = upToClosing(directive, words.pos);  // its leading blanks included
   const std::int32_t count = FState.GetIntegerValue(countName);
+  if (count > 0 && (FCounts->loopRepetitions += count) > kMaxLoopRepetitions)
+    throw EPppNestingError(Format(RsPppLoopTooLong, {FLexer->CurrLine(), variable, count, kMaxLoopRepetitions}));
   for (std::int32_t i = 0; i < count; ++i) {
     FState.SetIntegerValue(variable, i);
     AddResult(body);

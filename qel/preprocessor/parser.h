@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ class TNoxParser {
   static constexpr std::size_t kMaxOutput = std::size_t{256} << 20;
   // How many texts one run may process again (expansions, inserted values, loop bodies).
   static constexpr std::size_t kMaxReprocessed = 100000;
+  // How often the loops of one run may repeat their bodies together: a loop whose count
+  // goes beyond it is refused before it starts, however short its body.
+  static constexpr std::int64_t kMaxLoopRepetitions = 1000000;
 
   // Undefines PROTOTYPE in the state: every parser drops IFDEF PROTOTYPE blocks.
   TNoxParser(std::string buffer, TPppState& state);
@@ -72,7 +76,12 @@ class TNoxParser {
 
  private:
   friend class TNoxDepthGuard;
-  TNoxParser(std::string buffer, TPppState& state, int depth, std::size_t* reprocessed);
+  // What a run has done so far, shared by the parsers it makes for inserted texts.
+  struct TRunCounts {
+    std::size_t reprocessed = 0;
+    std::int64_t loopRepetitions = 0;
+  };
+  TNoxParser(std::string buffer, TPppState& state, int depth, TRunCounts* counts);
 
   bool Has(TPppOption option) const { return FState.GetOptions().Contains(option); }
   bool IsBlank(std::string_view text) const;
@@ -94,8 +103,8 @@ class TNoxParser {
   bool FAllWhiteSpaceIn = false;
   bool FAllWhiteSpaceOut = true;
   int FDepth;  // nesting, counted on from the parser that made this one
-  std::size_t FOwnReprocessed = 0;
-  std::size_t* FReprocessed;  // the count of the run's first parser
+  TRunCounts FOwnCounts;
+  TRunCounts* FCounts;  // the counts of the run's first parser
 };
 
 // The head of a macro directive: its name, then the parameter names (declaration) or the

@@ -103,12 +103,17 @@ TEST(NoxParser, Macros) {
       // An expansion is processed again; what it defines does not outlive it.
       {"a\r\n(*$NOXDEFINEMACRO M {$IFDEF X}yes{$ENDIF}{$DEFINE Y}*){$NOXEXPANDMACRO M}{$IFDEF Y}y{$ENDIF}", kMacros,
        defineX, "a\r\nyes{$DEFINE Y}{$IFDEF Y}y{$ENDIF}"},
-      {"a\r\n{$NOXDEFINEMACRO M x}{$NOXUNDEFMACRO M}{$NOXEXPANDMACRO M}", kMacros, {}, "error: unknown macro \"M`0\""},
-      {"a\r\n{$NOXEXPANDMACRO N(1)}", kMacros, {}, "error: unknown macro \"N`1\""},
-      {"a\r\n{$IFDEF X}{$NOXEXPANDMACRO N}{$ENDIF}b", kMacros, {}, "error: unknown macro \"N`0\""},  // undecided: live
+      {"a\r\n{$NOXDEFINEMACRO M x}{$NOXUNDEFMACRO M}{$NOXEXPANDMACRO M}", kMacros, {}, "error: unknown macro \"M\" with 0 parameters"},
+      {"a\r\n{$NOXEXPANDMACRO N(1)}", kMacros, {}, "error: unknown macro \"N\" with 1 parameters"},
+      // The name as written, with the count the call gives, never the key it is stored under.
+      {"a\r\n{$NOXDEFINEMACRO My(A) x}{$NOXEXPANDMACRO My(1,2,3,4,5)}", kMacros, {},
+       "error: unknown macro \"My\" with 5 parameters"},
+      {"a\r\n{$IFDEF X}{$NOXEXPANDMACRO N}{$ENDIF}b", kMacros, {}, "error: unknown macro \"N\" with 0 parameters"},  // undecided: live
       {"a\r\n{$NOXUNDEF X}{$IFDEF X}{$NOXEXPANDMACRO N}{$ENDIF}b", kMacros, {}, "a\r\nb"},  // ...and excluded
       {"a\r\n{$NOXDEFINEMACRO M(A B)}", kMacros, {},
        "error: invalid parameter declaration in macro \"{$NOXDEFINEMACRO M(A B)}\""},
+      {"a\r\n{$NOXDEFINEMACRO M(A) body\r\nb\r\n", kMacros, {},
+       "error: (2): Unterminated directive {$NOXDEFINEMACRO: it has no closing delimiter"},
       {"a\r\n{$NOXEXPANDMACRO M(1}", kMacros, {},
        "error: Unterminated list of arguments for macro \"{$NOXEXPANDMACRO M(1}\""},
       {"a\r\n{$NOXDEFINEMACRO M x}{$NOXEXPANDMACRO M}", kDefines, {},
@@ -127,6 +132,9 @@ TEST(NoxParser, Values) {
       {"a\r\n{$NOXLOOP I Count(*$NOXGETINTVALUE I*),}", kValues, count3, "a\r\n0,1,2,"},
       {"a\r\n{$NOXLOOP I Count (*$NOXGETINTVALUE I*)}", kValues, count3, "a\r\n 0 1 2"},
       {"a\r\n(*$NOXLOOP I Count i*)", kValues, count3, "a\r\n i i i"},
+      // A brace directive inside a brace loop: its body ends inside the inner one, which the
+      // loop's closer closed.
+      {"a\r\n{$NOXLOOP I Count {$NOXINTVALUE I}}", kValues, count3, "a\r\n 0 1 2}"},
       {"a\r\n{$NOXGETSTRVALUE Name} {$NOXINTVALUE Count} {$NOXBOOLVALUE ModalDialog}", kValues, count3,
        "a\r\nx 3 True"},
       {"a\r\n{$NOXSETSTRVALUE Name hello world }[{$NOXSTRVALUE Name}]", kValues, {}, "a\r\n[hello world ]"},
@@ -192,8 +200,19 @@ TEST(NoxParser, MultipliedTextIsAnErrorNotAnEndlessRun) {
   text += "{$NOXEXPANDMACRO M40}";
   EXPECT_EQ(preprocess(text, kMacros),
             "error: More than 100000 texts processed again in one run (does a macro multiply its text?)");
-  EXPECT_EQ(preprocess("a\r\n{$NOXSETINTVALUE Count 2000000000}{$NOXLOOP I Count 0123456789abcdef}", kValues),
+  const std::string body320(320, 'x');
+  EXPECT_EQ(preprocess("a\r\n{$NOXSETINTVALUE Count 1000000}{$NOXLOOP I Count " + body320 + "}", kValues),
             "error: The output grows beyond 256 MiB (does a loop or a macro multiply its text?)");
+  // A loop's count is held to the run's budget before the loop starts, whatever its body;
+  // the loops of a run share it.
+  const std::pair<std::string, std::string> loops[] = {
+      {"a\r\n{$NOXSETINTVALUE Count 48000000}\r\n{$NOXLOOP I Count}",
+       "error: (3): Loop \"I\" repeats 48000000 times: the loops of one run may repeat 1000000 times together"},
+      {"a\r\n{$NOXSETINTVALUE Count 600000}{$NOXLOOP I Count}{$NOXLOOP I Count}",
+       "error: (2): Loop \"I\" repeats 600000 times: the loops of one run may repeat 1000000 times together"},
+      {"a\r\n{$NOXSETINTVALUE Count 500000}{$NOXLOOP I Count}{$NOXLOOP I Count}b", "a\r\nb"},
+  };
+  for (const auto& [text, expected] : loops) EXPECT_EQ(preprocess(text, kValues), expected) << text;
 }
 
 TEST(NoxParser, OutputGrowsPastItsFirstBuffer) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "qel/core/errors.h"
 #include "qel/core/fileio.h"
+#include "qel/core/text.h"
 #include "qel/preprocessor/state_fixture_test.h"
 #include "tests/support/test_support.h"
 
@@ -86,7 +89,7 @@ TEST(PppState, Macros) {
   EXPECT_EQ(record->GetString(0), "A");
   EXPECT_EQ(record->GetString(1), "f(%0:s)");
   EXPECT_EQ(state.ExpandMacro("M", {"1"}), "f(1)");
-  EXPECT_EQ(errorOf([&] { state.ExpandMacro("M", {}); }), "unknown macro \"M`0\"");
+  EXPECT_EQ(errorOf([&] { state.ExpandMacro("M", {}); }), "unknown macro \"M\" with 0 parameters");
   EXPECT_EQ(errorOf([&] { state.DefineMacro("m", {"B"}, ""); }), "macro \"m\" is already defined");
 
   // Plain replacement in parameter order: "A" hits the a of "bar", "s" the placeholder.
@@ -105,6 +108,29 @@ TEST(PppState, Macros) {
   EXPECT_NO_THROW(state.UndefMacro("Two", {"x", "y"}));
 }
 
+// The stored body is what replacing the names one after the other gives, overlaps and
+// names that hit placeholders included, for any names and body of a few letters.
+TEST(PppState, MacroBodiesAreThePlainReplacementInParameterOrder) {
+  std::mt19937 random(35);
+  const std::string letters = "aAbBsS1_";
+  const auto word = [&](std::size_t longest) {
+    std::string text(1 + random() % longest, ' ');
+    for (char& c : text) c = letters[random() % letters.size()];
+    return text;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    TDynStringArray names;
+    for (std::size_t n = random() % 6; n > 0; --n) names.push_back(word(3));
+    std::string body = word(24), expected = body;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      StrReplace(expected, names[i], "%" + std::to_string(i) + ":s", {TReplaceFlag::rfReplaceAll, TReplaceFlag::rfIgnoreCase});
+    TTestPppState state;
+    state.DefineMacro("M", names, body);
+    ASSERT_EQ(state.FindMacro(MacroKey("M", names.size()))->GetString(static_cast<int>(names.size())), expected)
+        << body << " with " << names.size() << " names";
+  }
+}
+
 TEST(PppState, Files) {
   qel::testing::TempFolder folder;
   std::filesystem::create_directories(folder.Path() / "one");
@@ -119,6 +145,15 @@ TEST(PppState, Files) {
   EXPECT_EQ(state.FindFile("both.inc"), "first");
   EXPECT_EQ(state.FindFile(folder.File("two/types.inc")), "second");
   EXPECT_EQ(errorOf([&] { state.FindFile("none.inc"); }), "File not found: none.inc");
+  // What is there but is no file is named for what it is; a file further on the path wins.
+  std::filesystem::create_directories(folder.Path() / "one" / "sub.inc");
+  std::filesystem::create_directories(folder.Path() / "one" / "later.inc");
+  qel::testing::WriteBytes(folder.File("two/later.inc"), "found");
+  EXPECT_EQ(state.FindFile("later.inc"), "found");
+  EXPECT_TRUE(errorOf([&] { state.FindFile("sub.inc"); }).ends_with("sub.inc is a folder"));
+#ifndef _WIN32
+  EXPECT_EQ(errorOf([&] { state.FindFile("/dev/zero"); }), "/dev/zero is a device");
+#endif
 
   state.AddFileToExclusionList("types.inc");
   EXPECT_TRUE(state.IsFileExcluded("Types.inc"));

@@ -21,6 +21,7 @@ inline constexpr const char* SFOpenError = "Cannot open file \"%s\": %s";
 inline constexpr const char* SFCreateError = "Cannot create file \"%s\": %s";
 inline constexpr const char* SFWriteError = "Cannot write file \"%s\": %s";
 inline constexpr const char* SFIsFolder = "%s is a folder";
+inline constexpr const char* SFIsDevice = "%s is a device";
 inline constexpr const char* SFNotRegularFile = "%s is not a regular file";
 inline constexpr const char* SFReadOnly = "%s is read-only";
 inline constexpr const char* SFNoSpace = "no space left on device";

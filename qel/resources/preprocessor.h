@@ -6,11 +6,12 @@ namespace qel {
 inline constexpr const char* RsNoxLexerErrorFormat = "(%d): %s";
 inline constexpr const char* RsNoxStringNotTerminated = "String not terminated";
 inline constexpr const char* RsNoxUnterminatedString = "Unterminated string";
+inline constexpr const char* RsNoxUnterminatedDirective = "Unterminated directive %s: it has no closing delimiter";
 
 inline constexpr const char* RsPppStackEmpty = "Internal error: PPP State stack is empty";
 inline constexpr const char* RsPppStackUnderflow = "Internal error: PPP State stack underflow";
 inline constexpr const char* RsPppMacroDefined = "macro \"%s\" is already defined";
-inline constexpr const char* RsPppUnknownMacro = "unknown macro \"%s\"";
+inline constexpr const char* RsPppUnknownMacro = "unknown macro \"%s\" with %s parameters";
 inline constexpr const char* RsPppFileNotFound = "File not found: %s";
 
 inline constexpr const char* RsPppEndifExpected = "$ENDIF expected";
@@ -27,6 +28,8 @@ inline constexpr const char* RsPppOutputTooLong =
     "The output grows beyond %d MiB (does a loop or a macro multiply its text?)";
 inline constexpr const char* RsPppTooMuchWork =
     "More than %d texts processed again in one run (does a macro multiply its text?)";
+inline constexpr const char* RsPppLoopTooLong =
+    "(%d): Loop \"%s\" repeats %d times: the loops of one run may repeat %d times together";
 inline constexpr const char* RsPppConditionTooDeep = "Conditional directives nested more than %d levels deep";
 
 }  // namespace qel

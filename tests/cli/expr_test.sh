@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # qeldev expr: both forms give the same values, in the shortest form that reads back;
 # definitions build on each other; a bad expression or a failed integer operation is status 2;
-# text after an expression is an error in both forms; --repeat times to standard error.
+# text after an expression is an error in both forms; --repeat times to standard error and
+# takes a count from 1 to 100000000.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
 
@@ -32,6 +33,12 @@ done
 [ "$("$qeldev" expr "pi")" = "3.1415926535897932385" ] || fail "20 digits at most"
 "$qeldev" expr --compiled --repeat 1000 -v x=1 "x*x" 2>&1 >/dev/null | grep -q "ns per evaluation" || fail "repeat"
 set +e
+# A count outside 1 to 100000000 is refused at once with the range, never run.
+for count in 0 -1 100000001 1e9 99999999999999999999 2.5 x; do
+  message=$(timeout 10 "$qeldev" expr --repeat "$count" 1 2>&1); status=$?
+  [ "$status" = 2 ] && [[ "$message" == *"'$count' is not a count from 1 to 100000000"* ]] ||
+    fail "--repeat $count: $status $message"
+done
 "$qeldev" expr -c noequals 1 2>/dev/null; [ $? = 2 ] || fail "a bad definition is status 2"
 "$qeldev" expr --direct --compiled 1 2>/dev/null; [ $? = 2 ] || fail "the two forms exclude each other"
 set -e

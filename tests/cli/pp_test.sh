@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # qeldev pp: the options and their output, standard input, the encoding kept byte for byte,
-# include search path and exclusions, values, and the exit statuses of bad input.
+# include search path and exclusions, values, and the exit statuses and messages of bad input.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
 fixtures=$2
@@ -59,6 +59,19 @@ printf '{$I none.inc}' > "$work/none.pas"
 "$qeldev" pp --includes "$work/none.pas" 2>/dev/null; [ $? = 2 ] || fail "a missing include is status 2"
 "$qeldev" pp "$work/no-such-file.pas" 2>/dev/null; [ $? = 1 ] || fail "a missing source is status 1"
 "$qeldev" pp --value novalue x "$work/none.pas" 2>/dev/null; [ $? = 2 ] || fail "a bad value is status 2"
+# Bad input is status 2 at once, with a message that says what is wrong and where.
+mkdir "$work/FOLDER"
+while IFS='|' read -r text expected; do
+  printf "$text" > "$work/bad.pas"
+  msg=$(cd "$work" && timeout 10 "$qeldev" pp --all bad.pas 2>&1); status=$?
+  [ "$status" = 2 ] && [[ "$msg" == "qeldev: bad.pas: "$expected ]] || fail "$text: $status $msg"
+done <<'CASES'
+a\n{$NOXDEFINEMACRO M(A) body\nb\n|(2): Unterminated directive {$NOXDEFINEMACRO: it has no closing delimiter
+{$NOXSETINTVALUE N 48000000}\n{$NOXLOOP I N x}\n|(2): Loop "I" repeats 48000000 times: the loops of one run may repeat 1000000 times together
+a\n{$I /dev/zero}|(2): /dev/zero is a device
+a\n{$I FOLDER}|(2): *FOLDER is a folder
+{$NOXDEFINEMACRO M(A) x}{$NOXEXPANDMACRO M(1,2,3,4,5)}|unknown macro "M" with 5 parameters
+CASES
 for version in nan inf 1e400 ""; do
   "$qeldev" pp --defines --compiler-version "$version" "$work/version.pas" >/dev/null 2>&1; [ $? = 2 ] || fail "--compiler-version '$version' is status 2"
   "$qeldev" pp --defines --rtl-version "$version" "$work/version.pas" >/dev/null 2>&1; [ $? = 2 ] || fail "--rtl-version '$version' is status 2"

@@ -66,6 +66,19 @@ echo "the user's own backup" > "$work/P.~dproj"
 grep -q '<A>2</A>' "$work/P.dproj" || fail "msbuild set did not save"
 [ "$(cat "$work/P.~dproj")" = "the user's own backup" ] || fail "msbuild set replaced the user's backup"
 expect_files "$work" Demo.pas F.reg F.reg.qeldev-journal before.pas sub pipe.pas P.dproj P.~dproj
+# A refused write leaves no backup behind, however often it is tried.
+mkdir "$work/ro"
+cp "$work/P.dproj" "$work/ro/ro.dproj"
+cp "$work/P.dproj" "$work/ro/before.dproj"
+chmod a-w "$work/ro/ro.dproj"
+for try in 1 2; do
+  set +e
+  message=$("$qeldev" msbuild set "$work/ro/ro.dproj" A 3 --msbuild-bin-path "$work" 2>&1); status=$?
+  set -e
+  [ "$status" = 1 ] && [[ "$message" == *"ro.dproj is read-only" ]] || fail "set on a read-only file, try $try: $status $message"
+  cmp -s "$work/ro/ro.dproj" "$work/ro/before.dproj" || fail "set changed a read-only file"
+  expect_files "$work/ro" before.dproj ro.dproj
+done
 
 # A full disk: a file system of 64 KiB, in a mount namespace of our own where there is one.
 if unshare -rm true 2>/dev/null; then

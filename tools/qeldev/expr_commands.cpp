@@ -156,6 +156,21 @@ int run(const ExprOptions& options, const OutputOptions& output) {
   return kSuccess;
 }
 
+// How often --repeat may evaluate: enough for a steady time per evaluation, and a run that
+// ends within minutes even for a slow expression.
+constexpr long long kMaxRepeat = 100'000'000;
+
+// A whole number from 1 to kMaxRepeat; anything else (0, a negative, a fraction, a number
+// beyond the range, even one beyond 64 bits) gets the same message with the range.
+const CLI::Validator kRepeatCount(
+    [](const std::string& text) {
+      long long count = 0;
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+      if (error == std::errc() && end == text.data() + text.size() && count >= 1 && count <= kMaxRepeat) return std::string();
+      return "'" + text + "' is not a count from 1 to " + std::to_string(kMaxRepeat);
+    },
+    "1.." + std::to_string(kMaxRepeat));
+
 }  // namespace
 
 void AddExprCommands(CLI::App& app, const GlobalOptions& global, int& status) {
@@ -167,7 +182,7 @@ void AddExprCommands(CLI::App& app, const GlobalOptions& global, int& status) {
   expr->add_option("-c", options->constants, "a constant NAME=VALUE")->allow_extra_args(false);
   expr->add_option("-v", options->variables, "a variable NAME=VALUE")->allow_extra_args(false);
   expr->add_option("--repeat", options->repeat, "evaluate N times and print the time per evaluation")
-      ->check(CLI::PositiveNumber);
+      ->check(kRepeatCount);
   expr->add_option("EXPR", options->expressions, "the expressions")->required();
   expr->callback([&status, &global, options] {
     try {

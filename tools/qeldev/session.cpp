@@ -210,12 +210,21 @@ std::string makeBackup(qel::FileSystem& files, const std::string& path) {
 void MachineSession::WriteFile(const std::string& path, std::string_view bytes, bool keepBackup) {
   qel::FileSystem& files = GetFileSystem();
   const std::string backup = keepBackup ? makeBackup(files, path) : std::string();
+  // The backup goes whether the write stands or fails: a refused write leaves the original
+  // as it was, and a retry would otherwise add "NAME.~EXT.2" and on.
+  const auto dropBackup = [&] {
+    if (keepBackup) files.FileDelete(backup);
+  };
   try {
     files.WriteFile(path, bytes);
   } catch (const qel::EFileError& e) {
+    dropBackup();
     throw CommandError(kFailure, e.what());
+  } catch (...) {
+    dropBackup();
+    throw;
   }
-  if (keepBackup) files.FileDelete(backup);
+  dropBackup();
 }
 
 void MachineSession::Commit() { track_->Commit(); }

@@ -118,7 +118,7 @@ class MachineSession {
 
   // Replaces the file with `bytes` (through a temporary file). With `keepBackup`, a backup
   // ("Pkg.~dproj", or "Pkg.~dproj.2" and on when that is a file of the user's) stands
-  // beside it until the new file is completely written.
+  // beside it until the new file is completely written; it is removed when the write fails too.
   void WriteFile(const std::string& path, std::string_view bytes, bool keepBackup = false);
   // Makes the registry changes held so far (recorded in the journal first); in a dry run
   // they stay held.
