@@ -75,6 +75,7 @@ json stateJson(const TFileState& state) {
     j["size"] = state.size;
     j["digest"] = hex64(state.digest);
     j["bytesKept"] = state.bytes.has_value();
+    if (state.mode) j["mode"] = *state.mode;
   }
   return j;
 }
@@ -87,6 +88,7 @@ TFileState stateOf(const json& j) {
     state.size = j.at("size").get<std::uint64_t>();
     state.digest = std::stoull(j.at("digest").get<std::string>(), nullptr, 16);
     if (j.value("bytesKept", false)) state.bytes = std::string();  // read on demand: BeforeBytes
+    if (j.contains("mode")) state.mode = j.at("mode").get<std::uint32_t>();
   }
   return state;
 }

@@ -40,6 +40,7 @@ TEST(ChangeJournal, AnEntryReadsBackAsWritten) {
   entry.changes.values.push_back({TRootKey::rkCurrentUser, "Software\\K", "", TRegValue{3, std::string("a\0\xff", 3)}, std::nullopt});
   const std::string before("old\0bytes", 9);
   entry.changes.files.push_back({"C:\\a.txt", TFileState::File(before), TFileState::File("new"), false});
+  entry.changes.files[0].before.mode = 0600;
   entry.changes.files.push_back({"C:\\Made", TFileState::Absent(), TFileState::Folder(), false});
   entry.changes.files.push_back({"C:\\b.bpl", TFileState::File("by a compiler", false), TFileState::File("x"), true});
   entry.afterUnknown.push_back("C:\\a.txt");
@@ -66,6 +67,8 @@ TEST(ChangeJournal, AnEntryReadsBackAsWritten) {
   EXPECT_EQ(read->changes.files[1].after.kind, Kind::kFolder);
   EXPECT_TRUE(read->changes.files[2].writtenByProgram);
   EXPECT_FALSE(read->changes.files[2].before.bytes);  // not kept: not there to put back
+  EXPECT_EQ(read->changes.files[0].before.mode, 0600u);
+  EXPECT_FALSE(read->changes.files[2].before.mode);
   EXPECT_EQ(journal.BeforeBytes(1, read->changes.files[0].before), before);
 
   // A copy that no longer matches its digest is not handed out as the file's bytes.

@@ -96,5 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SpoiledCopy{"damaged", [](const fs::path& copy) { WriteFileAtomic(HostPathText(copy), "MZ other"); }}),
     [](const auto& info) { return std::string(info.param.what); });
 
+TEST_F(UndoTest, AFileComesBackWithTheModeItHad) {
+  if (!Files().FileSetMode(kBpl, 0600)) GTEST_SKIP() << "the host keeps no permission bits";
+  Run(deleteThePackage);
+  EXPECT_TRUE(UndoNext().empty());
+  EXPECT_EQ(Files().ReadFile(kBpl), "MZ package");
+  EXPECT_EQ(Files().FileGetMode(kBpl), 0600u);
+}
+
 }  // namespace
 }  // namespace qel

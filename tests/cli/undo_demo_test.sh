@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Undo on the sample machine as the journal tells it: a package installed twice comes out
 # with two undos and the third finds nothing; an undo whose copy of a file is missing or
-# damaged changes nothing and names its entry.
+# damaged changes nothing and names its entry; a file comes back with its mode, and the
+# journal's own files are the owner's alone.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 qeldev=$1
 packages=$2
@@ -46,4 +47,12 @@ for spoil in 'rm "$blob"' 'printf other >"$blob"'; do
   unchanged || fail "the refused undo changed: $(diff -r "${copyDiffOptions[@]}" "$work/before" "$copy")"
 done
 
+fresh
+install
+chmod 600 "$bplHost/Demo.bpl"
+q uninstall d7 "$packages/Demo.dpk" >/dev/null
+q undo >/dev/null || fail "undo of the uninstall failed"
+[ "$(stat -c %a "$bplHost/Demo.bpl")" = 600 ] || fail "Demo.bpl came back $(stat -c %a "$bplHost/Demo.bpl")"
+open=$(find "$journal" \( -type d ! -perm 700 \) -o \( -type f ! -perm 600 \))
+[ -z "$open" ] || fail "the journal keeps files others may read: $open"
 echo "ok"
