@@ -15,6 +15,9 @@ using json = nlohmann::json;
 namespace {
 
 constexpr const char* kEntryFile = "entry.json";
+// The last id given out: ids are never given twice, not even after the newest entries
+// were dropped with their undos.
+constexpr const char* kLastIdFile = "last-id";
 
 std::string bytesOfHex(const std::string& text) {
   std::string bytes;
@@ -37,6 +40,21 @@ std::string hexOf(std::string_view bytes) {
 
 std::string digestName(std::uint64_t digest) { return hex64(digest) + ".bin"; }
 
+// The journal holds other files' bytes: its folders and files are the owner's alone (where
+// the host keeps permission bits; elsewhere this changes nothing).
+void makePrivateFolder(const fs::path& folder) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) throw EFileError("cannot write the change journal " + HostPathText(folder) + ": " + error.message());
+  fs::permissions(folder, fs::perms::owner_all, error);
+}
+
+void writePrivateFile(const fs::path& file, std::string_view bytes) {
+  WriteFileAtomic(HostPathText(file), bytes);
+  std::error_code error;
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, error);
+}
+
 json valueJson(const std::optional<TRegValue>& value) {
   if (!value) return nullptr;
   return {{"type", value->type}, {"data", hexOf(value->data)}};
@@ -57,6 +75,7 @@ json stateJson(const TFileState& state) {
     j["size"] = state.size;
     j["digest"] = hex64(state.digest);
     j["bytesKept"] = state.bytes.has_value();
+    if (state.mode) j["mode"] = *state.mode;
   }
   return j;
 }
@@ -69,6 +88,7 @@ TFileState stateOf(const json& j) {
     state.size = j.at("size").get<std::uint64_t>();
     state.digest = std::stoull(j.at("digest").get<std::string>(), nullptr, 16);
     if (j.value("bytesKept", false)) state.bytes = std::string();  // read on demand: BeforeBytes
+    if (j.contains("mode")) state.mode = j.at("mode").get<std::uint32_t>();
   }
   return state;
 }
@@ -139,10 +159,19 @@ void ChangeJournal::lock() {
   // Taken at the first write and held to the end: two commands that share a journal
   // without sharing a machine lock (files of the host) do not take the same id.
   if (lock_) return;
-  std::error_code error;
-  fs::create_directories(folder_, error);
-  if (error) throw EFileError("cannot make the change journal " + HostPathText(folder_) + ": " + error.message());
+  makePrivateFolder(folder_);
   lock_ = std::make_unique<FileLock>(HostPathText(folder_ / "journal"));
+}
+
+int ChangeJournal::lastId() const {
+  const fs::path file = folder_ / kLastIdFile;
+  std::error_code error;
+  if (!fs::is_regular_file(file, error)) return 0;
+  try {
+    return std::stoi(ReadFileBytes(HostPathText(file)));
+  } catch (const std::exception&) {
+    return 0;  // damaged: the entries there still say which ids are taken
+  }
 }
 
 std::vector<int> ChangeJournal::ids() const {
@@ -161,21 +190,51 @@ void ChangeJournal::Write(JournalEntry& entry) {
   lock();
   if (entry.id == 0) {
     const std::vector<int> known = ids();
-    entry.id = known.empty() ? 1 : known.back() + 1;
+    entry.id = std::max(known.empty() ? 0 : known.back(), lastId()) + 1;
+    writePrivateFile(folder_ / kLastIdFile, std::to_string(entry.id) + "\n");
   }
   const fs::path folder = entryFolder(entry.id);
+  makePrivateFolder(folder);
   std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) throw EFileError("cannot write the change journal " + HostPathText(folder) + ": " + error.message());
   for (const TFileChange& change : entry.changes.files) {
     if (!change.before.bytes) continue;
     const fs::path blob = folder / digestName(change.before.digest);
-    if (!fs::exists(blob, error)) WriteFileAtomic(HostPathText(blob), *change.before.bytes);
+    if (!fs::exists(blob, error)) writePrivateFile(blob, *change.before.bytes);
   }
-  WriteFileAtomic(HostPathText(folder / kEntryFile), entryJson(entry).dump(1) + "\n");
-  if (!entry.complete) return;
-  const std::vector<int> known = ids();
-  for (std::size_t i = 0; i + limit_ < known.size(); ++i) fs::remove_all(entryFolder(known[i]), error);
+  writePrivateFile(folder / kEntryFile, entryJson(entry).dump(1) + "\n");
+  if (entry.complete) keepWithinLimit();
+}
+
+void ChangeJournal::drop(const std::vector<int>& dropped, const std::string& why) {
+  std::error_code error;
+  for (const int id : dropped) fs::remove_all(entryFolder(id), error);
+  if (!note_) return;
+  std::string names;
+  for (std::size_t i = 0; i < dropped.size(); ++i) names += (i ? " and " : "") + std::to_string(dropped[i]);
+  note_(Format("the change journal keeps %d entries: dropped %s %s (%s)",
+               {static_cast<int>(limit_), dropped.size() > 1 ? "entries" : "entry", names, why}));
+}
+
+void ChangeJournal::keepWithinLimit() {
+  std::vector<int> known = ids();
+  if (known.size() <= limit_) return;
+  const auto forget = [&known](int id) { known.erase(std::remove(known.begin(), known.end(), id), known.end()); };
+  // An entry and the undo that took it back cancel out: such pairs go first, those settled
+  // longest ago first, so that no change still in force is pushed out by undos.
+  const std::vector<JournalEntry> entries = List();
+  const std::map<int, int> undone = UndoneBy(entries);
+  for (const JournalEntry& undo : entries) {
+    if (known.size() <= limit_) return;
+    if (!undo.undoes || undone.count(undo.id) || !std::binary_search(known.begin(), known.end(), *undo.undoes)) continue;
+    drop({*undo.undoes, undo.id}, "an entry and its undo");
+    forget(*undo.undoes);
+    forget(undo.id);
+  }
+  // Only then the oldest, which can no longer be undone.
+  while (known.size() > limit_) {
+    drop({known.front()}, "the oldest; it can no longer be undone");
+    known.erase(known.begin());
+  }
 }
 
 void ChangeJournal::Remove(int id) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,9 +49,13 @@ class ChangeJournal {
 
   const std::filesystem::path& Folder() const { return folder_; }
 
-  // Writes `entry` (a new one gets the next id), the before bytes of its files beside it;
-  // a complete entry also makes the journal drop its oldest entries past the limit.
+  // Writes `entry` (a new one gets the next id), the before bytes of its files beside it.
+  // A complete entry also makes the journal drop entries past the limit: first entries
+  // with the undo that took them back (neither is needed to undo what is in force), then,
+  // only when no such pair is left, the oldest. Each drop is told to the note hook.
   void Write(JournalEntry& entry);
+  // Where the journal says what it dropped; none: not told.
+  void SetNote(std::function<void(const std::string&)> note) { note_ = std::move(note); }
   // Deletes an entry that turned out to change nothing.
   void Remove(int id);
   // Every entry, oldest first; an entry that cannot be read is passed by, its id put in
@@ -65,11 +70,15 @@ class ChangeJournal {
  private:
   std::filesystem::path entryFolder(int id) const;
   std::vector<int> ids() const;
+  int lastId() const;
   void lock();
+  void keepWithinLimit();
+  void drop(const std::vector<int>& dropped, const std::string& why);
 
   std::filesystem::path folder_;
   std::size_t limit_;
   std::unique_ptr<FileLock> lock_;
+  std::function<void(const std::string&)> note_;
 };
 
 }  // namespace qel

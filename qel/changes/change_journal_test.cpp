@@ -11,6 +11,7 @@
 namespace qel {
 namespace {
 
+namespace fs = std::filesystem;
 using Kind = TFileState::Kind;
 
 JournalEntry entryWith(const std::string& commandLine, bool complete = true) {
@@ -39,6 +40,7 @@ TEST(ChangeJournal, AnEntryReadsBackAsWritten) {
   entry.changes.values.push_back({TRootKey::rkCurrentUser, "Software\\K", "", TRegValue{3, std::string("a\0\xff", 3)}, std::nullopt});
   const std::string before("old\0bytes", 9);
   entry.changes.files.push_back({"C:\\a.txt", TFileState::File(before), TFileState::File("new"), false});
+  entry.changes.files[0].before.mode = 0600;
   entry.changes.files.push_back({"C:\\Made", TFileState::Absent(), TFileState::Folder(), false});
   entry.changes.files.push_back({"C:\\b.bpl", TFileState::File("by a compiler", false), TFileState::File("x"), true});
   entry.afterUnknown.push_back("C:\\a.txt");
@@ -65,6 +67,8 @@ TEST(ChangeJournal, AnEntryReadsBackAsWritten) {
   EXPECT_EQ(read->changes.files[1].after.kind, Kind::kFolder);
   EXPECT_TRUE(read->changes.files[2].writtenByProgram);
   EXPECT_FALSE(read->changes.files[2].before.bytes);  // not kept: not there to put back
+  EXPECT_EQ(read->changes.files[0].before.mode, 0600u);
+  EXPECT_FALSE(read->changes.files[2].before.mode);
   EXPECT_EQ(journal.BeforeBytes(1, read->changes.files[0].before), before);
 
   // A copy that no longer matches its digest is not handed out as the file's bytes.
@@ -73,13 +77,28 @@ TEST(ChangeJournal, AnEntryReadsBackAsWritten) {
   EXPECT_THROW(journal.BeforeBytes(1, read->changes.files[0].before), EFileError);
 }
 
-TEST(ChangeJournal, KeepsExactlyTheNewestEntriesUpToItsLimit) {
-  testing::TempFolder folder;
-  ChangeJournal journal(folder.Path(), 3);
-  for (int i = 0; i < 5; ++i) {
-    JournalEntry entry = entryWith("command " + std::to_string(i));
-    journal.Write(entry);
+// A journal in a folder of its own that keeps `limit` entries, and what it told its note hook.
+struct LimitedJournal {
+  explicit LimitedJournal(std::size_t limit) : journal(folder.Path(), limit) {
+    journal.SetNote([this](const std::string& note) { notes.push_back(note); });
   }
+  void WriteChanges(int count) {
+    for (int i = 0; i < count; ++i) {
+      JournalEntry entry = entryWith("command " + std::to_string(i));
+      journal.Write(entry);
+    }
+  }
+
+  testing::TempFolder folder;
+  ChangeJournal journal;
+  std::vector<std::string> notes;
+};
+
+TEST(ChangeJournal, KeepsExactlyTheNewestEntriesUpToItsLimit) {
+  LimitedJournal limited(3);
+  ChangeJournal& journal = limited.journal;
+  const std::vector<std::string>& notes = limited.notes;
+  limited.WriteChanges(5);
   EXPECT_EQ(idsOf(journal.List()), (std::vector<int>{3, 4, 5}));
   // An entry still being written drops nothing: the command may yet fail.
   JournalEntry running = entryWith("running", false);
@@ -88,10 +107,52 @@ TEST(ChangeJournal, KeepsExactlyTheNewestEntriesUpToItsLimit) {
   running.complete = true;
   journal.Write(running);
   EXPECT_EQ(idsOf(journal.List()), (std::vector<int>{4, 5, 6}));
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_EQ(notes.back(), "the change journal keeps 3 entries: dropped entry 3 (the oldest; it can no longer be undone)");
   journal.Remove(6);
   EXPECT_FALSE(journal.Load(6));
   EXPECT_EQ(ChangeJournal::kDefaultLimit, 100u);
 }
+
+// Writes the undo of the entry the default undo takes; returns that entry's id.
+int undoNext(ChangeJournal& journal) {
+  JournalEntry undo = entryWith("undo");
+  undo.undoes = EntryToUndo(journal).id;
+  journal.Write(undo);
+  return *undo.undoes;
+}
+
+TEST(ChangeJournal, ItsLimitDropsEntriesWithTheirUndosBeforeAnyChangeInForce) {
+  LimitedJournal limited(4);
+  ChangeJournal& journal = limited.journal;
+  limited.WriteChanges(4);
+  std::vector<int> undone;
+  for (int i = 0; i < 4; ++i) undone.push_back(undoNext(journal));
+  EXPECT_EQ(undone, (std::vector<int>{4, 3, 2, 1}));  // every change still there to take back
+  EXPECT_THROW(EntryToUndo(journal), EQelJournalError);
+  EXPECT_EQ(idsOf(journal.List()), (std::vector<int>{1, 2, 7, 8}));  // ids once given are not given again
+  EXPECT_EQ(limited.notes, (std::vector<std::string>{
+                       "the change journal keeps 4 entries: dropped entries 4 and 5 (an entry and its undo)",
+                       "the change journal keeps 4 entries: dropped entries 3 and 6 (an entry and its undo)"}));
+}
+
+#ifndef _WIN32
+TEST(ChangeJournal, ItsFoldersAndFilesAreTheOwnersAlone) {
+  testing::TempFolder folder;
+  ChangeJournal journal(folder.Path() / "journal");
+  JournalEntry entry = entryWith("change");
+  entry.changes.files.push_back({"C:\\a.txt", TFileState::File("secret"), TFileState::Absent(), false});
+  journal.Write(entry);
+  std::vector<fs::path> paths{journal.Folder()};
+  for (const auto& item : fs::recursive_directory_iterator(journal.Folder()))
+    if (item.path() != FileLock::LockFileOf(journal.Folder() / "journal")) paths.push_back(item.path());
+  ASSERT_EQ(paths.size(), 5u);  // the journal, its last id, the entry's folder, its file and the copy
+  for (const fs::path& path : paths)
+    EXPECT_EQ(fs::status(path).permissions(), fs::is_directory(path) ? fs::perms::owner_all
+                                                                      : fs::perms::owner_read | fs::perms::owner_write)
+        << path;
+}
+#endif
 
 TEST(ChangeJournal, ADamagedEntryIsPassedByInTheListAndStopsTheDefaultUndo) {
   testing::TempFolder folder;

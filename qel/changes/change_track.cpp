@@ -130,7 +130,9 @@ void ChangeTrack::recordJournal(bool final, const std::string& changing) {
     entry_.afterUnknown.push_back(expected.path);
   }
   entry_.changes = std::move(changes);
-  if (entry_.changes.Empty()) {
+  // An undo that found nothing to put back is kept all the same: it is what marks its
+  // entry as taken back, so that the next undo goes on to the one before.
+  if (entry_.changes.Empty() && !(final && entry_.undoes)) {
     if (final && entry_.id != 0) journal_().Remove(entry_.id);
     return;
   }

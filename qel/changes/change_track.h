@@ -63,7 +63,8 @@ class ChangeTrack {
   // files written, files programs made) and drops its journal entry; returns what could
   // not be put back (the entry then stays).
   std::vector<std::string> RollBack();
-  // Writes the journal entry as complete, or deletes it when nothing changed.
+  // Writes the journal entry as complete, or deletes it when nothing changed (an undo's
+  // entry stays all the same: it marks the entry it took back).
   void Finish();
   // What the track changed, or in a dry run would change.
   TChangeSet PendingChanges();

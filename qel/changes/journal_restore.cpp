@@ -30,6 +30,9 @@ void putBack(FileSystem& files, const TFileChange& f, const BytesBefore& bytesBe
   if (f.before.kind == Kind::kFile && f.before.bytes) {
     try {
       files.WriteFile(f.path, bytesBefore(f.before));
+      // A file made again gets the system's default mode: the one it had is given back.
+      if (f.before.mode && files.FileGetMode(f.path) != f.before.mode && !files.FileSetMode(f.path, *f.before.mode))
+        left.push_back(f.path + " (its mode was not given back)");
     } catch (const EQelError& e) {
       left.push_back(f.path + " (" + e.what() + ")");
     }

@@ -22,8 +22,8 @@ std::vector<std::string> ChangedSince(Registry& registry, FileSystem& files, con
 using BytesBefore = std::function<std::string(const TFileState& before)>;
 
 // Puts the registry and the files back as they were before `changes`: keys and values,
-// then folders made again from the top, files put back (files a program rewrote cannot
-// be), files and folders that were not there removed (folders from the bottom, when
+// then folders made again from the top, files put back with their mode (files a program
+// rewrote cannot be), files and folders that were not there removed (folders from the bottom, when
 // empty). Returns what could not be put back; a folder of `shared` (one that holds other
 // installations' folders too, and goes with the last of them) is not named when it stays.
 std::vector<std::string> RestoreBefore(Registry& registry, FileSystem& files, const TChangeSet& changes,

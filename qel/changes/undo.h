@@ -15,10 +15,12 @@ namespace qel {
 QEL_DECLARE_ERROR(EQelJournalError, EQelError);
 
 // An entry newer than every readable one cannot be read: the entry to undo is not chosen
-// past it, as the damaged one may have changed the same things.
+// past it, as the damaged one may have changed the same things. Also an entry whose copy
+// of a file's bytes before is missing or no longer matches its digest (`path` the file).
 class EQelJournalDamaged : public EQelJournalError {
  public:
   explicit EQelJournalDamaged(int id);
+  EQelJournalDamaged(int id, const std::string& path, const std::string& why);
   int GetId() const { return id_; }
 
  private:
@@ -46,7 +48,8 @@ class EQelChangedSince : public EQelJournalError {
 JournalEntry EntryToUndo(const ChangeJournal& journal);
 
 // Puts back the state before `entry` through `track` and marks the track's entry as taking
-// it back; nothing is committed. A folder of `shared` (one other installations' folders
+// it back; nothing is committed. Every copy of a file's bytes the entry needs is read and
+// checked first: EQelJournalDamaged, with nothing changed, when one is missing or damaged. A folder of `shared` (one other installations' folders
 // share) is not named when it stays. Returns what could not be put back.
 std::vector<std::string> TakeBackEntry(ChangeTrack& track, const ChangeJournal& journal, const JournalEntry& entry,
                                        const std::vector<std::string>& shared = {});

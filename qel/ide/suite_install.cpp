@@ -180,8 +180,15 @@ bool takeBack(Step& step, const ChangeJournal& journal, const JournalEntry& entr
              "): taking out what the manifest names");
     return false;
   }
+  std::vector<std::string> left;
+  try {
+    left = TakeBackEntry(step.track, journal, entry, suiteFolders);
+  } catch (const EQelJournalDamaged& e) {  // refused before it changed anything
+    step.say(std::string(e.what()) + ": taking out what the manifest names");
+    return false;
+  }
   step.say("taking back journal entry " + std::to_string(entry.id));
-  for (const std::string& left : TakeBackEntry(step.track, journal, entry, suiteFolders)) step.say("left as it is: " + left);
+  for (const std::string& path : left) step.say("left as it is: " + path);
   return true;
 }
 

@@ -36,9 +36,11 @@ struct TFileState {
   std::optional<std::string> bytes;
   std::uint64_t size = 0;
   std::uint64_t digest = 0;
+  // A file's permission bits where the system keeps them, so that undo gives them back.
+  std::optional<std::uint32_t> mode;
 
   static TFileState Absent() { return {}; }
-  static TFileState Folder() { return {Kind::kFolder, std::nullopt, 0, 0}; }
+  static TFileState Folder() { return {Kind::kFolder, std::nullopt, 0, 0, std::nullopt}; }
   static TFileState File(std::string bytes, bool keepBytes = true);
   // The same thing: kind, and for files size and digest.
   bool SameAs(const TFileState& other) const;

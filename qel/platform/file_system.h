@@ -62,6 +62,18 @@ class FileSystem {
   // The attribute flags above; std::nullopt when the path does not exist.
   virtual std::optional<std::uint32_t> FileGetAttr(std::string_view path) = 0;
   virtual bool FileSetAttr(std::string_view path, std::uint32_t attributes) = 0;
+  // A file's permission bits (07777) where the system keeps them; std::nullopt where it
+  // keeps none (Windows), or the path does not exist.
+  virtual std::optional<std::uint32_t> FileGetMode(std::string_view path) {
+    (void)path;
+    return std::nullopt;
+  }
+  // Gives a file those bits; false where the system keeps none, or they cannot be given.
+  virtual bool FileSetMode(std::string_view path, std::uint32_t mode) {
+    (void)path;
+    (void)mode;
+    return false;
+  }
 
   // The entries of a folder whose names match a wildcard ("*", "?"; case ignored).
   virtual std::vector<TFolderEntry> ListFolder(std::string_view path, std::string_view pattern = "*") = 0;

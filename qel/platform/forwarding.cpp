@@ -78,6 +78,14 @@ bool ForwardingFileSystem::FileSetAttr(std::string_view path, std::uint32_t attr
   return inner_.FileSetAttr(MapPath(path), attributes);
 }
 
+std::optional<std::uint32_t> ForwardingFileSystem::FileGetMode(std::string_view path) {
+  return inner_.FileGetMode(MapPath(path));
+}
+
+bool ForwardingFileSystem::FileSetMode(std::string_view path, std::uint32_t mode) {
+  return inner_.FileSetMode(MapPath(path), mode);
+}
+
 std::vector<TFolderEntry> ForwardingFileSystem::ListFolder(std::string_view path, std::string_view pattern) {
   return inner_.ListFolder(MapPath(path), pattern);
 }

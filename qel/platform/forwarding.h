@@ -60,6 +60,8 @@ class ForwardingFileSystem : public FileSystem {
   bool SetFileLastWrite(std::string_view path, TFileTime time) override;
   std::optional<std::uint32_t> FileGetAttr(std::string_view path) override;
   bool FileSetAttr(std::string_view path, std::uint32_t attributes) override;
+  std::optional<std::uint32_t> FileGetMode(std::string_view path) override;
+  bool FileSetMode(std::string_view path, std::uint32_t mode) override;
   std::vector<TFolderEntry> ListFolder(std::string_view path, std::string_view pattern) override;
   std::string GetCurrentFolder() override { return inner_.GetCurrentFolder(); }
   bool SetCurrentFolder(std::string_view path) override;

@@ -8,7 +8,9 @@ namespace qel {
 TFileState RecordingFileSystem::StateOf(FileSystem& files, std::string_view path, bool keepBytes) {
   if (files.DirectoryExists(path)) return TFileState::Folder();
   if (!files.FileExists(path)) return TFileState::Absent();
-  return TFileState::File(files.ReadFile(path), keepBytes);
+  TFileState state = TFileState::File(files.ReadFile(path), keepBytes);
+  state.mode = files.FileGetMode(path);
+  return state;
 }
 
 void RecordingFileSystem::record(std::string_view path) {

@@ -37,7 +37,8 @@ class RecordingFileSystem final : public ForwardingFileSystem {
   // as they were only when `includeUnchanged` (a change about to be made).
   TChangeSet GetChanges(bool includeUnchanged = false);
 
-  // A path's state on the inner file system (bytes kept when asked).
+  // A path's state on the inner file system (bytes kept when asked, a file's mode where
+  // the system keeps one).
   static TFileState StateOf(FileSystem& files, std::string_view path, bool keepBytes);
 
  private:

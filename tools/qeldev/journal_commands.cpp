@@ -91,6 +91,8 @@ int undo(const GlobalOptions& options, const std::string& given) {
     throw CommandError(kFailure, "entry " + std::to_string(e.GetId()) + " (" + e.GetCommandLine() +
                                      ") is not undone: changed since: " + someOf(e.GetDifferences(), 5) +
                                      " (--force undoes it all the same)");
+  } catch (const qel::EQelJournalDamaged& e) {
+    throw CommandError(kFailure, std::string(e.what()) + "; nothing was changed");
   }
   json out = {{"undone", entry.id}, {"command", entry.commandLine}, {"left", left}};
   options.output.Print(out, [&](std::ostream& text) {

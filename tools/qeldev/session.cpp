@@ -64,6 +64,8 @@ MachineSession::MachineSession(const GlobalOptions& global, const std::vector<st
   if (global.output.verbose) changes.Note = [](const std::string& note) { std::cerr << "qeldev: " << note << "\n"; };
   machine_ = chosen_ ? options.Open(changes.Note) : qel::CreateNativeMachine();
   changes_ = std::make_unique<qel::MachineChanges>(*machine_, std::move(changes), options.JournalFolder(chosen_));
+  // Entries dropped past the journal's limit are told always, not only with --verbose.
+  changes_->GetJournal().SetNote([](const std::string& note) { std::cerr << "qeldev: note: " << note << "\n"; });
   track_ = changes_->OpenTrack(nullptr, [this](const std::string& line) { global_.output.PrintLine(line); });
   if (DryRun() && global.output.json) global.output.HoldResults();
   for (const std::string& file : filesToChange)

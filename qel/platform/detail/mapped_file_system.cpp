@@ -213,6 +213,16 @@ bool MappedFileSystem::FileSetAttr(std::string_view path, std::uint32_t attribut
   return !error;
 }
 
+std::optional<std::uint32_t> MappedFileSystem::FileGetMode(std::string_view path) {
+  const auto host = resolve(path);
+  return host ? HostFileMode(*host) : std::nullopt;
+}
+
+bool MappedFileSystem::FileSetMode(std::string_view path, std::uint32_t mode) {
+  const auto host = resolve(path);
+  return host && SetHostFileMode(*host, mode);
+}
+
 std::vector<TFolderEntry> MappedFileSystem::ListFolder(std::string_view path, std::string_view pattern) {
   std::vector<TFolderEntry> entries;
   const auto host = resolve(path);

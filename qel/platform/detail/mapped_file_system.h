@@ -32,6 +32,8 @@ class MappedFileSystem : public FileSystem {
   bool SetFileLastWrite(std::string_view path, TFileTime time) override;
   std::optional<std::uint32_t> FileGetAttr(std::string_view path) override;
   bool FileSetAttr(std::string_view path, std::uint32_t attributes) override;
+  std::optional<std::uint32_t> FileGetMode(std::string_view path) override;
+  bool FileSetMode(std::string_view path, std::uint32_t mode) override;
   std::vector<TFolderEntry> ListFolder(std::string_view path, std::string_view pattern) override;
   std::string GetCurrentFolder() override { return current_; }
   bool SetCurrentFolder(std::string_view path) override;
@@ -53,5 +55,9 @@ class MappedFileSystem : public FileSystem {
 // The creation and last-access times of a host file (host-specific).
 std::optional<TFileTime> HostCreationTime(const std::filesystem::path& path);
 std::optional<TFileTime> HostLastAccessTime(const std::filesystem::path& path);
+// The permission bits of a host file, and giving them (host-specific: std::nullopt and
+// false where the host keeps none).
+std::optional<std::uint32_t> HostFileMode(const std::filesystem::path& path);
+bool SetHostFileMode(const std::filesystem::path& path, std::uint32_t mode);
 
 }  // namespace qel

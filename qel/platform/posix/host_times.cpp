@@ -29,4 +29,14 @@ std::optional<TFileTime> HostLastAccessTime(const std::filesystem::path& path) {
   return fromTimespec(info.st_atim.tv_sec, info.st_atim.tv_nsec);
 }
 
+std::optional<std::uint32_t> HostFileMode(const std::filesystem::path& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return info.st_mode & 07777;
+}
+
+bool SetHostFileMode(const std::filesystem::path& path, std::uint32_t mode) {
+  return ::chmod(path.c_str(), static_cast<mode_t>(mode & 07777)) == 0;
+}
+
 }  // namespace qel

@@ -27,4 +27,16 @@ std::optional<TFileTime> HostLastAccessTime(const std::filesystem::path& path) {
   return FromFileTime(data->ftLastAccessTime);
 }
 
+// Windows keeps no permission bits: its read-only attribute is FileGetAttr's.
+std::optional<std::uint32_t> HostFileMode(const std::filesystem::path& path) {
+  (void)path;
+  return std::nullopt;
+}
+
+bool SetHostFileMode(const std::filesystem::path& path, std::uint32_t mode) {
+  (void)path;
+  (void)mode;
+  return false;
+}
+
 }  // namespace qel
