@@ -96,13 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
                       SpoiledCopy{"damaged", [](const fs::path& copy) { WriteFileAtomic(HostPathText(copy), "MZ other"); }}),
     [](const auto& info) { return std::string(info.param.what); });
 
+#ifndef _WIN32  // Windows keeps no permission bits: not built there
 TEST_F(UndoTest, AFileComesBackWithTheModeItHad) {
-  if (!Files().FileSetMode(kBpl, 0600)) GTEST_SKIP() << "the host keeps no permission bits";
+  ASSERT_TRUE(Files().FileSetMode(kBpl, 0600));
   Run(deleteThePackage);
   EXPECT_TRUE(UndoNext().empty());
   EXPECT_EQ(Files().ReadFile(kBpl), "MZ package");
   EXPECT_EQ(Files().FileGetMode(kBpl), 0600u);
 }
+#endif
 
 }  // namespace
 }  // namespace qel
