@@ -55,4 +55,8 @@ q undo >/dev/null || fail "undo of the uninstall failed"
 [ "$(stat -c %a "$bplHost/Demo.bpl")" = 600 ] || fail "Demo.bpl came back $(stat -c %a "$bplHost/Demo.bpl")"
 open=$(find "$journal" \( -type d ! -perm 700 \) -o \( -type f ! -perm 600 \))
 [ -z "$open" ] || fail "the journal keeps files others may read: $open"
+# The uninstall (entry 2) was undone by entry 3: undoing it again by its number says so.
+status=0
+err=$(q undo 2 2>&1 >/dev/null) || status=$?
+[ "$status" = 1 ] && grep -qF 'entry 2 is already undone by 3' <<<"$err" || fail "undo of an undone entry: status $status: $err"
 echo "ok"

@@ -69,6 +69,10 @@ qel::JournalEntry entryToUndo(const qel::ChangeJournal& journal, const std::stri
     throw CommandError(kFailure, e.what());
   }
   if (!entry) throw CommandError(kFailure, "no entry " + given + " in the change journal (see qeldev history)");
+  const std::map<int, int> undone = qel::UndoneBy(journal.List());
+  if (const auto by = undone.find(entry->id); by != undone.end())
+    throw CommandError(kFailure, "entry " + std::to_string(entry->id) + " is already undone by " + std::to_string(by->second) +
+                                     " (qeldev undo " + std::to_string(by->second) + " makes it again)");
   return *entry;
 }
 
