@@ -22,6 +22,11 @@ cp "$work/Demo.pas" "$work/before.pas"
 set +e
 "$qeldev" uses "$work/Demo.pas" add classes 2>/dev/null; [ $? = 1 ] || fail "a duplicate is status 1"
 "$qeldev" uses "$work/Demo.pas" insert 9 X 2>/dev/null; [ $? = 1 ] || fail "a bad index is status 1"
+# A name that is no unit's is the argument's fault (status 2), not the file's.
+for name in '' 1x 'a..b' 'a.' 'x y'; do
+  err=$("$qeldev" uses "$work/Demo.pas" add "$name" 2>&1); status=$?
+  [ "$status" = 2 ] && grep -qF "\"$name\" is no unit name" <<<"$err" || fail "add \"$name\": status $status: $err"
+done
 cmp -s "$work/Demo.pas" "$work/before.pas" || fail "a failed edit changed the file"
 echo 'package P; requires rtl; end.' > "$work/P.dpk"
 "$qeldev" uses "$work/P.dpk" add X 2>/dev/null; [ $? = 2 ] || fail "a package is status 2"

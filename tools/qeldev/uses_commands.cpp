@@ -1,6 +1,8 @@
 #include "tools/qeldev/uses_commands.h"
 
 #include <CLI/CLI.hpp>
+
+#include <cctype>
 #include <nlohmann/json.hpp>
 
 #include <iostream>
@@ -57,7 +59,21 @@ void appendUnit(qel::TUsesList& list, const UsesArgs& args) {
     throw CommandError(kFailure, args.file + ": the clause has no \";\" to add " + args.name + " before");
 }
 
+// A unit's name as a uses clause holds it: identifiers joined by dots (System.SysUtils).
+bool isUnitName(const std::string& name) {
+  bool segmentStart = true;
+  for (const char c : name) {
+    const bool letter = std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+    if (c == '.' && !segmentStart) segmentStart = true;
+    else if (letter || (!segmentStart && std::isdigit(static_cast<unsigned char>(c)))) segmentStart = false;
+    else return false;
+  }
+  return !name.empty() && !segmentStart;
+}
+
 void edit(qel::TUsesList& list, const UsesArgs& args, const std::string& action) {
+  if ((action == "add" || action == "insert") && !isUnitName(args.name))
+    throw CommandError(kBadUsage, "\"" + args.name + "\" is no unit name (identifiers joined by dots)");
   if (action == "add") return appendUnit(list, args);
   if (action == "insert") {
     // The position just after the last unit appends, as Add does; Insert itself only goes
