@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <stdexcept>
 
 #include "qel/core/format.h"
 
@@ -19,9 +21,20 @@ constexpr const char* kEntryFile = "entry.json";
 // were dropped with their undos.
 constexpr const char* kLastIdFile = "last-id";
 
+// A field of hexadecimal digits, or an error that names the field.
+std::uint64_t hexNumber(std::string_view text, const char* field) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    throw std::runtime_error(std::string("its field \"") + field + "\" is not a hexadecimal number: \"" + std::string(text) + "\"");
+  return value;
+}
+
 std::string bytesOfHex(const std::string& text) {
+  if (text.size() % 2 != 0) throw std::runtime_error("its field \"data\" has an odd number of hexadecimal digits");
   std::string bytes;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2) bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+  for (std::size_t i = 0; i < text.size(); i += 2)
+    bytes += static_cast<char>(hexNumber(std::string_view(text).substr(i, 2), "data"));
   return bytes;
 }
 
@@ -86,7 +99,7 @@ TFileState stateOf(const json& j) {
   state.kind = kind == "file" ? TFileState::Kind::kFile : kind == "folder" ? TFileState::Kind::kFolder : TFileState::Kind::kAbsent;
   if (state.kind == TFileState::Kind::kFile) {
     state.size = j.at("size").get<std::uint64_t>();
-    state.digest = std::stoull(j.at("digest").get<std::string>(), nullptr, 16);
+    state.digest = hexNumber(j.at("digest").get<std::string>(), "digest");
     if (j.value("bytesKept", false)) state.bytes = std::string();  // read on demand: BeforeBytes
     if (j.contains("mode")) state.mode = j.at("mode").get<std::uint32_t>();
   }

@@ -174,6 +174,37 @@ TEST(ChangeJournal, ADamagedEntryIsPassedByInTheListAndStopsTheDefaultUndo) {
   }
 }
 
+// A field of the wrong shape is named in the error.
+TEST(ChangeJournal, ADamagedFieldIsNamed) {
+  testing::TempFolder folder;
+  ChangeJournal journal(folder.Path());
+  JournalEntry entry = entryWith("command");
+  entry.changes.files.push_back(TFileChange{"C:\\a.txt", TFileState::Absent(), TFileState::File("abc", false), false});
+  journal.Write(entry);
+  const std::string file = HostPathText(folder.Path() / "000001" / "entry.json");
+  const std::string text = ReadFileBytes(file);
+  const struct {
+    std::string from, to, named;
+  } cases[] = {
+      {"\"digest\": \"", "\"digest\": \"zz", "\"digest\" is not a hexadecimal number"},
+      {"\"data\": \"", "\"data\": \"0", "\"data\" has an odd number"},
+      {"\"kind\"", "\"kinds\"", "'kind'"},
+  };
+  for (const auto& c : cases) {
+    std::string damaged = text;
+    const std::size_t at = damaged.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from << " in " << text;
+    damaged.replace(at, c.from.size(), c.to);
+    WriteFileAtomic(file, damaged);
+    try {
+      journal.Load(1);
+      ADD_FAILURE() << "read " << c.to;
+    } catch (const EFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(ChangeJournal, TheDefaultUndoTakesTheNewestEntryNeitherUndoneNorAnUndo) {
   testing::TempFolder folder;
   ChangeJournal journal(folder.Path());
