@@ -317,6 +317,27 @@ std::string TQelBorRADToolInstallation::SubstitutePath(std::string_view path) {
   return result.substr(0, keep) + StringReplace(result.substr(keep), "\\\\", "\\", {TReplaceFlag::rfReplaceAll});
 }
 
+namespace {
+
+// Whether `path` is `base` or below it; registry paths with or without a leading "\\".
+bool under(std::string_view path, std::string_view base) {
+  const auto trimmed = [](std::string_view p) { return AnsiLowerCase(p.substr(std::min(p.find_first_not_of('\\'), p.size()))); };
+  return !base.empty() && StrHasPrefix(trimmed(path), PathAddSeparator(trimmed(base)));
+}
+
+}  // namespace
+
+bool ChangesTouchInstallation(const TChangeSet& changes, const TQelBorRADToolInstallation& ide) {
+  const std::string& settings = ide.GetConfigDataLocation();
+  for (const TKeyChange& key : changes.keys)
+    if (under(key.key + "\\", settings)) return true;
+  for (const TValueChange& value : changes.values)
+    if (under(value.key + "\\", settings)) return true;
+  for (const TFileChange& file : changes.files)
+    if (under(file.path, ide.GetRootDir())) return true;
+  return false;
+}
+
 bool TQelBorRADToolInstallation::AnyInstanceRunning() const { return FindRunningInstance().has_value(); }
 
 namespace {

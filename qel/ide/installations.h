@@ -18,6 +18,7 @@
 #include "qel/compilers/delphi_compilers.h"
 #include "qel/core/strings.h"
 #include "qel/help/openhelp.h"
+#include "qel/platform/change_set.h"
 #include "qel/ide/ide_vocabulary.h"
 #include "qel/platform/platform.h"
 #include "qel/platform/registry_ini.h"
@@ -412,5 +413,9 @@ class TQelBorRADToolInstallations {
   Platform& FPlatform;
   std::vector<std::unique_ptr<TQelBorRADToolInstallation>> FList;
 };
+
+// Whether the changes touch the installation's own settings (keys below its configuration
+// key) or its folders (files below its root): an undo of them is guarded like the change.
+bool ChangesTouchInstallation(const TChangeSet& changes, const TQelBorRADToolInstallation& ide);
 
 }  // namespace qel

@@ -9,7 +9,6 @@
 
 #include "qel/core/convert.h"
 #include "qel/core/fileio.h"
-#include "qel/core/paths.h"
 #include "qel/core/text.h"
 #include "qel/ide/installations.h"
 #include "qel/platform/native.h"
@@ -113,32 +112,10 @@ void MachineSession::RequireNotRunning(const qel::TQelBorRADToolInstallation& id
                                        "close it first, or give --force");
 }
 
-namespace {
-
-// Whether `path` is `base` or below it; registry paths with or without a leading "\\".
-bool under(std::string_view path, std::string_view base) {
-  const auto trimmed = [](std::string_view p) { return qel::AnsiLowerCase(p.substr(std::min(p.find_first_not_of('\\'), p.size()))); };
-  return !base.empty() && qel::StrHasPrefix(trimmed(path), qel::PathAddSeparator(trimmed(base)));
-}
-
-// Whether the changes touch the installation's own settings or folders.
-bool touches(const qel::TChangeSet& changes, const qel::TQelBorRADToolInstallation& ide) {
-  const std::string& settings = ide.GetConfigDataLocation();
-  for (const qel::TKeyChange& key : changes.keys)
-    if (under(key.key + "\\", settings)) return true;
-  for (const qel::TValueChange& value : changes.values)
-    if (under(value.key + "\\", settings)) return true;
-  for (const qel::TFileChange& file : changes.files)
-    if (under(file.path, ide.GetRootDir())) return true;
-  return false;
-}
-
-}  // namespace
-
 void MachineSession::RequireNotRunningFor(const qel::TChangeSet& changes) {
   qel::TQelBorRADToolInstallations& installations = GetInstallations();
   for (int i = 0; i < installations.GetCount(); ++i)
-    if (touches(changes, installations[i])) RequireNotRunning(installations[i]);
+    if (qel::ChangesTouchInstallation(changes, installations[i])) RequireNotRunning(installations[i]);
 }
 
 // The registry of a Wine prefix is written once its wineserver has ended, which it does

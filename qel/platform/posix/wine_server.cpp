@@ -74,8 +74,8 @@ pid_t lockHolder(const std::string& lockFile) {
   return held ? lock.l_pid : 0;
 }
 
-pid_t serverProcess(const std::string& prefixDir) {
-  for (const std::string& file : serverLockFiles(prefixDir))
+pid_t holderOf(const std::vector<std::string>& lockFiles) {
+  for (const std::string& file : lockFiles)
     if (const pid_t holder = lockHolder(file)) return holder;
   return 0;
 }
@@ -144,7 +144,7 @@ void startServer(const std::string& prefixDir, std::vector<std::string> commandL
 
 }  // namespace
 
-bool WineRegistry::ServerRunning(const std::string& prefixDir) { return serverProcess(prefixDir) != 0; }
+bool WineRegistry::ServerRunning(const std::string& prefixDir) { return holderOf(serverLockFiles(prefixDir)) != 0; }
 
 namespace {
 
@@ -166,38 +166,48 @@ std::vector<TRunningProcess> programsOfPrefix(const std::string& prefixDir) {
   return programs;
 }
 
-}  // namespace
-
-std::vector<TRunningProcess> WineRegistry::ProgramsUsing(const std::string& prefixDir) {
-  std::vector<TRunningProcess> programs = programsOfPrefix(prefixDir);
+// The programs among them that are not Wine's own background ones.
+std::vector<TRunningProcess> usersAmong(std::vector<TRunningProcess> programs) {
   std::erase_if(programs, [](const TRunningProcess& program) { return isWineBackgroundProgram(program.path); });
   return programs;
 }
 
-void WineRegistry::RequireNoOtherPrograms(const std::string& prefixDir) {
-  if (!ServerRunning(prefixDir)) return;
-  const std::vector<TRunningProcess> users = ProgramsUsing(prefixDir);
+void refuseWhenUsed(const std::string& prefixDir, const std::vector<TRunningProcess>& programs) {
+  const std::vector<TRunningProcess> users = usersAmong(programs);
   if (!users.empty()) throw EQelRegistryBusy(Format(RsEWinePrefixInUse, {prefixDir, describe(users)}));
+}
+
+}  // namespace
+
+std::vector<TRunningProcess> WineRegistry::ProgramsUsing(const std::string& prefixDir) {
+  return usersAmong(programsOfPrefix(prefixDir));
+}
+
+void WineRegistry::RequireNoOtherPrograms(const std::string& prefixDir) {
+  if (ServerRunning(prefixDir)) refuseWhenUsed(prefixDir, programsOfPrefix(prefixDir));
 }
 
 // Wine's background programs are ended as the server ends its programs when told to
 // ("wineserver -k"), at once; then SIGTERM to the holder of the lock makes the server write
 // the registry and end. (SIGINT, what "wineserver -k" sends, does both too, but waits half
 // a second or more before it writes.)
+// The lock files and the programs are looked up once: a busy /tmp holds thousands of
+// Wine's folders, and the lock is looked at every few milliseconds until the server ends.
 WineServerPause::WineServerPause(const std::string& prefixDir) : prefixDir_(prefixDir) {
-  WineRegistry::RequireNoOtherPrograms(prefixDir);
-  const pid_t server = serverProcess(prefixDir);
+  const std::vector<std::string> locks = serverLockFiles(prefixDir);
+  const pid_t server = holderOf(locks);
   if (server == 0) return;
+  const std::vector<TRunningProcess> programs = programsOfPrefix(prefixDir);
+  refuseWhenUsed(prefixDir, programs);
   const std::vector<std::string> commandLine = commandLineOf(server);
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/" + std::to_string(server) + "/exe", error);
-  for (const TRunningProcess& background : programsOfPrefix(prefixDir))
-    if (isWineBackgroundProgram(background.path)) ::kill(static_cast<pid_t>(background.pid), SIGKILL);
+  for (const TRunningProcess& background : programs) ::kill(static_cast<pid_t>(background.pid), SIGKILL);
   if (::kill(server, SIGTERM) != 0 && errno != ESRCH)
     throw EQelRegistryBusy(Format(RsEWineServerRunning, {prefixDir, prefixDir}));
   constexpr int kSeconds = 10;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSeconds);
-  while (WineRegistry::ServerRunning(prefixDir)) {
+  while (holderOf(locks) != 0) {
     if (std::chrono::steady_clock::now() > deadline)
       throw EQelRegistryBusy(Format(RsEWineServerNotEnded, {prefixDir, kSeconds, prefixDir}));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
