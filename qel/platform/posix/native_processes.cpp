@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 
 #include "qel/core/fileio.h"
 #include "qel/core/format.h"
@@ -312,6 +313,12 @@ class HostProcesses final : public Processes {
 
   FileSystem& fileSystem_;
   std::string winePrefix_;
+  // Wine starts a program through a server that ends 3 s after its last one; a program
+  // started just as it ends fails ("ShellExecuteEx failed: Internal error"). The prefix's
+  // server is started once with a longer delay, so that the programs of one command (a
+  // suite's compiles side by side, one after another) all find it up.
+  mutable std::once_flag serverHeld_;
+  static void keepServerUp(ChildEnvironment& environment);
   OwnWinePrograms ownWinePrograms_;
 };
 
@@ -356,6 +363,7 @@ bool HostProcesses::hostCommand(const std::vector<std::string>& args, std::vecto
     }
     argv = {*wine, *program};
     if (!winePrefix_.empty()) environment.Set("WINEPREFIX", winePrefix_);
+    std::call_once(serverHeld_, [&] { keepServerUp(environment); });
     // Wine's own fixme lines would mix into the program's output, unless the user asks for them.
     if (!std::getenv("WINEDEBUG")) environment.Set("WINEDEBUG", "-all");
   } else {
@@ -363,6 +371,22 @@ bool HostProcesses::hostCommand(const std::vector<std::string>& args, std::vecto
   }
   argv.insert(argv.end(), args.begin() + 1, args.end());
   return true;
+}
+
+// "wineserver -p30" returns once the server is up; with one running already it ends at once.
+void HostProcesses::keepServerUp(ChildEnvironment& environment) {
+  const std::optional<std::string> server = searchHostPath("wineserver");
+  if (!server) return;
+  std::vector<std::string> argv{*server, "-p30"};
+  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);  // the server keeps its output open
+  if (nowhere < 0) return;
+  int error = 0;
+  const std::optional<pid_t> pid = spawnProgram(argv, environment.Get(), std::nullopt, nowhere, error);
+  ::close(nowhere);
+  if (!pid) return;
+  int status;
+  while (::waitpid(*pid, &status, 0) < 0 && errno == EINTR) {
+  }
 }
 
 bool HostProcesses::isExecutableCandidate(const std::string& hostPath) {
